@@ -34,3 +34,5 @@ std::optional<std::span<const std::uint8_t>> findResource(HMODULE module, std::s
 int moduleLoadCount(const std::string& path);
 
 } // namespace norvel
+
+using norvel::HMODULE;

@@ -1,0 +1,48 @@
+#pragma once
+// The main window: the painted board with the page canvas, the six signposts,
+// the page box and the canvas tooltip. Run modally by start-up; its end ends
+// the program.
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class CMyStatic;
+class CMyButtonUp;
+class CMyButtonNext;
+class CMyButtonOut;
+class CMyButtonFull;
+class CMyButtonTiao;
+class CMyButtonZyz;
+class CMyDialogFull;
+
+class CNorvelDlg : public QDialog {
+    Q_OBJECT
+public:
+    CNorvelDlg();
+    ~CNorvelDlg() override;
+
+    // The one live main window (the application's main window), or null.
+    static CNorvelDlg* mainWindow();
+
+    // Page box exchange: false writes m_nPage into the box as decimal text;
+    // true reads the box into m_nPage with the %d rule, and on text that holds
+    // no integer shows "请输入一个整数。", selects the box and returns false.
+    bool UpdateData(bool saveAndValidate);
+
+    // Handler of the posted page turn; lParam 1 is next, anything else previous.
+    int OnTurnPage(int wParam, long lParam);
+
+    QString m_strTip;                   // tooltip text for the canvas; written by the canvas
+    CMyDialogFull* m_pFullDlg = nullptr; // hidden full-screen video window, owned
+    int m_nPage = 0;                    // value of the page box
+
+    CMyStatic* m_canvas = nullptr;
+    CMyButtonUp* m_btnUp = nullptr;
+    CMyButtonNext* m_btnNext = nullptr;
+    CMyButtonOut* m_btnOut = nullptr;
+    CMyButtonFull* m_btnFull = nullptr;
+    QLineEdit* m_editPage = nullptr; // control 1011
+    CMyButtonTiao* m_btnTiao = nullptr;
+    CMyButtonZyz* m_btnZyz = nullptr;
+};
