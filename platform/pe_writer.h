@@ -1,0 +1,20 @@
+#pragma once
+// Writes resource-only Windows DLLs (PE32, one .rsrc section), the container
+// of the content packages.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace norvel::pe {
+
+struct ResourceInput {
+    std::string type;             // a name ("JPG", upper-cased when written) or a number ("10")
+    std::uint16_t id = 0;
+    std::uint16_t language = 1033;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<std::uint8_t> buildResourceDll(const std::vector<ResourceInput>& resources);
+
+} // namespace norvel::pe
