@@ -1,2 +1,6 @@
-// Placeholder until the application object lands.
-int main() { return 0; }
+#include "app/norvel_app.h"
+
+int main(int argc, char** argv) {
+    CNorvelApp app(argc, argv);
+    return app.InitInstance();
+}

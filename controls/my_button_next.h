@@ -1,8 +1,9 @@
 #pragma once
-// The 下一页 next page: posts the turn to the next spread.
+// The next-page sign (下一页): posts the turn to the next spread.
 // Paints itself with its piece of the normal, pressed or hover board.
 
 #include <QPushButton>
+#include <QRect>
 
 class CMyButtonNext : public QPushButton {
     Q_OBJECT
@@ -10,6 +11,19 @@ public:
     explicit CMyButtonNext(QWidget* parent = nullptr);
     ~CMyButtonNext() override;
 
+    // Where the sign lies on the board: the piece copied from the board
+    // bitmaps and the button's place in the main window alike.
+    static QRect boardRect() { return QRect(13, 523, 82, 39); }
+
     int m_bPressed = 0;
     int m_bMouseOut = 1;
-    int m_bHover = 0;};
+    int m_bHover = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

@@ -9,7 +9,7 @@
 namespace norvel::pe {
 
 struct ResourceInput {
-    std::string type;             // a name ("JPG", upper-cased when written) or a number ("10")
+    std::string type; // a name ("JPG", upper-cased when written) or a number ("10")
     std::uint16_t id = 0;
     std::uint16_t language = 1033;
     std::vector<std::uint8_t> bytes;

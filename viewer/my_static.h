@@ -27,4 +27,30 @@ public:
     int m_bOverHotspot = 0;
     int m_bFindItOpen = 0;
     int m_nFindItTarget = 0;
+
+    // Puts the canvas at its place in the parent, against the parent's
+    // current size; the main window calls it once it has its final size.
+    void PlaceInParent();
+    // Follows the pointer at `point` (canvas pixels): hover state, cursor and
+    // the main window's tooltip text. Frozen while a find-it question is open.
+    void OnMouseMove(QPoint point);
+    // The click at `point`: point-and-read, then the find-it judging.
+    // False when the click was finished here (no default handling).
+    bool OnLButtonDown(QPoint point);
+
+    // How many draws have run (for tests and the benchmark).
+    int drawCount() const { return m_nDrawCount; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void releaseSpreadResources();
+    void readSpreadHotspots();
+    void setOverHotspot(int over);
+
+    int m_nDrawCount = 0;
+    bool m_bXmlMessageQueued = false; // one "err xml" box at a time
 };

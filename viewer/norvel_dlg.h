@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class CMyStatic;
 class CMyButtonUp;
@@ -33,9 +34,10 @@ public:
     // Handler of the posted page turn; lParam 1 is next, anything else previous.
     int OnTurnPage(int wParam, long lParam);
 
-    QString m_strTip;                   // tooltip text for the canvas; written by the canvas
+    QLabel* m_toolTip = nullptr; // the canvas tooltip: m_strTip at the pointer, hidden when empty
+    QString m_strTip;            // tooltip text for the canvas; written by the canvas
     CMyDialogFull* m_pFullDlg = nullptr; // hidden full-screen video window, owned
-    int m_nPage = 0;                    // value of the page box
+    int m_nPage = 0;                     // value of the page box
 
     CMyStatic* m_canvas = nullptr;
     CMyButtonUp* m_btnUp = nullptr;
@@ -45,4 +47,28 @@ public:
     QLineEdit* m_editPage = nullptr; // control 1011
     CMyButtonTiao* m_btnTiao = nullptr;
     CMyButtonZyz* m_btnZyz = nullptr;
+
+    // The window's set-up before it is first shown: icon, page 2, title, size
+    // and centring, the controls at their places, the page box filled. Runs
+    // once; showing the window runs it when it has not run yet.
+    void OnInitDialog();
+    // Enter: a turn to the next spread, posted; never ends the dialog.
+    void OnOK();
+    // The close request: the full-screen window goes, then the modal run ends.
+    void OnClose();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void relayTip(const QPoint& globalPos);
+    void hideTip();
+
+    bool m_bInitDone = false;
 };

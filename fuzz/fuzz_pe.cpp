@@ -1,0 +1,36 @@
+// Feeds arbitrary bytes to the package reader: it must either refuse them or
+// give entries whose bytes lie inside the input.
+
+#include "platform/pe_names.h"
+#include "platform/pe_reader.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // An exact copy, so that a read past the end is caught.
+    std::vector<std::uint8_t> file(data, data + size);
+    auto table = norvel::pe::ResourceTable::parse(file);
+    if (!table)
+        return 0;
+    unsigned sum = 0;
+    for (const auto& entry : table->entries()) {
+        if (entry.offset > size || entry.size > size - entry.offset)
+            std::abort();
+        for (std::uint8_t b : table->bytes(entry))
+            sum += b;
+        // A name that reads as a number ("10") is looked up as that number instead.
+        const bool findable = entry.type.isNumber || !norvel::pe::parseNumericType(entry.type.name);
+        if (findable && entry.id.isNumber) {
+            const auto* found = table->find(entry.type.text(), entry.id.number);
+            if (!found || found->id.number != entry.id.number)
+                std::abort();
+        }
+    }
+    for (const char* type : {"JPG", "wave", "10", "#3"})
+        for (std::uint16_t id : {0, 1, 11000, 14000})
+            if (auto bytes = table->findBytes(type, id))
+                sum += bytes->empty() ? 0 : (*bytes)[0];
+    volatile unsigned sink = sum;
+    (void)sink;
+    return 0;
+}

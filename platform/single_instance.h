@@ -1,0 +1,45 @@
+#pragma once
+// One running copy per user: an exclusive lock on a file named "gun" in the
+// user's runtime folder. The lock lives as long as the open file, so it goes
+// away by itself when the process ends, however it ends.
+
+#include <string>
+
+namespace norvel {
+
+enum class InstanceGuard {
+    Acquired,       // this process is the one running copy
+    AlreadyRunning, // another process holds the lock
+    Unavailable,    // no trustworthy place for the lock file
+};
+
+class SingleInstanceLock {
+public:
+    SingleInstanceLock() = default;
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    // Takes the lock "gun" in $XDG_RUNTIME_DIR when that is usable, otherwise
+    // in the per-user folder /tmp/norvel-<uid>.
+    InstanceGuard acquire();
+
+    // The same with the places given: runtimeDir stands for $XDG_RUNTIME_DIR
+    // (empty: not set), fallbackBase for /tmp.
+    InstanceGuard acquireIn(const std::string& runtimeDir, const std::string& fallbackBase,
+                            const std::string& name = "gun");
+
+    void release();
+    bool held() const { return m_fd >= 0; }
+    // The folder the lock file was placed in by the last acquire (for tests).
+    const std::string& folder() const { return m_folder; }
+
+private:
+    int m_fd = -1;
+    std::string m_folder;
+};
+
+// The per-user fallback folder under base: "<base>/norvel-<uid>".
+std::string fallbackLockFolder(const std::string& base);
+
+} // namespace norvel

@@ -1,0 +1,211 @@
+#include "platform/sound.h"
+
+#include "content/book.h"
+#include "platform/sound_probe.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace norvel {
+
+namespace {
+
+constexpr std::size_t kRequestLog = 64;
+constexpr std::size_t kCaptureLimit = 48000 * 2 * 8; // eight seconds of stereo
+
+// The one channel of the process. Its state is guarded by `mutex`; the mixer
+// takes the audio device's lock itself wherever its calls meet the device's
+// callback (halt, free, play), and the capture has a lock of its own because
+// the post-mix hook runs on the audio thread.
+struct Player {
+    std::mutex mutex;
+    bool tried = false;
+    bool open = false;
+    Mix_Chunk* chunk = nullptr;
+    std::deque<SoundRequest> requests;
+
+    std::mutex captureMutex;
+    bool capturing = false;
+    std::vector<std::int16_t> captured;
+
+    ~Player() {
+        // At process exit: silence the device, then release it, so nothing of
+        // ours is in use by the audio thread when it goes.
+        std::lock_guard lock(mutex);
+        if (!open)
+            return;
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_HaltChannel(-1);
+        if (chunk)
+            Mix_FreeChunk(chunk);
+        chunk = nullptr;
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        open = false;
+    }
+
+    bool openDevice() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        return true;
+    }
+
+    // Opens the device on first use: the driver SDL_AUDIODRIVER names (or SDL's
+    // choice), else the dummy driver, so the program goes on without sound.
+    bool ensureOpen() {
+        if (tried)
+            return open;
+        tried = true;
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        open = openDevice();
+        if (!open) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            open = openDevice();
+        }
+        if (open) {
+            Mix_AllocateChannels(1);
+            Mix_SetPostMix(&Player::postMix, this);
+        }
+        return open;
+    }
+
+    void halt() {
+        if (!open)
+            return;
+        Mix_HaltChannel(-1);
+        if (chunk)
+            Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+
+    void record(SoundRequest::Kind kind, HMODULE module, std::uint16_t id) {
+        if (requests.size() == kRequestLog)
+            requests.pop_front();
+        requests.push_back({kind, module, id});
+    }
+
+    static void SDLCALL postMix(void* self, Uint8* stream, int length) {
+        auto* player = static_cast<Player*>(self);
+        std::lock_guard lock(player->captureMutex);
+        if (!player->capturing || length <= 0)
+            return;
+        const std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+        auto& out = player->captured;
+        const std::size_t excess = out.size() + count > kCaptureLimit
+                                       ? std::min(out.size(), out.size() + count - kCaptureLimit)
+                                       : 0;
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(excess));
+        const std::size_t at = out.size();
+        out.resize(at + count);
+        std::memcpy(out.data() + at, stream, count * sizeof(std::int16_t));
+    }
+};
+
+Player& player() {
+    static Player instance;
+    return instance;
+}
+
+// Decodes a private copy of the bytes; the chunk the mixer makes owns its samples.
+Mix_Chunk* decode(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+    SDL_RWops* rw = SDL_RWFromConstMem(copy.data(), static_cast<int>(copy.size()));
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+} // namespace
+
+void playSound(HMODULE module, std::uint16_t waveId) {
+    Player& p = player();
+    std::lock_guard lock(p.mutex);
+    p.halt();
+    const auto bytes = findResource(module, book::kSoundType, waveId);
+    Mix_Chunk* chunk = bytes && p.ensureOpen() ? decode(*bytes) : nullptr;
+    if (chunk && Mix_PlayChannel(0, chunk, 0) == 0) {
+        p.chunk = chunk;
+        p.record(SoundRequest::Played, module, waveId);
+        return;
+    }
+    if (chunk)
+        Mix_FreeChunk(chunk);
+    p.record(SoundRequest::Silent, module, waveId);
+}
+
+void stopSound() {
+    Player& p = player();
+    std::lock_guard lock(p.mutex);
+    p.halt();
+    p.record(SoundRequest::Stopped, nullptr, 0);
+}
+
+std::vector<SoundRequest> soundRequests() {
+    Player& p = player();
+    std::lock_guard lock(p.mutex);
+    return {p.requests.begin(), p.requests.end()};
+}
+
+void clearSoundRequests() {
+    Player& p = player();
+    std::lock_guard lock(p.mutex);
+    p.requests.clear();
+}
+
+namespace sound_probe {
+
+bool startCapture() {
+    Player& p = player();
+    std::lock_guard lock(p.mutex);
+    if (!p.ensureOpen())
+        return false;
+    std::lock_guard captureLock(p.captureMutex);
+    p.captured.clear();
+    p.capturing = true;
+    return true;
+}
+
+std::vector<std::int16_t> takeCaptured() {
+    Player& p = player();
+    std::lock_guard captureLock(p.captureMutex);
+    std::vector<std::int16_t> out;
+    out.swap(p.captured);
+    return out;
+}
+
+void stopCapture() {
+    Player& p = player();
+    std::lock_guard captureLock(p.captureMutex);
+    p.capturing = false;
+    p.captured.clear();
+}
+
+int deviceFrequency() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) ? frequency : 0;
+}
+
+int deviceChannels() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) ? channels : 0;
+}
+
+std::string deviceDriver() {
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+} // namespace sound_probe
+
+} // namespace norvel

@@ -1,0 +1,334 @@
+#include "player/avplayer.h"
+
+#include "player/video_surface.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QThread>
+#include <QWidget>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <dirent.h>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kOpenTimeoutMs = 5000;
+constexpr int kCloseTimeoutMs = 3000;
+constexpr int kScratchSide = 16; // frames are still drained while no widget shows them
+constexpr std::size_t kScratchStride = kScratchSide * 4;
+
+void setOption(mpv_handle* mpv, const char* name, const char* value) {
+    mpv_set_option_string(mpv, name, value);
+}
+
+// True when some descriptor of this process refers to the file dev/ino.
+bool processHoldsFile(dev_t dev, ino_t ino) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return false;
+    bool held = false;
+    const int own = ::dirfd(dir);
+    while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const int fd = std::atoi(entry->d_name);
+        if (fd == own)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino) {
+            held = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return held;
+}
+
+} // namespace
+
+avplayer::avplayer() {
+    // mpv parses numbers with the C library; Qt set the locale from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+    m_sink = new QObject();
+    m_mpv = mpv_create();
+    if (m_mpv == nullptr)
+        return;
+    // The program reads no settings: no configuration files, scripts or key bindings.
+    setOption(m_mpv, "config", "no");
+    setOption(m_mpv, "load-scripts", "no");
+    setOption(m_mpv, "ytdl", "no");
+    setOption(m_mpv, "osc", "no");
+    setOption(m_mpv, "load-stats-overlay", "no");
+    setOption(m_mpv, "load-osd-console", "no");
+    setOption(m_mpv, "load-auto-profiles", "no");
+    setOption(m_mpv, "input-default-bindings", "no");
+    setOption(m_mpv, "input-vo-keyboard", "no");
+    setOption(m_mpv, "terminal", "no");
+    setOption(m_mpv, "osd-level", "0");
+    setOption(m_mpv, "sub-auto", "no");
+    setOption(m_mpv, "audio-file-auto", "no");
+    setOption(m_mpv, "cover-art-auto", "no");
+    setOption(m_mpv, "vo", "libmpv");
+    setOption(m_mpv, "hwdec", "no");
+    // A machine without a sound device still plays the picture.
+    setOption(m_mpv, "audio-fallback-to-null", "yes");
+    // At the end the last frame stays and the file stays loaded until close.
+    setOption(m_mpv, "keep-open", "yes");
+    setOption(m_mpv, "idle", "yes");
+    setOption(m_mpv, "pause", "yes");
+    if (mpv_initialize(m_mpv) < 0) {
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+        return;
+    }
+
+    // The render context has to exist before the first loadfile.
+    char apiType[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpv_render_context_create(&m_render, m_mpv, params) < 0)
+        m_render = nullptr;
+
+    // Both callbacks run on mpv's threads: they only queue a call to the GUI thread.
+    mpv_set_wakeup_callback(
+        m_mpv,
+        [](void* self) {
+            auto* p = static_cast<avplayer*>(self);
+            if (!p->m_eventsQueued.exchange(true))
+                QMetaObject::invokeMethod(p->m_sink, [p] { p->onEvents(); }, Qt::QueuedConnection);
+        },
+        this);
+    if (m_render != nullptr) {
+        mpv_render_context_set_update_callback(
+            m_render,
+            [](void* self) {
+                auto* p = static_cast<avplayer*>(self);
+                if (!p->m_renderQueued.exchange(true))
+                    QMetaObject::invokeMethod(
+                        p->m_sink, [p] { p->onRenderUpdate(); }, Qt::QueuedConnection);
+            },
+            this);
+    }
+}
+
+avplayer::~avplayer() {
+    if (m_surface)
+        unsubclasswindow(m_surface->target());
+    if (m_mpv != nullptr) {
+        // No more wake-ups once these return: both take the lock the callers hold.
+        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+        if (m_render != nullptr) {
+            mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+            mpv_render_context_free(m_render); // before the core goes
+        }
+        mpv_terminate_destroy(m_mpv);
+    }
+    delete m_sink; // drops any queued call still pending
+}
+
+int avplayer::subclasswindow(QWidget* window, int) {
+    if (window == nullptr)
+        return -1;
+    if (m_surface && m_surface->target() == window)
+        return 0;
+    if (m_surface)
+        unsubclasswindow(m_surface->target());
+    m_surface = new CVideoSurface(window);
+    m_surface->onResized = [this] { renderFrame(); };
+    return 0;
+}
+
+int avplayer::unsubclasswindow(QWidget* window) {
+    if (!m_surface || m_surface->target() != window)
+        return -1;
+    delete m_surface.data();
+    m_surface = nullptr;
+    return 0;
+}
+
+int avplayer::open(const char* path, int, int) {
+    if (m_mpv == nullptr || m_render == nullptr || path == nullptr)
+        return -1;
+    if (m_loaded || m_loading)
+        close();
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return -1;
+    m_fileDev = st.st_dev;
+    m_fileIno = st.st_ino;
+    mpv_set_property_string(m_mpv, "pause", "yes");
+    const char* cmd[] = {"loadfile", path, "replace", nullptr};
+    if (mpv_command(m_mpv, cmd) < 0)
+        return -1;
+    m_loading = true;
+    waitFor(MPV_EVENT_FILE_LOADED, kOpenTimeoutMs);
+    return m_loaded ? 0 : -1;
+}
+
+int avplayer::play(int) {
+    if (!m_loaded)
+        return -1;
+    if (curr_play_time() > 0.0) {
+        const char* cmd[] = {"seek", "0", "absolute+exact", nullptr};
+        mpv_command(m_mpv, cmd);
+    }
+    return mpv_set_property_string(m_mpv, "pause", "no") < 0 ? -1 : 0;
+}
+
+int avplayer::pause() {
+    if (!m_loaded)
+        return -1;
+    return mpv_set_property_string(m_mpv, "pause", "yes") < 0 ? -1 : 0;
+}
+
+int avplayer::resume() {
+    if (!m_loaded)
+        return -1;
+    return mpv_set_property_string(m_mpv, "pause", "no") < 0 ? -1 : 0;
+}
+
+int avplayer::stop() {
+    return pause();
+}
+
+int avplayer::close() {
+    if (m_mpv == nullptr)
+        return -1;
+    if (m_loaded || m_loading) {
+        const char* cmd[] = {"stop", nullptr};
+        mpv_command(m_mpv, cmd);
+        waitFor(MPV_EVENT_END_FILE, kCloseTimeoutMs);
+        m_loaded = false;
+        m_loading = false;
+        waitUntilFileReleased(kCloseTimeoutMs);
+    }
+    if (m_surface)
+        m_surface->clearFrame();
+    return 0;
+}
+
+void avplayer::seek_to(double fraction) {
+    if (!m_loaded || std::isnan(fraction))
+        return;
+    const double clamped = fraction < 0.0 ? 0.0 : (fraction > 1.0 ? 1.0 : fraction);
+    const std::string percent = std::to_string(clamped * 100.0);
+    const char* cmd[] = {"seek", percent.c_str(), "absolute-percent+exact", nullptr};
+    mpv_command(m_mpv, cmd);
+}
+
+double avplayer::curr_play_time() {
+    return m_loaded ? doubleProperty("time-pos") : 0.0;
+}
+
+double avplayer::duration() {
+    return m_loaded ? doubleProperty("duration") : 0.0;
+}
+
+double avplayer::doubleProperty(const char* name) {
+    double value = 0.0;
+    if (mpv_get_property(m_mpv, name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
+        return 0.0;
+    return value;
+}
+
+void avplayer::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_FILE_LOADED:
+        m_loading = false;
+        m_loaded = true;
+        break;
+    case MPV_EVENT_END_FILE:
+        m_loading = false;
+        m_loaded = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool avplayer::waitFor(int eventId, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        const mpv_event* event = mpv_wait_event(m_mpv, static_cast<double>(left) / 1000.0);
+        if (event->event_id == MPV_EVENT_NONE)
+            continue;
+        handleEvent(*event);
+        if (event->event_id == eventId)
+            return true;
+        // A load that ends before it is loaded has failed: stop waiting.
+        if (eventId == MPV_EVENT_FILE_LOADED && event->event_id == MPV_EVENT_END_FILE)
+            return false;
+    }
+}
+
+void avplayer::waitUntilFileReleased(int timeoutMs) {
+    // mpv frees the stream on its own thread around the end-of-file event;
+    // the package is about to be locked and rewritten, so wait for it.
+    QElapsedTimer clock;
+    clock.start();
+    while (processHoldsFile(m_fileDev, m_fileIno) && clock.elapsed() < timeoutMs)
+        QThread::msleep(2);
+}
+
+void avplayer::onEvents() {
+    m_eventsQueued = false;
+    if (m_mpv == nullptr)
+        return;
+    for (;;) {
+        const mpv_event* event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void avplayer::onRenderUpdate() {
+    m_renderQueued = false;
+    if (m_render == nullptr)
+        return;
+    if (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)
+        renderFrame();
+}
+
+void avplayer::renderFrame() {
+    if (m_render == nullptr)
+        return;
+    int size[2] = {kScratchSide, kScratchSide};
+    std::size_t stride = kScratchStride;
+    std::uint8_t* pixels = nullptr;
+    if (m_surface) {
+        const QSize frame = m_surface->frameSize();
+        size[0] = frame.width();
+        size[1] = frame.height();
+        pixels = m_surface->frameBuffer(&stride);
+    } else {
+        if (!m_scratch) {
+            void* memory = std::aligned_alloc(64, kScratchStride * kScratchSide);
+            m_scratch = {static_cast<std::uint8_t*>(memory), &std::free};
+        }
+        pixels = m_scratch.get();
+    }
+    if (pixels == nullptr)
+        return;
+    char format[] = "bgr0";
+    int block = 0; // never wait for the frame's display time on the GUI thread
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                 {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                 {MPV_RENDER_PARAM_SW_POINTER, pixels},
+                                 {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpv_render_context_render(m_render, params) < 0)
+        return;
+    if (m_surface && m_loaded)
+        m_surface->frameReady();
+}

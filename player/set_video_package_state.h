@@ -1,0 +1,17 @@
+#pragma once
+// The toggle as the windows use it: a failure is told to the user and ends
+// the process with exit code 1, the package's bytes unchanged.
+
+#include "player/video_package.h"
+
+class QWidget;
+
+namespace norvel::video {
+
+// `owner` owns the failure message; null when the caller's window is gone.
+void SetVideoPackageState(const char* path, VideoPackageState state, QWidget* owner);
+
+// Every package of the video package list (the six unit packages), in order.
+void StoreVideoPackages(QWidget* owner);
+
+} // namespace norvel::video

@@ -1,0 +1,97 @@
+#include "player/video_package.h"
+
+#include "player/utf16_text.h"
+#include "player/video_package_format.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norvel::video {
+
+namespace {
+
+MapFunction g_map = nullptr;
+
+constexpr std::size_t kHeadLength = 1 + kRunLength;
+
+// Closes the descriptor (and with it the lock) on every way out.
+class PackageFile {
+public:
+    explicit PackageFile(const char* path)
+        // O_NONBLOCK: a FIFO or device put in place of a package must not hang the open.
+        : m_fd(::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)) {}
+    ~PackageFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PackageFile(const PackageFile&) = delete;
+    PackageFile& operator=(const PackageFile&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool needsChange(const std::uint8_t* head, VideoPackageState state) {
+    const bool playable = head[0] == kPlayableMarker;
+    return state == VideoPackageState::Playable ? !playable : playable;
+}
+
+void rewriteHead(std::uint8_t* head, VideoPackageState state) {
+    if (state == VideoPackageState::Playable) {
+        head[0] = kPlayableMarker;
+        for (std::size_t i = 1; i <= kRunLength; ++i)
+            head[i] = static_cast<std::uint8_t>(head[i] + kShift);
+    } else {
+        head[0] = kStoredMarker;
+        for (std::size_t i = 1; i <= kRunLength; ++i)
+            head[i] = static_cast<std::uint8_t>(head[i] - kShift);
+    }
+}
+
+} // namespace
+
+void setMapFunctionForTest(MapFunction map) {
+    g_map = map;
+}
+
+ToggleResult toggleVideoPackage(const char* path, VideoPackageState state) {
+    if (path == nullptr)
+        return ToggleResult::NotFound;
+    PackageFile file(path);
+    if (file.fd() < 0 || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0)
+        return ToggleResult::NotFound;
+
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        return ToggleResult::MappingFailed;
+    const std::int64_t length = st.st_size;
+    if (length < static_cast<std::int64_t>(kHeadLength))
+        return ToggleResult::Done;
+
+    MapFunction map = g_map != nullptr ? g_map : &::mmap;
+    void* view = map(nullptr, kHeadLength, PROT_READ | PROT_WRITE, MAP_SHARED, file.fd(), 0);
+    if (view == MAP_FAILED) {
+        // Running out of address space is the view's failure; a file that the
+        // kernel refuses to map at all is the mapping's.
+        return errno == ENOMEM || errno == EAGAIN ? ToggleResult::ViewFailed
+                                                  : ToggleResult::MappingFailed;
+    }
+
+    auto* head = static_cast<std::uint8_t*>(view);
+    // The detector looks at what is mapped: the head, not the whole package.
+    if (!looksLikeUtf16Text(head, kHeadLength) && needsChange(head, state)) {
+        rewriteHead(head, state);
+        ::msync(view, kHeadLength, MS_SYNC);
+    }
+    ::munmap(view, kHeadLength);
+    return ToggleResult::Done;
+}
+
+} // namespace norvel::video

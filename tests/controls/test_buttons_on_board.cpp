@@ -1,0 +1,208 @@
+// The skinned buttons on the real main window: go-to-page through the go-to
+// sign, the turns after a jump, and the keyboard on the signs.
+
+#include "controls/my_button_next.h"
+#include "controls/my_button_out.h"
+#include "controls/my_button_tiao.h"
+#include "controls/my_button_up.h"
+#include "tests/support/fixture_book.h"
+#include "tests/support/message_catcher.h"
+#include "tests/support/screen_grab.h"
+#include "viewer/my_static.h"
+#include "viewer/norvel_dlg.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using norvel::test::MessageCatcher;
+
+namespace {
+
+const QString kRangeMessage = QStringLiteral("请输入1到75之间的页码");
+const QString kIntegerMessage = QStringLiteral("请输入一个整数。");
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QPoint middle(const QWidget* w) {
+    return w->rect().center();
+}
+
+// A left press, released over the button or, as when a box the press opened
+// took the mouse, away from it on the board. The boxes are dismissed by the
+// catcher the caller holds.
+void press(QWidget* button, bool releaseOver = true) {
+    QTest::mouseMove(button, middle(button));
+    QTest::mousePress(button, Qt::LeftButton, {}, middle(button));
+    settle();
+    if (releaseOver)
+        QTest::mouseRelease(button, Qt::LeftButton, {}, middle(button));
+    else
+        QTest::mouseRelease(button->window(), Qt::LeftButton, {}, QPoint(550, 20));
+    settle();
+}
+
+} // namespace
+
+class TestButtonsOnBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        m_folder = std::make_unique<norvel::test::FixtureFolder>();
+        QVERIFY(m_folder->isValid());
+        norvel::test::FixtureBook book;
+        book.hotspots[1] = {{10, 10, 200, 60, "one"}};
+        QVERIFY(norvel::test::buildFixtureBook(m_folder->path(), book));
+    }
+    void cleanupTestCase() { m_folder.reset(); }
+
+    void init() {
+        m_dlg = std::make_unique<CNorvelDlg>();
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+        settle();
+        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 1);
+    }
+    void cleanup() { m_dlg.reset(); }
+
+    void goToPage_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("spread");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("message");
+        // Every row starts on spread 5, reached by going to "10".
+        QTest::newRow("1 is spread 1") << "1" << 1 << 1 << QString();
+        QTest::newRow("2") << "2" << 1 << 2 << QString();
+        QTest::newRow("3") << "3" << 1 << 3 << QString();
+        QTest::newRow("4") << "4" << 2 << 4 << QString();
+        QTest::newRow("75") << "75" << 37 << 75 << QString();
+        QTest::newRow("0") << "0" << 5 << 0 << kRangeMessage;
+        QTest::newRow("-1") << "-1" << 5 << -1 << kRangeMessage;
+        QTest::newRow("76") << "76" << 5 << 76 << kRangeMessage;
+        QTest::newRow("7abc reads 7") << "7abc" << 3 << 7 << QString();
+        QTest::newRow("leading blank") << " 12" << 6 << 12 << QString();
+        QTest::newRow("letters") << "abc" << 5 << 10 << kIntegerMessage;
+        QTest::newRow("empty") << "" << 5 << 10 << kIntegerMessage;
+    }
+    void goToPage() {
+        QFETCH(QString, typed);
+        QFETCH(int, spread);
+        QFETCH(int, page);
+        QFETCH(QString, message);
+        MessageCatcher catcher;
+        m_dlg->m_editPage->setText(QStringLiteral("10"));
+        press(m_dlg->m_btnTiao);
+        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 5);
+        QCOMPARE(m_dlg->m_btnTiao->m_bPressed, 0);
+        QVERIFY(catcher.noneWithin(20));
+
+        m_dlg->m_editPage->setText(typed);
+        const int drawsBefore = m_dlg->m_canvas->drawCount();
+        // A box opened by the press takes the release away from the button.
+        press(m_dlg->m_btnTiao, message.isEmpty());
+        QVERIFY(catcher.noneWithin(30));
+        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, spread);
+        QCOMPARE(m_dlg->m_nPage, page);
+        QCOMPARE(m_dlg->m_editPage->text(), typed);
+        if (message.isEmpty()) {
+            QCOMPARE(catcher.count(), 0);
+            QCOMPARE(m_dlg->m_btnTiao->m_bPressed, 0);
+            QVERIFY(m_dlg->m_canvas->drawCount() > drawsBefore);
+            const QColor shown = norvel::test::shownColourAt(m_dlg->m_canvas, QPoint(450, 400));
+            QVERIFY2(norvel::test::colourNear(shown, norvel::test::spreadColour(spread)),
+                     qPrintable(shown.name()));
+            return;
+        }
+        QCOMPARE(catcher.count(), 1);
+        QCOMPARE(catcher.last().text, message);
+        QCOMPARE(m_dlg->m_btnTiao->m_bPressed, 1);
+        if (message == kRangeMessage) {
+            QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
+            QCOMPARE(m_dlg->m_canvas->drawCount(), drawsBefore);
+        } else {
+            QCOMPARE(catcher.last().icon, QMessageBox::Warning);
+            QCOMPARE(m_dlg->focusWidget(), m_dlg->m_editPage);
+            QCOMPARE(m_dlg->m_editPage->selectedText(), typed);
+        }
+    }
+
+    void turnAfterAJump_data() {
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<int>("spread");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("next") << true << 5 << "10";
+        QTest::newRow("previous") << false << 3 << "6";
+    }
+    void turnAfterAJump() {
+        QFETCH(bool, next);
+        QFETCH(int, spread);
+        QFETCH(QString, box);
+        MessageCatcher catcher;
+        m_dlg->m_editPage->setText(QStringLiteral("9"));
+        press(m_dlg->m_btnTiao);
+        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 4);
+        QCOMPARE(m_dlg->m_editPage->text(), QStringLiteral("9"));
+        press(next ? static_cast<QWidget*>(m_dlg->m_btnNext) : m_dlg->m_btnUp);
+        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, spread);
+        QCOMPARE(m_dlg->m_editPage->text(), box);
+        QCOMPARE(catcher.count(), 0);
+    }
+
+    void spaceBarOnUpOrNextDoesNotTurn() {
+        MessageCatcher catcher;
+        press(m_dlg->m_btnNext);
+        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 2);
+        for (QWidget* button :
+             {static_cast<QWidget*>(m_dlg->m_btnUp), static_cast<QWidget*>(m_dlg->m_btnNext)}) {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+            settle();
+        }
+        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 2);
+        QCOMPARE(m_dlg->m_editPage->text(), QStringLiteral("4"));
+        QVERIFY(catcher.noneWithin(30));
+    }
+
+    void spaceBarOnExitRejectsTheWindow() {
+        QSignalSpy rejected(m_dlg.get(), &QDialog::rejected);
+        m_dlg->m_btnOut->setFocus();
+        QTest::keyClick(m_dlg->m_btnOut, Qt::Key_Space);
+        settle();
+        QCOMPARE(rejected.count(), 1);
+        QCOMPARE(m_dlg->result(), int(QDialog::Rejected));
+        QVERIFY(!m_dlg->isVisible());
+        QCOMPARE(m_dlg->m_btnOut->m_bPressed, 0);
+    }
+
+    void exitPressClosesTheWindow() {
+        QSignalSpy finished(m_dlg.get(), &QDialog::finished);
+        press(m_dlg->m_btnOut);
+        QVERIFY(!m_dlg->isVisible());
+        QCOMPARE(m_dlg->m_pFullDlg, nullptr);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void upOnTheFirstSpreadIsIdleAfterItsMessage() {
+        MessageCatcher catcher;
+        press(m_dlg->m_btnUp, false);
+        QVERIFY(catcher.wait(1));
+        QCOMPARE(catcher.last().text, QStringLiteral("第一页"));
+        QCOMPARE(m_dlg->m_btnUp->m_bPressed, 0);
+        QCOMPARE(m_dlg->m_btnUp->m_bHover, 0);
+        QCOMPARE(m_dlg->m_btnUp->m_bMouseOut, 1);
+        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 1);
+    }
+
+private:
+    std::unique_ptr<norvel::test::FixtureFolder> m_folder;
+    std::unique_ptr<CNorvelDlg> m_dlg;
+};
+
+QTEST_MAIN(TestButtonsOnBoard)
+#include "test_buttons_on_board.moc"

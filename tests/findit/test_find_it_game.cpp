@@ -1,0 +1,353 @@
+// The find-it game played on the real main window over a fixture book: the
+// press on the find-it sign, the canvas judging the answers, and the draws that
+// end a question.
+
+#include "content/book.h"
+#include "controls/my_button_next.h"
+#include "controls/my_button_tiao.h"
+#include "controls/my_button_up.h"
+#include "controls/my_button_zyz.h"
+#include "platform/module.h"
+#include "platform/sound.h"
+#include "tests/support/fixture_book.h"
+#include "tests/support/message_catcher.h"
+#include "viewer/find_it.h"
+#include "viewer/my_static.h"
+#include "viewer/norvel_dlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+using norvel::SoundRequest;
+using norvel::findit::PseudoRandom;
+using norvel::test::MessageCatcher;
+
+namespace {
+
+const QString kPrompt = QStringLiteral("请根据读音在课本中选择正确的句子");
+const QString kAudioFailed = QStringLiteral("找一找音频加载失败");
+
+const std::string kYP1 = norvel::book::audioPackagePath(1);
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QPoint middle(const QWidget* w) {
+    return w->rect().center();
+}
+
+QPoint centreOf(const norvel::HotspotRect& r) {
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// Spread 1 has three sentences, spread 2 two, spread 3 none; spread 4 has
+// sentences but no audio package.
+norvel::test::FixtureBook gameBook() {
+    norvel::test::FixtureBook book;
+    book.hotspots[1] = {{10, 10, 200, 60, "Hello."},
+                        {10, 100, 200, 150, "Good morning."},
+                        {300, 300, 500, 360, "Goodbye."}};
+    book.hotspots[2] = {{50, 50, 250, 90, "Red."}, {400, 50, 600, 90, "Blue."}};
+    book.hotspots[4] = {{50, 50, 250, 90, "Cat."}, {400, 50, 600, 90, "Dog."}};
+    book.missingAudio = {4};
+    return book;
+}
+
+// The sounds asked for since the last clearSoundRequests(), stops left out.
+std::vector<SoundRequest> played() {
+    std::vector<SoundRequest> out;
+    for (const SoundRequest& r : norvel::soundRequests())
+        if (r.kind != SoundRequest::Stopped)
+            out.push_back(r);
+    return out;
+}
+
+} // namespace
+
+class TestFindItGame : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        m_folder = std::make_unique<norvel::test::FixtureFolder>();
+        QVERIFY(m_folder->isValid());
+        QVERIFY(norvel::test::buildFixtureBook(m_folder->path(), gameBook()));
+    }
+    void cleanupTestCase() { m_folder.reset(); }
+
+    void init() {
+        // Every case starts the program's sequence afresh, as a new run does.
+        norvel::findit::programRandom() = PseudoRandom(1);
+        m_mirror = PseudoRandom(1);
+        m_dlg = std::make_unique<CNorvelDlg>();
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+        settle();
+        QCOMPARE(canvas()->m_vecHotspotRects.size(), std::size_t(3));
+        norvel::clearSoundRequests();
+    }
+    void cleanup() {
+        m_dlg.reset();
+        QFile::rename(QStringLiteral("BK/YP1.hidden"), QStringLiteral("BK/YP1.dll"));
+    }
+
+    void wholeGame() {
+        MessageCatcher catcher;
+        pressZyz();
+        QCOMPARE(catcher.count(), 1);
+        QCOMPARE(catcher.last().text, kPrompt);
+        QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
+        QCOMPARE(zyz()->m_bFirstPrompt, 0);
+        const int target = expectTarget(3);
+        QCOMPARE(canvas()->m_bFindItOpen, 1);
+        QCOMPARE(canvas()->m_nFindItTarget, target);
+        // The prompt sound first, then the target's sentence cuts it off.
+        auto sounds = played();
+        QCOMPARE(sounds.size(), std::size_t(2));
+        QCOMPARE(sounds[0].module, nullptr);
+        QCOMPARE(sounds[0].waveId, 142);
+        QVERIFY(sounds[1].module != nullptr);
+        QCOMPARE(sounds[1].waveId, norvel::book::sentenceSoundId(target));
+        QCOMPARE(norvel::moduleLoadCount(kYP1), 1);
+        QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(1));
+
+        // Wrong: another sentence, then a point off every sentence.
+        const auto& rects = canvas()->m_vecHotspotRects;
+        const int other = (target + 1) % 3;
+        for (QPoint wrong : {centreOf(rects[std::size_t(other)]), QPoint(880, 550)}) {
+            norvel::clearSoundRequests();
+            clickCanvas(wrong);
+            QCOMPARE(played().back().module, nullptr);
+            QCOMPARE(played().back().waveId, 149);
+            QCOMPARE(canvas()->m_bFindItOpen, 1);
+        }
+        // Right: the praise sound the sequence names, and the question ends.
+        norvel::clearSoundRequests();
+        clickCanvas(centreOf(rects[std::size_t(target)]));
+        QCOMPARE(played().back().module, nullptr);
+        QCOMPARE(int(played().back().waveId), norvel::findit::praiseSoundId(m_mirror.next()));
+        QCOMPARE(canvas()->m_bFindItOpen, 0);
+        // Then plain point-and-read again.
+        norvel::clearSoundRequests();
+        clickCanvas(centreOf(rects[std::size_t(other)]));
+        sounds = played();
+        QCOMPARE(sounds.size(), std::size_t(1));
+        QVERIFY(sounds[0].module != nullptr);
+        QCOMPARE(sounds[0].waveId, norvel::book::sentenceSoundId(other));
+        QCOMPARE(catcher.count(), 1);
+    }
+
+    void closingThePromptBoxKeepsTheQuestionOpen() {
+        MessageCatcher catcher;
+        const int drawsBefore = canvas()->drawCount();
+        pressZyz();
+        QCOMPARE(catcher.count(), 1);
+        // The box closing gives the window its activation back; let every
+        // repaint that could follow arrive.
+        m_dlg->activateWindow();
+        QTest::qWait(100);
+        settle();
+        QCOMPARE(canvas()->drawCount(), drawsBefore);
+        QCOMPARE(canvas()->m_bFindItOpen, 1);
+        const int target = expectTarget(3);
+        norvel::clearSoundRequests();
+        clickCanvas(centreOf(canvas()->m_vecHotspotRects[std::size_t(target)]));
+        QCOMPARE(canvas()->m_bFindItOpen, 0);
+        QCOMPARE(int(played().back().waveId), norvel::findit::praiseSoundId(m_mirror.next()));
+    }
+
+    void anOpenQuestionFreezesTheHover() {
+        MessageCatcher catcher;
+        QTest::mouseMove(canvas(), centreOf(canvas()->m_vecHotspotRects[0]));
+        QCOMPARE(canvas()->m_bOverHotspot, 1);
+        pressZyz();
+        QCOMPARE(canvas()->m_bFindItOpen, 1);
+        QTest::mouseMove(canvas(), QPoint(880, 550));
+        QCOMPARE(canvas()->m_bOverHotspot, 1);
+        QCOMPARE(canvas()->m_nHoverIndex, 0);
+        QCOMPARE(m_dlg->m_strTip, QStringLiteral("Hello."));
+    }
+
+    void aSecondPressReplacesTheQuestionWithoutAPrompt() {
+        MessageCatcher catcher;
+        pressZyz();
+        expectTarget(3);
+        norvel::clearSoundRequests();
+        pressZyz();
+        QVERIFY(catcher.noneWithin(30));
+        QCOMPARE(catcher.count(), 1);
+        const int target = expectTarget(3);
+        QCOMPARE(canvas()->m_nFindItTarget, target);
+        QCOMPARE(played().size(), std::size_t(1));
+        QCOMPARE(played()[0].waveId, norvel::book::sentenceSoundId(target));
+        // Every press loads the package again; the next draw releases each load.
+        QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(2));
+        QCOMPARE(norvel::moduleLoadCount(kYP1), 2);
+    }
+
+    void aPageTurnClosesTheQuestionAndRearmsThePrompt() {
+        MessageCatcher catcher;
+        pressZyz();
+        expectTarget(3);
+        QCOMPARE(canvas()->m_bFindItOpen, 1);
+        norvel::clearSoundRequests();
+        pressOn(m_dlg->m_btnNext);
+        QCOMPARE(canvas()->m_nCurSpread, 2);
+        QCOMPARE(canvas()->m_bFindItOpen, 0);
+        QCOMPARE(zyz()->m_bFirstPrompt, 1);
+        QVERIFY(zyz()->m_vecGameModules.empty());
+        QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
+        // Closed without a feedback sound.
+        QVERIFY(played().empty());
+
+        pressZyz();
+        QCOMPARE(catcher.count(), 2);
+        QCOMPARE(catcher.last().text, kPrompt);
+        const int target = expectTarget(2);
+        QCOMPARE(canvas()->m_nFindItTarget, target);
+        QCOMPARE(norvel::moduleLoadCount(norvel::book::audioPackagePath(2)), 1);
+    }
+
+    void aMissingPackageLeavesAnOpenQuestionOpen() {
+        MessageCatcher catcher;
+        pressZyz();
+        const int target = expectTarget(3);
+        QVERIFY(QFile::rename(QStringLiteral("BK/YP1.dll"), QStringLiteral("BK/YP1.hidden")));
+        norvel::clearSoundRequests();
+        pressZyz();
+        QCOMPARE(catcher.count(), 2);
+        QCOMPARE(catcher.last().text, kAudioFailed);
+        QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
+        // The draw of the target came before the load; the old question stands.
+        expectTarget(3);
+        QCOMPARE(canvas()->m_bFindItOpen, 1);
+        QCOMPARE(canvas()->m_nFindItTarget, target);
+        QVERIFY(played().empty());
+        QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(2));
+        QCOMPARE(zyz()->m_vecGameModules.back(), nullptr);
+    }
+
+    void aSpreadWithoutItsPackagePromptsThenFails() {
+        MessageCatcher catcher;
+        goTo("8");
+        QCOMPARE(canvas()->m_nCurSpread, 4);
+        norvel::clearSoundRequests();
+        pressZyz();
+        QCOMPARE(catcher.count(), 2);
+        QCOMPARE(catcher.messages()[0].text, kPrompt);
+        QCOMPARE(catcher.messages()[1].text, kAudioFailed);
+        expectTarget(2);
+        QCOMPARE(canvas()->m_bFindItOpen, 0);
+        QCOMPARE(played().size(), std::size_t(1));
+        QCOMPARE(played()[0].waveId, 142);
+        QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(1));
+        QCOMPARE(zyz()->m_vecGameModules[0], nullptr);
+        // The next draw releases the empty entry like any other.
+        pressOn(m_dlg->m_btnNext);
+        QVERIFY(zyz()->m_vecGameModules.empty());
+    }
+
+    void aSpreadWithoutHotspotsAsksNothing() {
+        MessageCatcher catcher;
+        goTo("6");
+        QCOMPARE(canvas()->m_nCurSpread, 3);
+        QVERIFY(canvas()->m_vecHotspotRects.empty());
+        norvel::clearSoundRequests();
+        const auto state = norvel::findit::programRandom().state();
+        pressZyz();
+        // The armed prompt still comes first.
+        QCOMPARE(catcher.count(), 1);
+        QCOMPARE(catcher.last().text, kPrompt);
+        pressZyz();
+        QVERIFY(catcher.noneWithin(30));
+        QCOMPARE(catcher.count(), 1);
+        QCOMPARE(norvel::findit::programRandom().state(), state);
+        QCOMPARE(canvas()->m_bFindItOpen, 0);
+        QVERIFY(zyz()->m_vecGameModules.empty());
+        QCOMPARE(norvel::moduleLoadCount(norvel::book::audioPackagePath(3)), 0);
+        QCOMPARE(played().size(), std::size_t(1));
+        QCOMPARE(played()[0].waveId, 142);
+        // A click there is not judged.
+        norvel::clearSoundRequests();
+        clickCanvas(QPoint(100, 100));
+        QVERIFY(played().empty());
+    }
+
+    void theSameActionsChooseTheSameTargets() {
+        const std::vector<int> first = playScript();
+        cleanup();
+        init();
+        const std::vector<int> second = playScript();
+        QCOMPARE(second, first);
+        // And they are the ones the sequence from state 1 names.
+        PseudoRandom sequence;
+        std::vector<int> expected;
+        for (int round = 0; round < 3; ++round) {
+            expected.push_back(norvel::findit::targetIndex(sequence.next(), 3));
+            expected.push_back(norvel::findit::praiseSoundId(sequence.next()));
+        }
+        QCOMPARE(first, expected);
+    }
+
+private:
+    CMyStatic* canvas() const { return m_dlg->m_canvas; }
+    CMyButtonZyz* zyz() const { return m_dlg->m_btnZyz; }
+
+    // The index the program's sequence names next, drawn from the mirror.
+    int expectTarget(int count) {
+        const int idx = norvel::findit::targetIndex(m_mirror.next(), count);
+        [&] { QCOMPARE(norvel::findit::programRandom().state(), m_mirror.state()); }();
+        return idx;
+    }
+
+    // A press and its release over the button; boxes the press opens are
+    // dismissed by the caller's catcher.
+    void pressOn(QWidget* button) {
+        QTest::mouseMove(button, middle(button));
+        QTest::mousePress(button, Qt::LeftButton, {}, middle(button));
+        settle();
+        QTest::mouseRelease(button, Qt::LeftButton, {}, middle(button));
+        settle();
+    }
+    void pressZyz() { pressOn(zyz()); }
+
+    void clickCanvas(QPoint point) {
+        QTest::mouseMove(canvas(), point);
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, point);
+        settle();
+    }
+
+    void goTo(const char* page) {
+        m_dlg->m_editPage->setText(QString::fromLatin1(page));
+        pressOn(m_dlg->m_btnTiao);
+    }
+
+    // Three rounds of press, answer right; what each round chose and which
+    // praise it got.
+    std::vector<int> playScript() {
+        MessageCatcher catcher;
+        std::vector<int> chosen;
+        for (int round = 0; round < 3; ++round) {
+            pressZyz();
+            const int target = canvas()->m_nFindItTarget;
+            chosen.push_back(target);
+            norvel::clearSoundRequests();
+            clickCanvas(centreOf(canvas()->m_vecHotspotRects[std::size_t(target)]));
+            chosen.push_back(played().empty() ? -1 : int(played().back().waveId));
+        }
+        return chosen;
+    }
+
+    std::unique_ptr<norvel::test::FixtureFolder> m_folder;
+    std::unique_ptr<CNorvelDlg> m_dlg;
+    PseudoRandom m_mirror;
+};
+
+QTEST_MAIN(TestFindItGame)
+#include "test_find_it_game.moc"

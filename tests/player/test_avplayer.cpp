@@ -1,0 +1,220 @@
+// The media player on a real short video: what the animation windows rely on.
+
+// Mouse events go through the window, so they reach the widget that Qt picks
+// at the point, as a real click would.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "package_fixtures.h"
+#include "player/avplayer.h"
+#include "player/video_package.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <cmath>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Processes events until `done` holds or the time runs out.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+int descriptorsOn(const QString& path) {
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return -1;
+    int count = 0;
+    DIR* dir = ::opendir("/proc/self/fd");
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
+        if (entry->d_name[0] != '.' && ::stat(link.constData(), &st) == 0 &&
+            st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            ++count;
+    }
+    ::closedir(dir);
+    return count;
+}
+
+// Counts the double-clicks a widget itself receives.
+class ClickTarget : public QWidget {
+public:
+    int doubleClicks = 0;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override { ++doubleClicks; }
+};
+
+} // namespace
+
+class TestAvPlayer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void nothingOpen();
+    void durationRightAfterOpen();
+    void playPauseSeek();
+    void closeLetsGoOfTheFile();
+    void secondPlayerOpensAStoppedFile();
+    void drawsIntoTheWidget();
+    void brokenFileIsNoCrash();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_video;
+};
+
+void TestAvPlayer::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_video = m_dir.filePath("clip.mp4");
+    QVERIFY(norvel::test::makeTestVideo(m_video));
+}
+
+void TestAvPlayer::nothingOpen() {
+    avplayer player;
+    QCOMPARE(player.duration(), 0.0);
+    QCOMPARE(player.curr_play_time(), 0.0);
+    player.seek_to(0.5); // the slider can be moved before any unit has played
+    player.pause();
+    player.resume();
+    QCOMPARE(player.close(), 0);
+    QCOMPARE(player.duration(), 0.0);
+}
+
+void TestAvPlayer::durationRightAfterOpen() {
+    avplayer player;
+    player.open(QFile::encodeName(m_video).constData(), 0, 0);
+    QVERIFY2(std::abs(player.duration() - 4.0) < 0.2, qPrintable(QString::number(player.duration())));
+    QVERIFY(player.curr_play_time() < 0.1);
+}
+
+void TestAvPlayer::playPauseSeek() {
+    avplayer player;
+    player.open(QFile::encodeName(m_video).constData(), 0, 0);
+    player.play(0);
+    QVERIFY(waitUntil([&] { return player.curr_play_time() > 0.3; }));
+
+    player.pause();
+    QTest::qWait(100);
+    const double held = player.curr_play_time();
+    QTest::qWait(500);
+    QVERIFY(std::abs(player.curr_play_time() - held) < 0.05);
+
+    player.seek_to(0.5);
+    QVERIFY2(waitUntil([&] { return std::abs(player.curr_play_time() - 2.0) < 0.25; }),
+             qPrintable(QString::number(player.curr_play_time())));
+    player.seek_to(std::nan(""));
+    QTest::qWait(200);
+    QVERIFY(std::abs(player.curr_play_time() - 2.0) < 0.25);
+    player.seek_to(-3.0); // clamped to the start
+    QVERIFY(waitUntil([&] { return player.curr_play_time() < 0.1; }));
+
+    player.resume();
+    QVERIFY(waitUntil([&] { return player.curr_play_time() > 0.3; }));
+    player.play(0); // from the beginning again
+    QVERIFY(waitUntil([&] { return player.curr_play_time() < 0.2; }));
+}
+
+void TestAvPlayer::closeLetsGoOfTheFile() {
+    avplayer player;
+    player.open(QFile::encodeName(m_video).constData(), 0, 0);
+    player.play(0);
+    QTest::qWait(300);
+    QVERIFY(descriptorsOn(m_video) > 0);
+    player.close();
+    QCOMPARE(descriptorsOn(m_video), 0);
+    QCOMPARE(player.duration(), 0.0);
+    QCOMPARE(player.curr_play_time(), 0.0);
+    // The toggle can take its lock at once.
+    const int fd = ::open(QFile::encodeName(m_video).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+    // And the player opens it again afterwards.
+    player.open(QFile::encodeName(m_video).constData(), 0, 0);
+    QVERIFY(player.duration() > 3.5);
+}
+
+void TestAvPlayer::secondPlayerOpensAStoppedFile() {
+    avplayer first;
+    first.open(QFile::encodeName(m_video).constData(), 0, 0);
+    first.play(0);
+    QTest::qWait(300);
+    first.stop();
+    const double stoppedAt = first.curr_play_time();
+    avplayer second;
+    second.open(QFile::encodeName(m_video).constData(), 0, 0);
+    QVERIFY(second.duration() > 3.5);
+    second.play(0);
+    second.seek_to(stoppedAt / second.duration());
+    QVERIFY(waitUntil([&] { return second.curr_play_time() >= stoppedAt; }));
+}
+
+void TestAvPlayer::drawsIntoTheWidget() {
+    QWidget window;
+    window.resize(400, 300);
+    auto* area = new ClickTarget;
+    area->setParent(&window);
+    area->setGeometry(20, 10, 330, 250);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage before = area->grab().toImage();
+
+    avplayer player;
+    player.subclasswindow(area, 0);
+    player.open(QFile::encodeName(m_video).constData(), 0, 0);
+    player.play(0);
+    QTest::qWait(800);
+    const QImage frame = area->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < frame.height(); y += 7)
+        for (int x = 0; x < frame.width(); x += 7)
+            colours.insert(frame.pixel(x, y) & 0xFFFFFF);
+    QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+    QVERIFY(frame != before);
+
+    // The widget under the picture still gets its own double-clicks.
+    QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(area->doubleClicks, 1);
+
+    player.close();
+    player.unsubclasswindow(area);
+    QCOMPARE(area->findChildren<QWidget*>().size(), 0);
+}
+
+void TestAvPlayer::brokenFileIsNoCrash() {
+    // A package still in its stored state is no valid video.
+    const QString stored = m_dir.filePath("stored.dll");
+    QByteArray bytes = norvel::test::readFile(m_video);
+    QVERIFY(norvel::test::writeFile(stored, norvel::test::storedFrom(bytes)));
+    avplayer player;
+    player.open(QFile::encodeName(stored).constData(), 0, 0);
+    player.play(0);
+    player.seek_to(0.5);
+    QTest::qWait(200);
+    (void)player.duration();
+    (void)player.curr_play_time();
+    player.close();
+    QCOMPARE(descriptorsOn(stored), 0);
+    player.open(QFile::encodeName(m_dir.filePath("missing.mp4")).constData(), 0, 0);
+    QCOMPARE(player.duration(), 0.0);
+}
+
+QTEST_MAIN(TestAvPlayer)
+#include "test_avplayer.moc"

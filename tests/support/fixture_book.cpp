@@ -1,0 +1,179 @@
+#include "tests/support/fixture_book.h"
+
+#include "content/book.h"
+#include "platform/pe_writer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <cstdlib>
+
+namespace norvel::test {
+
+FixtureFolder::FixtureFolder() : m_previous(QDir::currentPath()) {
+    if (m_dir.isValid())
+        QDir::setCurrent(m_dir.path());
+}
+
+FixtureFolder::~FixtureFolder() {
+    QDir::setCurrent(m_previous);
+}
+
+QColor spreadColour(int spread) {
+    // 7 hue steps of about 51 degrees times 3 brightness levels: 21 distinct
+    // colours before any repeats, neighbours always far apart.
+    const int hue = (spread * 3 % 7) * 51;
+    const int value = 130 + (spread / 7 % 3) * 60;
+    return QColor::fromHsv(hue, 230, value);
+}
+
+bool colourNear(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::vector<std::uint8_t> solidJpeg(const QColor& colour, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+namespace {
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+void putTag(std::vector<std::uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
+}
+
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> markerWav(std::int16_t value, int milliseconds, int sampleRate) {
+    const std::uint32_t samples = static_cast<std::uint32_t>(sampleRate) * milliseconds / 1000;
+    const std::uint32_t dataBytes = samples * 2;
+    std::vector<std::uint8_t> out;
+    putTag(out, "RIFF");
+    put32(out, 36 + dataBytes);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1); // PCM
+    put16(out, 1); // mono
+    put32(out, static_cast<std::uint32_t>(sampleRate));
+    put32(out, static_cast<std::uint32_t>(sampleRate) * 2);
+    put16(out, 2);
+    put16(out, 16);
+    putTag(out, "data");
+    put32(out, dataBytes);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        put16(out, static_cast<std::uint16_t>(value));
+    return out;
+}
+
+std::int16_t sentenceMarker(int spread, int hotspot) {
+    return static_cast<std::int16_t>(300 * spread + 10 * hotspot + 7);
+}
+
+bool writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const auto size = static_cast<qint64>(bytes.size());
+    return file.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+}
+
+bool writePagePackage(const QString& path, int pictureSpreads) {
+    std::vector<pe::ResourceInput> resources;
+    for (int n = 1; n <= pictureSpreads; ++n)
+        resources.push_back(
+            {book::kPictureType, book::pictureId(n), 1033, solidJpeg(spreadColour(n))});
+    return writeBytes(path, pe::buildResourceDll(resources));
+}
+
+bool writeAudioPackage(const QString& path, int spread, int hotspotCount) {
+    std::vector<pe::ResourceInput> resources;
+    for (int i = 0; i < hotspotCount; ++i)
+        resources.push_back({book::kSoundType, book::sentenceSoundId(i), 1033,
+                             markerWav(sentenceMarker(spread, i))});
+    return writeBytes(path, pe::buildResourceDll(resources));
+}
+
+std::string hotspotDocument(const std::map<int, std::vector<FixtureHotspot>>& hotspots) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book>\n";
+    for (const auto& [spread, list] : hotspots) {
+        const std::string name = book::spreadElementName(spread);
+        xml += "  <" + name + ">\n    <info m=\"" + std::to_string(list.size()) + "\"/>\n";
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const FixtureHotspot& h = list[i];
+            xml += "    <N_" + std::to_string(i) + " LEFT=\"" + std::to_string(h.left) +
+                   "\" TOP=\"" + std::to_string(h.top) + "\" RIGHT=\"" + std::to_string(h.right) +
+                   "\" BOTTOM=\"" + std::to_string(h.bottom) + "\" TEXT=\"" + xmlEscaped(h.text) +
+                   "\"/>\n";
+        }
+        xml += "  </" + name + ">\n";
+    }
+    xml += "</book>\n";
+    return xml;
+}
+
+bool buildFixtureBook(const QString& dir, const FixtureBook& book) {
+    const QString bk = dir + "/BK";
+    if (!QDir().mkpath(bk))
+        return false;
+    if (book.writePagePackage && !writePagePackage(bk + "/BK.dll", book.pictureSpreads))
+        return false;
+    if (book.writeDocument) {
+        const std::string xml =
+            book.rawDocument ? *book.rawDocument : hotspotDocument(book.hotspots);
+        if (!writeBytes(bk + "/UserInfo.dll", std::vector<std::uint8_t>(xml.begin(), xml.end())))
+            return false;
+    }
+    for (const auto& [spread, list] : book.hotspots) {
+        if (book.missingAudio.count(spread))
+            continue;
+        const QString path = bk + QStringLiteral("/YP%1.dll").arg(spread);
+        if (!writeAudioPackage(path, spread, static_cast<int>(list.size())))
+            return false;
+    }
+    return true;
+}
+
+} // namespace norvel::test

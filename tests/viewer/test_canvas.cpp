@@ -1,0 +1,380 @@
+// The page canvas: draws and their tear-down, hover, tooltip, cursor,
+// point-and-read, find-it judging, broken content.
+
+#include "controls/my_button_zyz.h"
+#include "platform/module.h"
+#include "platform/sound.h"
+#include "tests/support/message_catcher.h"
+#include "tests/support/screen_grab.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/find_it.h"
+
+#include <QLabel>
+#include <QTimer>
+
+using norvel::SoundRequest;
+using viewer_test::sendClick;
+using viewer_test::sendMove;
+using viewer_test::Viewer;
+
+namespace {
+
+const char* kYP1 = "./BK/YP1.dll";
+
+const QPoint kOnFirst(120, 110);   // inside N_0 only
+const QPoint kOnSecond(250, 180);  // inside N_1 only
+const QPoint kOnChinese(550, 320); // inside N_3
+const QPoint kNowhere(700, 50);
+
+int countKind(const std::vector<SoundRequest>& requests, SoundRequest::Kind kind) {
+    int n = 0;
+    for (const auto& r : requests)
+        n += r.kind == kind;
+    return n;
+}
+
+// Turns the canvas to `spread` the way navigation does and waits for the draw.
+bool drawSpread(Viewer& v, int spread) {
+    const int before = v.canvas()->drawCount();
+    v.canvas()->m_nCurSpread = spread;
+    v.canvas()->update();
+    return v.waitDraw(before);
+}
+
+} // namespace
+
+class CanvasTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { norvel::clearSoundRequests(); }
+
+    void firstDrawShowsSpreadOneAndReleasesNothing();
+    void hover_data();
+    void hover();
+    void tooltipFollowsAtOnce();
+    void hoverFrozenWhileQuestionOpen();
+    void pointAndReadLoadsPerClickAndDrawReleases();
+    void clickOffHotspotsDoesNothing();
+    void missingAudioPackage();
+    void missingAudioDuringQuestionIsNotJudged();
+    void findItJudging();
+    void drawClosesQuestionAndReleasesGameModules();
+    void brokenDocumentOneMessagePerDraw_data();
+    void brokenDocumentOneMessagePerDraw();
+    void noPagePackageStillHasHotspots();
+};
+
+void CanvasTest::firstDrawShowsSpreadOneAndReleasesNothing() {
+    Viewer v;
+    QVERIFY(v.built);
+    QCOMPARE(norvel::moduleLoadCount("./BK/BK.dll"), 1); // loaded with the window object
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    QCOMPARE(c->m_bDrawnOnce, 1);
+    QCOMPARE(countKind(norvel::soundRequests(), SoundRequest::Stopped), 0);
+    QTRY_VERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {5, 5}),
+                                         norvel::test::spreadColour(1)));
+    QVERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {896, 564}),
+                                     norvel::test::spreadColour(1)));
+    QCOMPARE(c->m_vecHotspotRects.size(), std::size_t(4));
+    QCOMPARE(c->m_vecHotspotTexts.size(), std::size_t(4));
+    QCOMPARE(c->m_vecHotspotRects[1], (norvel::HotspotRect{150, 120, 300, 200}));
+    QCOMPARE(c->m_vecHotspotTexts[3], QString("你好，世界"));
+    QCOMPARE(v.dlg->m_btnZyz->m_bFirstPrompt, 1);
+
+    v.dlg.reset();
+    QCOMPARE(norvel::moduleLoadCount("./BK/BK.dll"), 0);
+}
+
+void CanvasTest::hover_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("index"); // -1: over no hotspot
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("left-top corner is inside") << QPoint(100, 100) << 0 << "First sentence";
+    QTest::newRow("overlap goes to the lower index") << QPoint(199, 149) << 0 << "First sentence";
+    QTest::newRow("right edge is outside") << QPoint(200, 130) << 1 << "Second, overlapping";
+    QTest::newRow("right edge, nothing beside") << QPoint(200, 100) << -1 << "";
+    QTest::newRow("bottom edge is outside") << QPoint(120, 150) << -1 << "";
+    QTest::newRow("left of the left edge") << QPoint(99, 100) << -1 << "";
+    QTest::newRow("no width, never hit") << QPoint(400, 420) << -1 << "";
+    QTest::newRow("Chinese text") << kOnChinese << 3 << "你好，世界";
+}
+
+void CanvasTest::hover() {
+    QFETCH(QPoint, point);
+    QFETCH(int, index);
+    QFETCH(QString, tip);
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    // Come from the other state, so the test sees a change.
+    sendMove(c, index >= 0 ? kNowhere : kOnSecond);
+    sendMove(c, point);
+    QCOMPARE(c->m_bOverHotspot, index >= 0 ? 1 : 0);
+    if (index >= 0)
+        QCOMPARE(c->m_nHoverIndex, index);
+    QCOMPARE(v.dlg->m_strTip, tip);
+    QCOMPARE(v.dlg->m_toolTip->isVisible(), index >= 0);
+    if (index >= 0)
+        QCOMPARE(v.dlg->m_toolTip->text(), tip);
+    QCOMPARE(c->cursor().shape(), index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void CanvasTest::tooltipFollowsAtOnce() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    QLabel* tip = v.dlg->m_toolTip;
+    sendMove(c, kOnFirst);
+    QVERIFY(tip->isVisible());
+    QCOMPARE(tip->text(), QString("First sentence"));
+    sendMove(c, kOnSecond);
+    QCOMPARE(tip->text(), QString("Second, overlapping"));
+    sendMove(c, kNowhere);
+    QVERIFY(!tip->isVisible());
+    // A spread without hotspots: no hand and no tip anywhere.
+    QVERIFY(drawSpread(v, 4));
+    sendMove(c, kOnFirst);
+    QVERIFY(!tip->isVisible());
+    QCOMPARE(c->m_bOverHotspot, 0);
+    QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
+}
+
+void CanvasTest::hoverFrozenWhileQuestionOpen() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    sendMove(c, kOnFirst);
+    c->m_nFindItTarget = 1;
+    c->m_bFindItOpen = 1;
+    sendMove(c, kNowhere);
+    sendMove(c, kOnSecond);
+    QCOMPARE(c->m_bOverHotspot, 1);
+    QCOMPARE(c->m_nHoverIndex, 0);
+    QCOMPARE(v.dlg->m_strTip, QString("First sentence"));
+    QCOMPARE(v.dlg->m_toolTip->text(), QString("First sentence"));
+    QCOMPARE(c->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void CanvasTest::pointAndReadLoadsPerClickAndDrawReleases() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    sendMove(c, kOnFirst);
+    sendClick(c, kOnFirst);
+    sendClick(c, kOnFirst);
+    sendMove(c, kOnSecond);
+    sendClick(c, kOnSecond);
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 3);
+    QCOMPARE(c->m_vecAudioModules.size(), std::size_t(3));
+    auto requests = norvel::soundRequests();
+    QCOMPARE(countKind(requests, SoundRequest::Played), 3);
+    QCOMPARE(requests.back().module, c->m_vecAudioModules.back());
+    QCOMPARE(requests.back().waveId, std::uint16_t(14001)); // the hover's hotspot
+
+    norvel::clearSoundRequests();
+    QVERIFY(drawSpread(v, 2));
+    // The draw stopped the sound and released all three loads.
+    requests = norvel::soundRequests();
+    QVERIFY(!requests.empty());
+    QCOMPARE(requests.front().kind, SoundRequest::Stopped);
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
+    QVERIFY(c->m_vecAudioModules.empty());
+    QCOMPARE(c->m_vecHotspotTexts, std::vector<QString>{"Spread two"});
+}
+
+void CanvasTest::clickOffHotspotsDoesNothing() {
+    Viewer v;
+    QVERIFY(v.show());
+    norvel::test::MessageCatcher catcher;
+    sendMove(v.canvas(), kNowhere);
+    sendClick(v.canvas(), kNowhere);
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
+    QVERIFY(v.canvas()->m_vecAudioModules.empty());
+    QVERIFY(norvel::soundRequests().empty());
+    QVERIFY(catcher.noneWithin(30));
+}
+
+void CanvasTest::missingAudioPackage() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    QVERIFY(drawSpread(v, 3));
+    norvel::clearSoundRequests();
+    sendMove(c, {20, 20});
+    norvel::test::MessageCatcher catcher;
+    sendClick(c, {20, 20});
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(catcher.last().text, QString("音频加载失败"));
+    QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
+    QCOMPARE(c->m_vecAudioModules, std::vector<HMODULE>{nullptr});
+    QVERIFY(norvel::soundRequests().empty());
+    // Every click that needs the package tells it again; the next draw copes
+    // with the empty entries.
+    sendClick(c, {20, 20});
+    QCOMPARE(catcher.count(), 2);
+    QVERIFY(drawSpread(v, 3));
+    QVERIFY(c->m_vecAudioModules.empty());
+}
+
+void CanvasTest::missingAudioDuringQuestionIsNotJudged() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    QVERIFY(drawSpread(v, 3));
+    sendMove(c, {20, 20});
+    c->m_nFindItTarget = 0;
+    c->m_bFindItOpen = 1;
+    norvel::clearSoundRequests();
+    norvel::test::MessageCatcher catcher;
+    sendClick(c, {20, 20});
+    QCOMPARE(catcher.last().text, QString("音频加载失败"));
+    QCOMPARE(c->m_bFindItOpen, 1);
+    QVERIFY(norvel::soundRequests().empty());
+}
+
+void CanvasTest::findItJudging() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    sendMove(c, kOnFirst);
+    c->m_nFindItTarget = 3;
+    c->m_bFindItOpen = 1;
+
+    // Wrong: the sentence of the (frozen) hover, then 149; the question stays.
+    norvel::clearSoundRequests();
+    sendClick(c, kOnFirst);
+    auto requests = norvel::soundRequests();
+    QCOMPARE(requests.size(), std::size_t(2));
+    QCOMPARE(requests[0].waveId, std::uint16_t(14000));
+    QCOMPARE(requests[1].module, nullptr);
+    QCOMPARE(requests[1].waveId, std::uint16_t(149));
+    QCOMPARE(c->m_bFindItOpen, 1);
+
+    // Right (the left-top corner of the target counts): the praise sound the
+    // sequence names, and the question closes.
+    norvel::findit::PseudoRandom expected(norvel::findit::programRandom().state());
+    const int praise = norvel::findit::praiseSoundId(expected.next());
+    norvel::clearSoundRequests();
+    sendClick(c, {500, 300});
+    requests = norvel::soundRequests();
+    QCOMPARE(requests.size(), std::size_t(2));
+    QCOMPARE(requests[1].module, nullptr);
+    QCOMPARE(int(requests[1].waveId), praise);
+    QCOMPARE(c->m_bFindItOpen, 0);
+    QCOMPARE(norvel::findit::programRandom().state(), expected.state());
+
+    // The next click is plain point-and-read again.
+    norvel::clearSoundRequests();
+    sendClick(c, {500, 300});
+    requests = norvel::soundRequests();
+    QCOMPARE(requests.size(), std::size_t(1));
+    QCOMPARE(requests[0].waveId, std::uint16_t(14000));
+
+    // The right and bottom edges of the target are outside.
+    c->m_bFindItOpen = 1;
+    norvel::clearSoundRequests();
+    sendClick(c, {600, 349});
+    QCOMPARE(norvel::soundRequests().back().waveId, std::uint16_t(149));
+    sendClick(c, {599, 350});
+    QCOMPARE(norvel::soundRequests().back().waveId, std::uint16_t(149));
+    QCOMPARE(c->m_bFindItOpen, 1);
+}
+
+void CanvasTest::drawClosesQuestionAndReleasesGameModules() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    CMyButtonZyz* zyz = v.dlg->m_btnZyz;
+    zyz->m_vecGameModules.push_back(norvel::loadModule(kYP1));
+    zyz->m_vecGameModules.push_back(norvel::loadModule(kYP1));
+    zyz->m_vecGameModules.push_back(nullptr);
+    zyz->m_bFirstPrompt = 0;
+    c->m_nFindItTarget = 0;
+    c->m_bFindItOpen = 1;
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 2);
+    norvel::clearSoundRequests();
+
+    QVERIFY(drawSpread(v, 1));
+    QCOMPARE(c->m_bFindItOpen, 0);
+    QCOMPARE(zyz->m_bFirstPrompt, 1);
+    QVERIFY(zyz->m_vecGameModules.empty());
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
+    // Closed without any feedback sound: the draw only stopped the sound.
+    for (const auto& r : norvel::soundRequests())
+        QCOMPARE(r.kind, SoundRequest::Stopped);
+}
+
+void CanvasTest::brokenDocumentOneMessagePerDraw_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("not well-formed") << 0;
+    QTest::newRow("empty file") << 1;
+    QTest::newRow("missing file") << 2;
+}
+
+void CanvasTest::brokenDocumentOneMessagePerDraw() {
+    QFETCH(int, kind);
+    norvel::test::FixtureBook book = viewer_test::standardBook();
+    if (kind == 0)
+        book.rawDocument = "<book><P2-3><info m=\"1\"/></book>";
+    else if (kind == 1)
+        book.rawDocument = "";
+    else
+        book.writeDocument = false;
+    Viewer v(book);
+    CMyStatic* c = v.canvas();
+
+    // While the box is up, force more draws: none may stack a second box.
+    int boxes = 0;
+    QStringList texts;
+    int mostOpen = 0;
+    bool pictureBeforeBox = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++boxes;
+        texts << box->text();
+        pictureBeforeBox = norvel::test::colourNear(norvel::test::shownColourAt(c, {5, 5}),
+                                                    norvel::test::spreadColour(1));
+        c->repaint();
+        c->repaint();
+        QCoreApplication::processEvents();
+        int open = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            open += qobject_cast<QMessageBox*>(w) && w->isVisible();
+        mostOpen = std::max(mostOpen, open);
+        box->accept();
+    });
+    poll.start(5);
+    QVERIFY(v.show());
+    QTRY_COMPARE(boxes, 1);
+    QTest::qWait(50);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(mostOpen, 1);
+    QVERIFY(pictureBeforeBox);
+    QVERIFY(c->m_vecHotspotRects.size() == c->m_vecHotspotTexts.size());
+
+    // The next page turn tells it again, once.
+    QVERIFY(drawSpread(v, 2));
+    QTRY_COMPARE(boxes, 2);
+    QTest::qWait(50);
+    QCOMPARE(boxes, 2);
+    QCOMPARE(texts, (QStringList{"err xml", "err xml"}));
+}
+
+void CanvasTest::noPagePackageStillHasHotspots() {
+    norvel::test::FixtureBook book = viewer_test::standardBook();
+    book.writePagePackage = false;
+    Viewer v(book);
+    QCOMPARE(v.canvas()->m_hPageModule, nullptr);
+    QVERIFY(v.show());
+    sendMove(v.canvas(), kOnFirst);
+    QCOMPARE(v.dlg->m_toolTip->text(), QString("First sentence"));
+    sendClick(v.canvas(), kOnFirst);
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 1);
+}
+
+QTEST_MAIN(CanvasTest)
+#include "test_canvas.moc"

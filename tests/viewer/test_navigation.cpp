@@ -1,0 +1,170 @@
+// Page navigation: previous, next and go-to, the page box and the messages.
+
+#include "controls/my_button_tiao.h"
+#include "controls/my_button_up.h"
+#include "tests/support/message_catcher.h"
+#include "tests/support/screen_grab.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/turn_page_event.h"
+
+#include <QLineEdit>
+
+using viewer_test::Viewer;
+
+namespace {
+
+// One step: "N" next, "P" previous (both posted, as the signs do), "G:text"
+// types text into the page box and presses the go-to sign, "T:text" only types.
+void runStep(Viewer& v, const QString& step) {
+    CNorvelDlg& dlg = *v.dlg;
+    if (step == "N" || step == "P") {
+        QCoreApplication::postEvent(&dlg, new TurnPageEvent(step == "N" ? 1 : 0));
+        QCoreApplication::processEvents();
+        return;
+    }
+    dlg.m_editPage->setText(step.mid(2));
+    if (step.startsWith("G:")) {
+        const QPoint centre = dlg.m_btnTiao->rect().center();
+        QTest::mousePress(dlg.m_btnTiao, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(dlg.m_btnTiao, Qt::LeftButton, {}, centre);
+    }
+}
+
+QColor canvasCentre(const Viewer& v) {
+    return norvel::test::shownColourAt(v.canvas(), v.canvas()->rect().center());
+}
+
+} // namespace
+
+class NavigationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void steps_data();
+    void steps();
+    void integerMessageSelectsTheBox();
+    void previousOnFirstSetsTheUpSignIdle();
+    void twoQuickTurnsTurnTwice();
+    void upClickNotificationDrawsAgain();
+};
+
+void NavigationTest::steps_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("spread");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none;
+    const QString range = "请输入1到75之间的页码";
+    QTest::newRow("start") << QStringList{} << 1 << "2" << none;
+    QTest::newRow("next") << QStringList{"N"} << 2 << "4" << none;
+    QTest::newRow("next, previous") << QStringList{"N", "P"} << 1 << "2" << none;
+    QTest::newRow("previous on first") << QStringList{"P"} << 1 << "2" << QStringList{"第一页"};
+    QTest::newRow("previous on first keeps typed text")
+        << QStringList{"T:30", "P"} << 1 << "30" << QStringList{"第一页"};
+    QTest::newRow("go 1") << QStringList{"N", "G:1"} << 1 << "1" << none;
+    QTest::newRow("go 2") << QStringList{"N", "G:2"} << 1 << "2" << none;
+    QTest::newRow("go 3") << QStringList{"N", "G:3"} << 1 << "3" << none;
+    QTest::newRow("go 4") << QStringList{"G:4"} << 2 << "4" << none;
+    QTest::newRow("go 5 keeps the box") << QStringList{"G:5"} << 2 << "5" << none;
+    QTest::newRow("go 75") << QStringList{"G:75"} << 37 << "75" << none;
+    QTest::newRow("go 0") << QStringList{"N", "G:0"} << 2 << "0" << QStringList{range};
+    QTest::newRow("go -1") << QStringList{"N", "G:-1"} << 2 << "-1" << QStringList{range};
+    QTest::newRow("go 76") << QStringList{"N", "G:76"} << 2 << "76" << QStringList{range};
+    QTest::newRow("go huge") << QStringList{"N", "G:99999999999"} << 2 << "99999999999"
+                             << QStringList{range};
+    QTest::newRow("go 7abc") << QStringList{"G:7abc"} << 3 << "7abc" << none;
+    QTest::newRow("go blank 12") << QStringList{"G: 12"} << 6 << " 12" << none;
+    QTest::newRow("go abc") << QStringList{"N", "G:abc"} << 2 << "abc"
+                            << QStringList{"请输入一个整数。"};
+    QTest::newRow("go empty") << QStringList{"N", "G:"} << 2 << ""
+                              << QStringList{"请输入一个整数。"};
+    QTest::newRow("go 9, next") << QStringList{"G:9", "N"} << 5 << "10" << none;
+    QTest::newRow("go 9, previous") << QStringList{"G:9", "P"} << 3 << "6" << none;
+    QTest::newRow("next on last") << QStringList{"G:74", "N"} << 37 << "74"
+                                  << QStringList{"最后一页"};
+}
+
+void NavigationTest::steps() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, spread);
+    QFETCH(QString, box);
+    QFETCH(QStringList, messages);
+    Viewer v;
+    QVERIFY(v.built);
+    QVERIFY(v.show());
+    norvel::test::MessageCatcher catcher;
+    for (const QString& step : steps)
+        runStep(v, step);
+    catcher.noneWithin(30);
+
+    QCOMPARE(v.canvas()->m_nCurSpread, spread);
+    QCOMPARE(v.dlg->m_editPage->text(), box);
+    QStringList shown;
+    for (const auto& m : catcher.messages())
+        shown << m.text;
+    QCOMPARE(shown, messages);
+    // The canvas shows the spread's own picture.
+    QTRY_VERIFY2(norvel::test::colourNear(canvasCentre(v), norvel::test::spreadColour(spread)),
+                 qPrintable(canvasCentre(v).name()));
+}
+
+void NavigationTest::integerMessageSelectsTheBox() {
+    Viewer v;
+    QVERIFY(v.show());
+    CNorvelDlg& dlg = *v.dlg;
+    runStep(v, "G:9");
+    QCOMPARE(dlg.m_nPage, 9);
+    norvel::test::MessageCatcher catcher;
+    dlg.m_editPage->setText("abc");
+    QVERIFY(!dlg.UpdateData(true));
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(catcher.last().text, QString("请输入一个整数。"));
+    QCOMPARE(catcher.last().icon, QMessageBox::Warning);
+    QCOMPARE(dlg.m_nPage, 9);
+    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.m_editPage));
+    QCOMPARE(dlg.m_editPage->selectedText(), QString("abc"));
+
+    // The other messages carry no icon.
+    runStep(v, "G:2");
+    runStep(v, "P");
+    QCOMPARE(catcher.count(), 2);
+    QCOMPARE(catcher.last().text, QString("第一页"));
+    QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
+}
+
+void NavigationTest::previousOnFirstSetsTheUpSignIdle() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyButtonUp* up = v.dlg->m_btnUp;
+    up->m_bMouseOut = 0;
+    up->m_bHover = 1;
+    up->m_bPressed = 1;
+    norvel::test::MessageCatcher catcher;
+    QCOMPARE(v.dlg->OnTurnPage(0, 0), 1);
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(up->m_bMouseOut, 1);
+    QCOMPARE(up->m_bHover, 0);
+    QCOMPARE(up->m_bPressed, 0);
+}
+
+void NavigationTest::twoQuickTurnsTurnTwice() {
+    Viewer v;
+    QVERIFY(v.show());
+    QCoreApplication::postEvent(v.dlg.get(), new TurnPageEvent(1));
+    QCoreApplication::postEvent(v.dlg.get(), new TurnPageEvent(1));
+    QCOMPARE(v.canvas()->m_nCurSpread, 1); // posted, not sent
+    QTRY_COMPARE(v.canvas()->m_nCurSpread, 3);
+    QCOMPARE(v.dlg->m_editPage->text(), QString("6"));
+}
+
+void NavigationTest::upClickNotificationDrawsAgain() {
+    Viewer v;
+    QVERIFY(v.show());
+    QTest::qWait(20);
+    const int draws = v.canvas()->drawCount();
+    emit v.dlg->m_btnUp->clicked();
+    QVERIFY(v.waitDraw(draws));
+    QCOMPARE(v.canvas()->m_nCurSpread, 1);
+}
+
+QTEST_MAIN(NavigationTest)
+#include "test_navigation.moc"

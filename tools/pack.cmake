@@ -1,0 +1,9 @@
+# norvel-pack, the content tool: builds, lists and extracts packages, prints a
+# spread's hotspots and checks a whole content folder.
+add_executable(norvel-pack
+    ${CMAKE_CURRENT_LIST_DIR}/pack/main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pack/package_commands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pack/content_check.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pack/pack_io.cpp)
+target_link_libraries(norvel-pack PRIVATE norvel_platform)
+set_target_properties(norvel-pack PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,0 +1,182 @@
+#include "tools/pack/content_check.h"
+
+#include "content/book.h"
+#include "content/hotspot_names.h"
+#include "content/hotspots.h"
+#include "content/page_image.h"
+#include "platform/module.h"
+#include "player/video_package_format.h"
+#include "tools/pack/pack_io.h"
+
+#include <tinyxml.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+
+namespace norvel::pack {
+namespace {
+
+// The viewer's paths are "./BK/<name>"; the check reads <name> in `folder`.
+std::string inFolder(const std::string& folder, const std::string& viewerPath) {
+    const auto slash = viewerPath.rfind('/');
+    return folder + "/" + viewerPath.substr(slash + 1);
+}
+
+std::string baseName(const std::string& viewerPath) {
+    return viewerPath.substr(viewerPath.rfind('/') + 1);
+}
+
+class Checker {
+public:
+    explicit Checker(std::string folder) : m_folder(std::move(folder)) {}
+
+    int run() {
+        HMODULE pages = loadModule(inFolder(m_folder, book::kPagePackage));
+        if (!pages)
+            problem("BK.dll: missing or not a resource package");
+        loadDocument();
+        for (int n = 1; n <= book::kLastSpread; ++n) {
+            if (pages)
+                checkPicture(pages, n);
+            if (m_root)
+                checkHotspots(n);
+        }
+        freeModule(pages);
+        for (const char* package : video::kUnitPackages)
+            checkVideo(package);
+        std::printf("%d spreads, %d hotspots, %d video packages: %d problem%s\n", book::kLastSpread,
+                    m_hotspots, video::kUnitCount, m_problems, m_problems == 1 ? "" : "s");
+        return m_problems ? 1 : 0;
+    }
+
+private:
+    template <typename... Args> void problem(const char* format, Args... args) {
+        std::printf(format, args...);
+        std::printf("\n");
+        ++m_problems;
+    }
+
+    void checkPicture(HMODULE pages, int n) {
+        QImage image;
+        const unsigned id = book::pictureId(n);
+        if (!LoadPageImage(image, pages, book::pictureId(n)))
+            problem("spread %d: picture JPG %u missing from BK.dll", n, id);
+        else if (image.isNull())
+            problem("spread %d: picture JPG %u in BK.dll does not decode", n, id);
+    }
+
+    // Read the document the way the hotspot reader prepares it, so the check
+    // sees the elements the viewer sees.
+    void loadDocument() {
+        m_documentPath = inFolder(m_folder, book::kHotspotDocument);
+        std::string error;
+        auto raw = readFile(m_documentPath, error);
+        if (!raw) {
+            problem("UserInfo.dll: %s", error.c_str());
+            return;
+        }
+        ParserInput input = prepareParserInput(std::string(raw->begin(), raw->end()));
+        m_document = std::make_unique<TiXmlDocument>();
+        m_document->Parse(input.text.c_str(), nullptr,
+                          input.byteForByte ? TIXML_ENCODING_LEGACY : TIXML_ENCODING_UNKNOWN);
+        if (m_document->Error() || input.text.empty()) {
+            problem("UserInfo.dll: err xml (not well-formed XML)");
+            return;
+        }
+        m_root = m_document->FirstChildElement();
+        if (!m_root)
+            problem("UserInfo.dll: no root element");
+    }
+
+    void checkHotspots(int n) {
+        const std::string name = book::spreadElementName(n);
+        const TiXmlElement* spread = m_root->FirstChildElement(name.c_str());
+        if (!spread) {
+            problem("spread %d: no element %s in UserInfo.dll", n, name.c_str());
+            return;
+        }
+        const TiXmlElement* count = spread->FirstChildElement();
+        if (!count || !count->Attribute("m")) {
+            problem("spread %d: %s has no count element with \"m\"", n, name.c_str());
+            return;
+        }
+        const int m = std::atoi(count->Attribute("m"));
+        std::vector<HotspotRect> rects;
+        std::vector<std::string> texts;
+        if (readHotspots(m_documentPath, n, rects, texts) != HotspotLoad::Read) {
+            problem("spread %d: the hotspot reader cannot load UserInfo.dll", n);
+            return;
+        }
+        if (m < 0)
+            problem("spread %d: %s counts %d hotspots", n, name.c_str(), m);
+        else if (static_cast<int>(rects.size()) < m)
+            problem("spread %d: %s counts %d hotspots but has no element N_%zu", n, name.c_str(), m,
+                    rects.size());
+        m_hotspots += static_cast<int>(rects.size());
+        if (rects.empty())
+            return;
+
+        const std::string audioName = baseName(book::audioPackagePath(n));
+        HMODULE audio = loadModule(inFolder(m_folder, book::audioPackagePath(n)));
+        if (!audio)
+            problem("spread %d: %s missing or not a resource package", n, audioName.c_str());
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const HotspotRect& r = rects[i];
+            if (r.left >= r.right || r.top >= r.bottom || r.left < 0 || r.top < 0 ||
+                r.right > book::kCanvasWidth || r.bottom > book::kCanvasHeight)
+                problem("spread %d: hotspot %zu rectangle (%d, %d)-(%d, %d) is empty or not "
+                        "inside %d x %d",
+                        n, i, r.left, r.top, r.right, r.bottom, book::kCanvasWidth,
+                        book::kCanvasHeight);
+            const unsigned sound = book::sentenceSoundId(static_cast<int>(i));
+            if (audio && !findResource(audio, book::kSoundType, static_cast<std::uint16_t>(sound)))
+                problem("spread %d: hotspot %zu has no sound WAVE %u in %s", n, i, sound,
+                        audioName.c_str());
+            // The reader turns what decodes neither as UTF-8 nor as GBK into U+FFFD.
+            if (i < texts.size() && texts[i].find("\xEF\xBF\xBD") != std::string::npos)
+                problem("spread %d: hotspot %zu text does not decode (neither UTF-8 nor GBK)", n,
+                        i);
+        }
+        freeModule(audio);
+    }
+
+    void checkVideo(const char* viewerPath) {
+        const std::string name = baseName(viewerPath);
+        const std::string path = inFolder(m_folder, viewerPath);
+        struct stat st {};
+        std::FILE* file = nullptr;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            !(file = std::fopen(path.c_str(), "rb"))) {
+            problem("%s: video package missing", name.c_str());
+            return;
+        }
+        const int first = std::fgetc(file);
+        std::fclose(file);
+        if (first == EOF)
+            problem("%s: video package is empty", name.c_str());
+        else if (static_cast<std::uint8_t>(first) == video::kPlayableMarker)
+            problem("%s: video package is playable, not in the stored state", name.c_str());
+    }
+
+    std::string m_folder;
+    std::string m_documentPath;
+    std::unique_ptr<TiXmlDocument> m_document;
+    const TiXmlElement* m_root = nullptr;
+    int m_problems = 0;
+    int m_hotspots = 0;
+};
+
+} // namespace
+
+int runCheck(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return fail("no content folder " + folder);
+    return Checker(folder).run();
+}
+
+} // namespace norvel::pack

@@ -1,0 +1,127 @@
+#include "tools/pack/package_commands.h"
+
+#include "content/hotspots.h"
+#include "platform/module.h"
+#include "platform/pe_reader.h"
+#include "platform/pe_writer.h"
+#include "tools/pack/pack_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace norvel::pack {
+namespace {
+
+// "TYPE:ID=FILE" or "TYPE:ID:LANGUAGE=FILE"; the file name may hold ':' and '='.
+std::optional<pe::ResourceInput> parseSpec(const std::string& spec, std::string& file,
+                                           std::string& error) {
+    const auto equals = spec.find('=');
+    const auto colon = spec.find(':');
+    if (equals == std::string::npos || colon == std::string::npos || colon > equals || colon == 0 ||
+        equals + 1 == spec.size()) {
+        error = "bad resource \"" + spec + "\" (want TYPE:ID=FILE)";
+        return std::nullopt;
+    }
+    pe::ResourceInput input;
+    input.type = spec.substr(0, colon);
+    std::string id = spec.substr(colon + 1, equals - colon - 1);
+    std::string language;
+    if (const auto second = id.find(':'); second != std::string::npos) {
+        language = id.substr(second + 1);
+        id.resize(second);
+    }
+    const auto number = parseInteger(id, 0, 0xFFFF);
+    const auto lang =
+        language.empty() ? std::optional<long long>(1033) : parseInteger(language, 0, 0xFFFF);
+    if (!number || !lang) {
+        error = "bad resource \"" + spec + "\" (id and language are numbers from 0 to 65535)";
+        return std::nullopt;
+    }
+    input.id = static_cast<std::uint16_t>(*number);
+    input.language = static_cast<std::uint16_t>(*lang);
+    file = spec.substr(equals + 1);
+    return input;
+}
+
+} // namespace
+
+int runBuild(const std::string& out, const std::vector<std::string>& specs) {
+    std::vector<pe::ResourceInput> inputs;
+    std::string error;
+    for (const std::string& spec : specs) {
+        std::string file;
+        auto input = parseSpec(spec, file, error);
+        if (!input)
+            return fail(error);
+        auto bytes = readFile(file, error);
+        if (!bytes)
+            return fail(error);
+        input->bytes = std::move(*bytes);
+        inputs.push_back(std::move(*input));
+    }
+    std::vector<std::uint8_t> dll;
+    try {
+        dll = pe::buildResourceDll(inputs);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    if (!writeFileAtomically(out, dll, error))
+        return fail(error);
+    return 0;
+}
+
+int runList(const std::string& package) {
+    std::string error;
+    auto bytes = readFile(package, error);
+    if (!bytes)
+        return fail(error);
+    auto table = pe::ResourceTable::parse(*bytes);
+    if (!table)
+        return fail(package + " is not a resource package");
+    for (const pe::ResourceEntry& e : table->entries())
+        std::printf("%s\t%s\t%u\t%u\n", e.type.text().c_str(), e.id.text().c_str(),
+                    unsigned{e.language}, unsigned{e.size});
+    return 0;
+}
+
+int runExtract(const std::string& package, const std::string& type, const std::string& id) {
+    const auto number = parseInteger(id, 0, 0xFFFF);
+    if (!number)
+        return fail("bad resource id \"" + id + "\"");
+    if (std::FILE* probe = std::fopen(package.c_str(), "rb"))
+        std::fclose(probe);
+    else
+        return fail("cannot open " + package + ": " + std::strerror(errno));
+    HMODULE module = loadModule(package);
+    if (!module)
+        return fail(package + " is not a resource package");
+    auto bytes = findResource(module, type, static_cast<std::uint16_t>(*number));
+    int code = 0;
+    if (!bytes)
+        code = fail("no resource " + type + " " + id + " in " + package);
+    else if (std::fwrite(bytes->data(), 1, bytes->size(), stdout) != bytes->size() ||
+             std::fflush(stdout) != 0)
+        code = fail("cannot write to standard output");
+    freeModule(module);
+    return code;
+}
+
+int runHotspots(const std::string& document, const std::string& spread) {
+    const auto n = parseInteger(spread, 1, 1000000);
+    if (!n)
+        return fail("bad spread number \"" + spread + "\"");
+    std::vector<HotspotRect> rects;
+    std::vector<std::string> texts;
+    if (readHotspots(document, static_cast<int>(*n), rects, texts) == HotspotLoad::DocumentError) {
+        std::fputs("err xml\n", stderr);
+        return 1;
+    }
+    for (std::size_t i = 0; i < rects.size() && i < texts.size(); ++i)
+        std::printf("%zu\t%d\t%d\t%d\t%d\t%s\n", i, rects[i].left, rects[i].top, rects[i].right,
+                    rects[i].bottom, texts[i].c_str());
+    return 0;
+}
+
+} // namespace norvel::pack

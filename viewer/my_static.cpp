@@ -1,0 +1,197 @@
+#include "viewer/my_static.h"
+
+#include "content/book.h"
+#include "content/hotspots.h"
+#include "content/page_image.h"
+#include "controls/my_button_zyz.h"
+#include "platform/message_box.h"
+#include "platform/sound.h"
+#include "res/resource_ids.h"
+#include "viewer/find_it.h"
+#include "viewer/norvel_dlg.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <string>
+
+namespace {
+
+// Qt repaints a widget whose active and inactive colours differ whenever its
+// window is activated or deactivated. For the canvas every repaint is a draw
+// that would close the open question, so both groups are made the same.
+void makeActivationNeutral(QWidget* widget) {
+    QPalette palette = widget->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+    }
+    widget->setPalette(palette);
+}
+
+CNorvelDlg* ownerDialog(QWidget* canvas) {
+    return qobject_cast<CNorvelDlg*>(canvas->parentWidget());
+}
+
+} // namespace
+
+CMyStatic::CMyStatic(QWidget* parent) : QLabel(parent), m_nLastSpread(norvel::book::kLastSpread) {
+    // Stored unchecked: without the page package the canvas shows no picture,
+    // while hotspots and sounds still work.
+    m_hPageModule = norvel::loadModule(norvel::book::kPagePackage);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    setMouseTracking(true);
+    makeActivationNeutral(this);
+    resize(norvel::book::kCanvasWidth, norvel::book::kCanvasHeight);
+}
+
+CMyStatic::~CMyStatic() {
+    norvel::freeModule(m_hPageModule);
+    // The packages of clicks since the last draw are released too, so a
+    // canvas that goes away leaves no package counted as loaded.
+    norvel::stopSound();
+    for (HMODULE module : m_vecAudioModules)
+        norvel::freeModule(module);
+}
+
+void CMyStatic::PlaceInParent() {
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    const int w = parent->width();
+    const int h = parent->height();
+    setGeometry(w * 130 / 1094, h * 100 / 694, norvel::book::kCanvasWidth,
+                norvel::book::kCanvasHeight);
+}
+
+void CMyStatic::releaseSpreadResources() {
+    m_vecHotspotRects.clear();
+    m_vecHotspotTexts.clear();
+    // The sound stops before any package it may play from is released.
+    norvel::stopSound();
+    for (HMODULE module : m_vecAudioModules)
+        norvel::freeModule(module);
+    m_vecAudioModules.clear();
+    if (CNorvelDlg* dlg = ownerDialog(this); dlg && dlg->m_btnZyz) {
+        for (HMODULE module : dlg->m_btnZyz->m_vecGameModules)
+            norvel::freeModule(module);
+        dlg->m_btnZyz->m_vecGameModules.clear();
+    }
+}
+
+void CMyStatic::readSpreadHotspots() {
+    std::vector<std::string> texts;
+    const auto result = norvel::readHotspots(norvel::book::kHotspotDocument, m_nCurSpread,
+                                             m_vecHotspotRects, texts);
+    for (const std::string& text : texts)
+        m_vecHotspotTexts.push_back(QString::fromStdString(text));
+    // Both lists stay equally long whatever the reader returned.
+    m_vecHotspotRects.resize(m_vecHotspotTexts.size());
+    if (result == norvel::HotspotLoad::DocumentError && !m_bXmlMessageQueued) {
+        // Shown after this paint has returned: a box opened inside a paint
+        // would run its event loop in the middle of it. While the box is up no
+        // second copy is queued.
+        m_bXmlMessageQueued = true;
+        QPointer<CMyStatic> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                norvel::showMessage(self, QStringLiteral("err xml"));
+                if (self)
+                    self->m_bXmlMessageQueued = false;
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void CMyStatic::paintEvent(QPaintEvent*) {
+    ++m_nDrawCount;
+    m_bFindItOpen = 0;
+    if (m_bDrawnOnce == 1)
+        releaseSpreadResources();
+    if (CNorvelDlg* dlg = ownerDialog(this); dlg && dlg->m_btnZyz)
+        dlg->m_btnZyz->m_bFirstPrompt = 1;
+
+    QImage image;
+    norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread));
+    if (!image.isNull()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), image);
+    }
+
+    readSpreadHotspots();
+    m_bDrawnOnce = 1;
+}
+
+void CMyStatic::setOverHotspot(int over) {
+    if (over == m_bOverHotspot)
+        return;
+    m_bOverHotspot = over;
+    if (over)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void CMyStatic::OnMouseMove(QPoint point) {
+    if (m_bFindItOpen)
+        return;
+    CNorvelDlg* dlg = ownerDialog(this);
+    const int index = norvel::hotspotAt(m_vecHotspotRects, point.x(), point.y());
+    if (index >= 0) {
+        m_nHoverIndex = index;
+        setOverHotspot(1);
+        if (dlg)
+            dlg->m_strTip = m_vecHotspotTexts[static_cast<std::size_t>(index)];
+    } else {
+        setOverHotspot(0);
+        if (dlg)
+            dlg->m_strTip.clear();
+    }
+}
+
+bool CMyStatic::OnLButtonDown(QPoint point) {
+    if (m_bOverHotspot) {
+        HMODULE audio = norvel::loadModule(norvel::book::audioPackagePath(m_nCurSpread));
+        m_vecAudioModules.push_back(audio);
+        if (!audio) {
+            norvel::showMessage(this, QStringLiteral("音频加载失败"));
+            return false;
+        }
+        norvel::playSound(audio, norvel::book::sentenceSoundId(m_nHoverIndex));
+    }
+    if (m_bFindItOpen) {
+        // A target outside the list (a spread re-read since the question
+        // opened) is never hit.
+        const bool hit =
+            m_nFindItTarget >= 0 && m_nFindItTarget < static_cast<int>(m_vecHotspotRects.size()) &&
+            m_vecHotspotRects[static_cast<std::size_t>(m_nFindItTarget)].contains(point.x(),
+                                                                                  point.y());
+        if (hit) {
+            const int r = norvel::findit::programRandom().next();
+            norvel::playSound(nullptr,
+                              static_cast<std::uint16_t>(norvel::findit::praiseSoundId(r)));
+            m_bFindItOpen = 0;
+        } else {
+            norvel::playSound(nullptr, norvel::res::kWaveWrong);
+        }
+        return false;
+    }
+    return true;
+}
+
+void CMyStatic::mouseMoveEvent(QMouseEvent* event) {
+    OnMouseMove(event->position().toPoint());
+    QLabel::mouseMoveEvent(event);
+}
+
+void CMyStatic::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    if (OnLButtonDown(event->position().toPoint()))
+        QLabel::mousePressEvent(event);
+}

@@ -1,0 +1,283 @@
+#include "viewer/norvel_dlg.h"
+
+#include "content/book.h"
+#include "controls/my_button_full.h"
+#include "controls/my_button_next.h"
+#include "controls/my_button_out.h"
+#include "controls/my_button_tiao.h"
+#include "controls/my_button_up.h"
+#include "controls/my_button_zyz.h"
+#include "platform/message_box.h"
+#include "platform/own_resources.h"
+#include "player/my_dialog_full.h"
+#include "res/resource_ids.h"
+#include "viewer/my_static.h"
+#include "viewer/page_box.h"
+#include "viewer/page_turn.h"
+#include "viewer/turn_page_event.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+CNorvelDlg* s_mainWindow = nullptr;
+
+// The board's size when bitmap 137 cannot be loaded, so the controls still
+// have their places.
+constexpr QSize kDefaultBoardSize(1100, 723);
+
+bool isEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    s_mainWindow = this;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The canvas comes first: it loads the page package.
+    m_canvas = new CMyStatic(this);
+    m_btnUp = new CMyButtonUp(this);
+    m_btnNext = new CMyButtonNext(this);
+    m_btnOut = new CMyButtonOut(this);
+    m_btnFull = new CMyButtonFull(this);
+    m_editPage = new QLineEdit(this);
+    m_btnTiao = new CMyButtonTiao(this);
+    m_btnZyz = new CMyButtonZyz(this);
+
+    // Tab order as the board reads: exit first, then the signposts, the page
+    // box and the bottom signs.
+    setTabOrder(m_btnOut, m_btnUp);
+    setTabOrder(m_btnUp, m_btnNext);
+    setTabOrder(m_btnNext, m_btnFull);
+    setTabOrder(m_btnFull, m_editPage);
+    setTabOrder(m_editPage, m_btnTiao);
+    setTabOrder(m_btnTiao, m_btnZyz);
+
+    // Enter belongs to the page turn wherever the focus is; the buttons are
+    // never default buttons.
+    for (QPushButton* button : std::initializer_list<QPushButton*>{
+             m_btnUp, m_btnNext, m_btnOut, m_btnFull, m_btnTiao, m_btnZyz}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->installEventFilter(this);
+    }
+    m_editPage->installEventFilter(this);
+    m_canvas->installEventFilter(this);
+
+    // The previous-page click notification draws the canvas once more; the
+    // space bar on the exit sign is the dialog's cancel.
+    connect(m_btnUp, &QAbstractButton::clicked, m_canvas, qOverload<>(&QWidget::update));
+    connect(m_btnOut, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    // A tooltip window of our own rather than QToolTip: it changes and hides
+    // at once, without QToolTip's fade-out delay, so it never shows the text of
+    // a hotspot the pointer has left.
+    m_toolTip = new QLabel(this, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+    m_toolTip->setForegroundRole(QPalette::ToolTipText);
+    m_toolTip->setBackgroundRole(QPalette::ToolTipBase);
+    m_toolTip->setAutoFillBackground(true);
+    m_toolTip->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_toolTip->setMargin(2);
+    m_toolTip->setTextFormat(Qt::PlainText);
+    m_toolTip->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_toolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_toolTip->setFocusPolicy(Qt::NoFocus);
+
+    m_pFullDlg = new CMyDialogFull();
+}
+
+CNorvelDlg::~CNorvelDlg() {
+    // Escape ends the run without the close handler; the full-screen window
+    // is still ours then.
+    delete m_pFullDlg;
+    m_pFullDlg = nullptr;
+    if (s_mainWindow == this)
+        s_mainWindow = nullptr;
+}
+
+CNorvelDlg* CNorvelDlg::mainWindow() {
+    return s_mainWindow;
+}
+
+void CNorvelDlg::OnInitDialog() {
+    if (m_bInitDone)
+        return;
+    m_bInitDone = true;
+    setWindowIcon(QIcon(norvel::ownResourcePath("ICON", norvel::res::kIconApp)));
+    m_nPage = 2;
+    setWindowTitle(QStringLiteral("Mivora"));
+
+    const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
+    const QSize size = board.isNull() ? kDefaultBoardSize : board.size();
+    QRect place(QPoint(0, 0), size);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect work = screen->availableGeometry();
+        // Centred; a window larger than the work area keeps its top-left corner inside.
+        const int x = std::max(work.left(), work.left() + (work.width() - size.width()) / 2);
+        const int y = std::max(work.top(), work.top() + (work.height() - size.height()) / 2);
+        place.moveTopLeft(QPoint(x, y));
+    }
+    setFixedSize(size);
+    move(place.topLeft());
+
+    m_strTip.clear();
+
+    m_editPage->setGeometry(663, 677, 45, 33);
+    m_editPage->setAlignment(Qt::AlignCenter);
+    m_editPage->setFont(QFont(QStringLiteral("Arial"), 18));
+    m_btnTiao->setGeometry(716, 676, 90, 35);
+    m_btnZyz->setGeometry(845, 676, 90, 35);
+    m_btnNext->setGeometry(13, 523, 82, 39);
+    m_btnUp->setGeometry(7, 469, 75, 36);
+    m_btnFull->setGeometry(21, 427, 63, 29);
+    m_btnOut->setGeometry(5, 572, 66, 35);
+
+    m_canvas->PlaceInParent();
+    UpdateData(false);
+    m_btnOut->setFocus();
+}
+
+bool CNorvelDlg::UpdateData(bool saveAndValidate) {
+    if (!saveAndValidate) {
+        m_editPage->setText(QString::fromStdString(norvel::pagebox::pageText(m_nPage)));
+        return true;
+    }
+    const auto page = norvel::pagebox::readPageNumber(m_editPage->text().toStdString());
+    if (!page) {
+        norvel::showMessage(this, QStringLiteral("请输入一个整数。"), QMessageBox::Warning);
+        m_editPage->setFocus();
+        m_editPage->selectAll();
+        return false;
+    }
+    m_nPage = *page;
+    return true;
+}
+
+int CNorvelDlg::OnTurnPage(int, long lParam) {
+    const auto turn =
+        norvel::nav::turnPage(m_canvas->m_nCurSpread, m_canvas->m_nLastSpread, lParam == 1);
+    switch (turn.kind) {
+    case norvel::nav::Turn::Moved:
+        m_canvas->m_nCurSpread = turn.spread;
+        m_nPage = turn.page;
+        UpdateData(false);
+        m_canvas->update();
+        break;
+    case norvel::nav::Turn::AtFirst:
+        norvel::showMessage(this, QStringLiteral("第一页"));
+        // The box took the mouse away from the sign: it is idle again.
+        m_btnUp->m_bMouseOut = 1;
+        m_btnUp->m_bHover = 0;
+        m_btnUp->m_bPressed = 0;
+        break;
+    case norvel::nav::Turn::AtLast:
+        norvel::showMessage(this, QStringLiteral("最后一页"));
+        break;
+    }
+    return 1;
+}
+
+void CNorvelDlg::OnOK() {
+    QCoreApplication::postEvent(this, new TurnPageEvent(1));
+}
+
+void CNorvelDlg::OnClose() {
+    delete m_pFullDlg;
+    m_pFullDlg = nullptr;
+    reject();
+}
+
+void CNorvelDlg::relayTip(const QPoint& globalPos) {
+    if (m_strTip.isEmpty()) {
+        hideTip();
+        return;
+    }
+    if (m_toolTip->text() != m_strTip) {
+        m_toolTip->setText(m_strTip);
+        m_toolTip->adjustSize();
+    }
+    // Below the pointer, clear of the cursor's hand.
+    m_toolTip->move(globalPos + QPoint(2, 20));
+    if (!m_toolTip->isVisible())
+        m_toolTip->show();
+}
+
+void CNorvelDlg::hideTip() {
+    if (m_toolTip->isVisible())
+        m_toolTip->hide();
+}
+
+bool CNorvelDlg::event(QEvent* event) {
+    if (event->type() == TurnPageEvent::type()) {
+        OnTurnPage(0, static_cast<TurnPageEvent*>(event)->lParam());
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool CNorvelDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_canvas) {
+        if (event->type() == QEvent::MouseMove) {
+            // The canvas follows the move first and writes m_strTip; the
+            // tooltip then shows what it wrote.
+            auto* move = static_cast<QMouseEvent*>(event);
+            m_canvas->OnMouseMove(move->position().toPoint());
+            relayTip(move->globalPosition().toPoint());
+            return true;
+        }
+        if (event->type() == QEvent::Leave)
+            hideTip();
+        return false;
+    }
+    if (isEnterKey(event)) {
+        OnOK();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CNorvelDlg::keyPressEvent(QKeyEvent* event) {
+    if (isEnterKey(event)) {
+        OnOK();
+        return;
+    }
+    // Escape: the standard cancel ends the run.
+    QDialog::keyPressEvent(event);
+}
+
+void CNorvelDlg::paintEvent(QPaintEvent*) {
+    const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
+    if (board.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), board);
+}
+
+void CNorvelDlg::showEvent(QShowEvent* event) {
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CNorvelDlg::hideEvent(QHideEvent* event) {
+    hideTip();
+    QDialog::hideEvent(event);
+}
+
+void CNorvelDlg::closeEvent(QCloseEvent* event) {
+    OnClose();
+    event->accept();
+}
