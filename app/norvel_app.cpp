@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QPointer>
 #include <QThread>
-#include <clocale>
 #include <string>
 
 namespace {
@@ -56,8 +55,6 @@ int CNorvelApp::InitInstance() {
     // a window closing while the main window is hidden must not end it.
     setQuitOnLastWindowClosed(false);
     setWindowIcon(QIcon(norvel::ownResourcePath("ICON", norvel::res::kIconApp)));
-    // Qt took the locale from the environment; the media player needs C numbers.
-    std::setlocale(LC_NUMERIC, "C");
 
     // Where no safe place for the lock exists, the program runs unguarded
     // rather than refusing the pupil altogether.

@@ -111,8 +111,10 @@ void CSplashWnd::closeEvent(QCloseEvent* event) {
     m_fadeOut->setStartValue(windowOpacity());
     m_fadeOut->setEndValue(0.0);
     m_fadeOut->setDuration(kFadeMs);
-    connect(m_fadeOut, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setWindowOpacity(value.toDouble()); });
+    connect(m_fadeOut, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        setWindowOpacity(value.toDouble());
+        norvel::syncDisplay(); // Qt alone would hold the change back
+    });
     connect(m_fadeOut, &QVariantAnimation::finished, this, [this] {
         m_bFadedOut = true;
         close();

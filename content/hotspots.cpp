@@ -15,11 +15,14 @@ namespace norvel {
 
 namespace {
 
-// The parser recurses once per nesting level and needs up to about 250 bytes a level
-// (its library is not instrumented, so sanitizer builds need no more).
+// The parser recurses once per nesting level, up to about 250 bytes a level
+// (its library is not instrumented, so sanitizer builds need no more), and
+// every element it makes walks up to the document: a deep document costs the
+// square of its depth. Both are bounded through the number of elements, which
+// bounds the depth; a document of the book has one or two thousand.
 constexpr std::size_t kStackPerElement = 512;
 constexpr std::size_t kInlineElements = 2000;   // fits the caller's stack comfortably
-constexpr std::size_t kMaxElements = 1u << 20;  // a document of the book has a few thousand
+constexpr std::size_t kMaxElements = 10000;     // at worst half a second of parsing
 constexpr std::size_t kStackReserve = 4u << 20; // for the frames around the recursion
 
 // The whole file, or false when it cannot be opened or is not a regular file
@@ -118,7 +121,7 @@ HotspotLoad readHotspots(const std::string& path, int spread, std::vector<Hotspo
     const std::string spreadName = book::spreadElementName(spread);
 
     // Parsing and freeing the tree recurse as deep as elements nest; a deep
-    // enough document would overflow the caller's stack.
+    // enough document would overflow the caller's stack or parse for minutes.
     Reading reading;
     const std::size_t elements = elementCountBound(input.text);
     if (elements <= kInlineElements) {

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPointer>
+#include <memory>
 
 CMyButtonFull::CMyButtonFull(QWidget* parent) : QPushButton(parent) {
     norvel::board::setUpButton(this);
@@ -38,19 +39,19 @@ void CMyButtonFull::mousePressEvent(QMouseEvent* event) {
     }
     m_bPressed = 1;
     QPointer<CMyButtonFull> self(this);
-    {
-        // No parent: the dialog hides the main window, and a hidden parent
-        // would hide the dialog with it.
-        CMyVideoDialog dialog;
-        dialog.exec();
+    // No parent: the dialog hides the main window, and a hidden parent would
+    // hide the dialog with it.
+    auto dialog = std::make_unique<CMyVideoDialog>();
+    dialog->exec();
+    if (self) {
+        // The button saw neither the release nor the mouse leaving while the
+        // dialog ran.
+        m_bPressed = 0;
+        m_bMouseOut = 1;
+        m_bHover = 0;
     }
-    if (!self)
-        return;
-    // The button saw neither the release nor the mouse leaving while the
-    // dialog ran.
-    m_bPressed = 0;
-    m_bMouseOut = 1;
-    m_bHover = 0;
+    // Its destruction puts the video packages back into their stored state.
+    dialog.reset();
 }
 
 void CMyButtonFull::mouseReleaseEvent(QMouseEvent* event) {

@@ -7,6 +7,7 @@
 #include "viewer/norvel_dlg.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 
 CMyButtonTiao::CMyButtonTiao(QWidget* parent) : QPushButton(parent) {
     norvel::board::setUpButton(this);
@@ -50,12 +51,14 @@ void CMyButtonTiao::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CMyButtonTiao::goToPage() {
-    auto* dlg = qobject_cast<CNorvelDlg*>(window());
+    QPointer<CNorvelDlg> dlg(qobject_cast<CNorvelDlg*>(window()));
     if (!dlg || !dlg->m_canvas)
         return;
     // Text that holds no integer has already been told by the exchange; the
     // page read before then stands and the jump goes on with it.
     dlg->UpdateData(true);
+    if (!dlg || !dlg->m_canvas)
+        return;
     const auto spread = norvel::nav::goToSpread(dlg->m_nPage);
     if (!spread) {
         norvel::showMessage(dlg, QStringLiteral("请输入1到75之间的页码"));

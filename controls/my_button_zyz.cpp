@@ -16,9 +16,14 @@ CMyButtonZyz::CMyButtonZyz(QWidget* parent) : QPushButton(parent) {
     norvel::board::setUpButton(this);
 }
 
-// The process is ending with the main window: the handles still listed are
-// not released one by one, only the list itself goes.
-CMyButtonZyz::~CMyButtonZyz() = default;
+// The main window goes only when the process ends, so nothing would miss
+// these packages; they are released all the same, so that no load stays
+// counted (and no mapping outlives the registry) after the window is gone.
+// Any sound from them keeps playing: the player holds its own copy.
+CMyButtonZyz::~CMyButtonZyz() {
+    for (HMODULE module : m_vecGameModules)
+        norvel::freeModule(module);
+}
 
 void CMyButtonZyz::paintEvent(QPaintEvent*) {
     norvel::board::paintPiece(this, boardRect(), m_bPressed, m_bHover);

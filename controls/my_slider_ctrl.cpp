@@ -83,8 +83,8 @@ void CMySliderCtrl::mousePressEvent(QMouseEvent* event) {
         if (!thumbRect().contains(at)) {
             const QRect channel = channelRect();
             // Half-open right edge, as the press arithmetic counts the channel.
-            const int pos = norvel::sliderPressPosition(channel.left(), channel.right() + 1,
-                                                        maximum(), at.x());
+            const int pos =
+                norvel::sliderPressPosition(channel.left(), channel.right() + 1, maximum(), at.x());
             // Moving the knob here notifies nobody.
             const QSignalBlocker quiet(this);
             setValue(pos);

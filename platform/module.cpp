@@ -74,7 +74,9 @@ std::optional<std::span<const std::uint8_t>> findOwnResource(std::string_view ty
 } // namespace
 
 HMODULE loadModule(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking only so that a FIFO in place of a package cannot hang the
+    // open; anything but a regular file is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
     struct stat st {};

@@ -100,7 +100,8 @@ avplayer::avplayer() {
         [](void* self) {
             auto* p = static_cast<avplayer*>(self);
             if (!p->m_eventsQueued.exchange(true))
-                QMetaObject::invokeMethod(p->m_sink, [p] { p->onEvents(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    p->m_sink, [p] { p->onEvents(); }, Qt::QueuedConnection);
         },
         this);
     if (m_render != nullptr) {

@@ -35,11 +35,11 @@ public:
     // Returns once the file is loaded (or failed, or a few seconds passed),
     // paused at its start; `duration` is valid then.
     int open(const char* path, int, int);
-    int play(int);  // from the beginning
+    int play(int); // from the beginning
     int pause();
     int resume();
-    int stop();     // halts playback; the file stays open until close
-    int close();    // returns once no descriptor of this process refers to the file
+    int stop();                    // halts playback; the file stays open until close
+    int close();                   // returns once no descriptor of this process refers to the file
     void seek_to(double fraction); // clamped to 0..1; a fraction that is no number is ignored
     double curr_play_time();       // seconds; 0 when nothing is open
     double duration();             // seconds; 0 when nothing is open

@@ -13,5 +13,19 @@ public:
     CMyDialogFull(); // creates the window at once, hidden, on the desktop
     ~CMyDialogFull() override;
 
+    // The end watch (every 300 ms), started by the animation dialog's hand-over.
+    void startEndWatch();
+    void OnClose();
+
     avplayer* m_pPlayer = nullptr; // owned
+    int m_nEndWatchTimer = 0;      // 0 when not running
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void reject() override; // Escape and the close command take the close steps
+
+private:
+    void postClose();
 };

@@ -3,10 +3,13 @@
 // video area. Opened without a parent; hides the main window while it runs.
 
 #include <QDialog>
+#include <QFont>
 #include <QString>
 
 class avplayer;
 class CMySliderCtrl;
+class QLabel;
+class QPushButton;
 
 class CMyVideoDialog : public QDialog {
     Q_OBJECT
@@ -14,9 +17,36 @@ public:
     explicit CMyVideoDialog(QWidget* parent = nullptr);
     ~CMyVideoDialog() override;
 
+    // Handlers, called by the controls (and by tests as the messages would be).
+    void OnUnit(int unit); // 1 ... 6
+    void OnPlayPause();
+    void OnHScroll(int code); // TB_LINEUP ... (controls/slider_codes.h)
+    void OnVideoDblClk();
+    void OnClose();
+
+    QFont m_fontButtons;
     avplayer* m_pPlayer = nullptr; // owned
     QString m_strVideoPath;
     int m_bHandedOver = 0;
     int m_bPlayerOpen = 0;
     CMySliderCtrl* m_slider = nullptr;
+
+    QLabel* m_videoArea = nullptr;         // control 1022
+    QPushButton* m_btnUnits[6] = {};       // controls 1024 ... 1029
+    QPushButton* m_btnPlayPause = nullptr; // control 1030
+    int m_nRefreshTimer = 0;               // the 500 ms slider refresh, 0 when not running
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void reject() override; // Escape and the close box take the close steps
+
+private:
+    void OnInitDialog();
+    void startRefresh();
+    void stopRefresh();
+
+    bool m_bClosed = false;
 };

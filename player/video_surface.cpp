@@ -34,7 +34,8 @@ std::uint8_t* CVideoSurface::frameBuffer(std::size_t* stride) {
         m_frame = QImage();
         const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * 4;
         m_stride = (rowBytes + kAlign - 1) / kAlign * kAlign;
-        void* memory = std::aligned_alloc(kAlign, m_stride * static_cast<std::size_t>(size.height()));
+        void* memory =
+            std::aligned_alloc(kAlign, m_stride * static_cast<std::size_t>(size.height()));
         m_buffer = {static_cast<std::uint8_t*>(memory), &std::free};
         m_bufferSize = m_buffer ? size : QSize();
     }

@@ -3,5 +3,7 @@
 // that links the library, through the object libraries that qt_add_resources
 // makes. This file only gives the static library a member of its own.
 namespace norvel::res {
-int ownResourcesLinked() { return 1; }
+int ownResourcesLinked() {
+    return 1;
+}
 } // namespace norvel::res

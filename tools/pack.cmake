@@ -4,6 +4,7 @@ add_executable(norvel-pack
     ${CMAKE_CURRENT_LIST_DIR}/pack/main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pack/package_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pack/content_check.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pack/pack_io.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/pack/pack_io.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pack/spread_shapes.cpp)
 target_link_libraries(norvel-pack PRIVATE norvel_platform)
 set_target_properties(norvel-pack PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

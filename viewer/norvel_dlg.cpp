@@ -1,6 +1,5 @@
 #include "viewer/norvel_dlg.h"
 
-#include "content/book.h"
 #include "controls/my_button_full.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_out.h"

@@ -81,9 +81,9 @@ void TestSplash::closesOnceTheLoopRunsAfterTheStartPause() {
 }
 
 void TestSplash::closesByItsTimerWithoutEndingTheRunningLoop() {
-    QPointer<CSplashWnd> splash = new CSplashWnd(false);
     QElapsedTimer clock;
-    clock.start();
+    clock.start(); // the timer runs from the window's creation
+    QPointer<CSplashWnd> splash = new CSplashWnd(false);
     // Stands in for the main window's modal loop: it must outlive the splash.
     QEventLoop loop;
     qint64 closedAt = -1;
@@ -93,10 +93,12 @@ void TestSplash::closesByItsTimerWithoutEndingTheRunningLoop() {
             closedAt = clock.elapsed();
     });
     poll.start(10);
-    QTimer::singleShot(3500, &loop, &QEventLoop::quit);
+    QTimer::singleShot(3500, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
-    QVERIFY(clock.elapsed() >= 3400);
-    QVERIFY2(closedAt >= CSplashWnd::kCloseTimerMs - 100, qPrintable(QString::number(closedAt)));
+    QVERIFY2(clock.elapsed() >= 3500, "the splash's close ended the running loop");
+    // Qt's coarse timers may fire up to 5 % early.
+    QVERIFY2(closedAt >= CSplashWnd::kCloseTimerMs * 95 / 100 - 20,
+             qPrintable(QString::number(closedAt)));
     QVERIFY(closedAt < CSplashWnd::kCloseTimerMs + 1000);
 }
 

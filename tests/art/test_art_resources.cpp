@@ -12,7 +12,6 @@
 #include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 namespace {
 
@@ -82,8 +81,8 @@ void TestArtResources::bitmaps() {
     // An uncompressed 24-bit BMP, stored without compression in the resources.
     QVERIFY(bytes.startsWith("BM"));
     QVERIFY(bytes.size() >= 54);
-    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
-    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 30), quint32(0));
+    QCOMPARE(littleEndian(bytes, 28, 2), quint32(24));
+    QCOMPARE(littleEndian(bytes, 30, 4), quint32(0));
     QCOMPARE(QResource(norvel::ownResourcePath("BITMAP", id)).compressionAlgorithm(),
              QResource::NoCompression);
     const QImage image = norvel::loadBitmap(id);
@@ -183,7 +182,7 @@ void TestArtResources::sounds() {
     int loud = 0;
     for (qsizetype i = 0; i + 1 < data.size(); i += wav->blockAlign) {
         const int sample = bits == 8 ? static_cast<quint8>(data[i]) - 128
-                                     : qFromLittleEndian<qint16>(data.constData() + i) / 256;
+                                     : static_cast<qint16>(littleEndian(data, i, 2)) / 256;
         loud += qAbs(sample) > 40;
     }
     QVERIFY(loud > 100);

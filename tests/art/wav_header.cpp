@@ -1,14 +1,20 @@
 #include "wav_header.h"
 
-#include <QtEndian>
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int size) {
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+    }
+    return value;
+}
 
 namespace {
 
 quint32 le32(const QByteArray& b, qint64 at) {
-    return qFromLittleEndian<quint32>(b.constData() + at);
+    return littleEndian(b, at, 4);
 }
-quint16 le16(const QByteArray& b, qint64 at) {
-    return qFromLittleEndian<quint16>(b.constData() + at);
+int le16(const QByteArray& b, qint64 at) {
+    return static_cast<int>(littleEndian(b, at, 2));
 }
 
 } // namespace

@@ -19,6 +19,9 @@ struct WavInfo {
     }
 };
 
+// Little-endian unsigned integer of `size` bytes at `at` (which must fit).
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int size);
+
 // Empty when the bytes are no RIFF WAVE, a chunk runs past the end, or the
 // "fmt " or "data" chunk is missing.
 std::optional<WavInfo> readWavHeader(const QByteArray& bytes);

@@ -189,12 +189,13 @@ private slots:
         settle();
         QCOMPARE(counter.paints, 1);
         QCOMPARE(look(tiao.get()), boardPiece(139, CMyButtonTiao::boardRect()));
+        const int paintsWithGrab = counter.paints;
 
         QTest::mouseMove(&host, QPoint(400, 300));
         settle();
         QCOMPARE(tiao->m_bHover, 0);
         QCOMPARE(tiao->m_bMouseOut, 1);
-        QCOMPARE(counter.paints, 2);
+        QCOMPARE(counter.paints, paintsWithGrab + 1);
         QCOMPARE(look(tiao.get()), boardPiece(137, CMyButtonTiao::boardRect()));
     }
 

@@ -1,6 +1,7 @@
 // The skinned buttons on the real main window: go-to-page through the go-to
 // sign, the turns after a jump, and the keyboard on the signs.
 
+#include "controls/my_button_full.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_out.h"
 #include "controls/my_button_tiao.h"
@@ -11,9 +12,11 @@
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using norvel::test::MessageCatcher;
@@ -59,6 +62,11 @@ private slots:
         norvel::test::FixtureBook book;
         book.hotspots[1] = {{10, 10, 200, 60, "one"}};
         QVERIFY(norvel::test::buildFixtureBook(m_folder->path(), book));
+        // Unit packages too short to need a change: the animation dialog's
+        // store step has nothing to do.
+        for (int unit = 1; unit <= 6; ++unit)
+            QVERIFY(norvel::test::writeBytes(
+                m_folder->path() + QStringLiteral("/BK/5%1.dll").arg(unit), {1, 2, 3}));
     }
     void cleanupTestCase() { m_folder.reset(); }
 
@@ -186,6 +194,32 @@ private slots:
         QVERIFY(!m_dlg->isVisible());
         QCOMPARE(m_dlg->m_pFullDlg, nullptr);
         QCOMPARE(finished.count(), 1);
+    }
+
+    void theAnimationSignRunsTheDialogOnThePressAndIsIdleAfter() {
+        int clicks = 0;
+        connect(m_dlg->m_btnFull, &QPushButton::clicked, [&] { ++clicks; });
+        QString shownTitle;
+        bool mainHidden = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog && dialog != m_dlg.get()) {
+                shownTitle = dialog->windowTitle();
+                mainHidden = !m_dlg->isVisible();
+                dialog->reject();
+            }
+        });
+        closer.start(10);
+        press(m_dlg->m_btnFull, false);
+        closer.stop();
+        QCOMPARE(shownTitle, QStringLiteral("Mivora动画"));
+        QVERIFY(mainHidden);
+        QVERIFY(m_dlg->isVisible());
+        QCOMPARE(m_dlg->m_btnFull->m_bPressed, 0);
+        QCOMPARE(m_dlg->m_btnFull->m_bMouseOut, 1);
+        QCOMPARE(m_dlg->m_btnFull->m_bHover, 0);
+        QCOMPARE(clicks, 0);
     }
 
     void upOnTheFirstSpreadIsIdleAfterItsMessage() {

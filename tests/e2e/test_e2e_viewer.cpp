@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using norvel::e2e::CompositorStandIn;
 using norvel::e2e::pollUntil;
 using norvel::e2e::Program;
 using norvel::e2e::XServer;
@@ -63,6 +64,7 @@ private slots:
     void init();
     void splashThenBoardThenNextThenEscape();
     void secondCopyShowsItsMessageAndEndsWhileTheFirstRunsOn();
+    void withACompositorTheSplashFadesInAndOut();
 
 private:
     QTemporaryDir* m_content = nullptr;
@@ -124,6 +126,12 @@ void TestE2eViewer::splashThenBoardThenNextThenEscape() {
     // Spread 1 on the canvas, the splash gone from above it, the board around it.
     QVERIFY(canvasShows(x, geometry, 1, &shot));
     keepShot(shot, "2-spread1");
+    // The whole canvas is the picture: its corner pixels too.
+    for (const QPoint corner :
+         {QPoint(130, 104), QPoint(1031, 104), QPoint(130, 673), QPoint(1031, 673)})
+        QVERIFY2(norvel::test::colourNear(pixel(shot, geometry.topLeft() + corner),
+                                          norvel::test::spreadColour(1)),
+                 qPrintable(QStringLiteral("canvas corner %1,%2").arg(corner.x()).arg(corner.y())));
     const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
     QVERIFY(!board.isNull());
     const QImage boardTop = board.copy(0, 0, board.width(), 100);
@@ -175,6 +183,7 @@ void TestE2eViewer::secondCopyShowsItsMessageAndEndsWhileTheFirstRunsOn() {
     // The refused copy has no window but its message: no splash, no board.
     QCOMPARE(x.findWindows(kMainTitle).size(), 1);
     QVERIFY(second.running());
+    QCOMPARE(x.xdotool({"getwindowpid", box}).toLongLong(), second.processId());
 
     x.key(box, "Return");
     QVERIFY2(second.waitForExit(10000), "the refused copy did not end");
@@ -190,6 +199,56 @@ void TestE2eViewer::secondCopyShowsItsMessageAndEndsWhileTheFirstRunsOn() {
     x.key(window, "Escape");
     QVERIFY(first.waitForExit(10000));
     QCOMPARE(first.exitCode(), 0);
+}
+
+void TestE2eViewer::withACompositorTheSplashFadesInAndOut() {
+    XServer x;
+    QVERIFY2(x.start(), qPrintable(x.error()));
+    CompositorStandIn compositor(x);
+    QVERIFY(compositor.owns());
+    Program norvel(x, m_runtime->path());
+    QVERIFY(norvel.start(kNorvel, {}, m_content->path()));
+
+    // Follow the splash's opacity from its first appearance to the main window.
+    quint32 splash = 0;
+    QVERIFY2(pollUntil(
+                 [&] {
+                     const QList<quint32> found = x.mappedWindowsSized(QSize(800, 441));
+                     splash = found.isEmpty() ? 0 : found.first();
+                     return splash != 0;
+                 },
+                 kStartMs, 10),
+             qPrintable(norvel.output()));
+    QList<qint64> fadeIn;
+    QString window;
+    QVERIFY(pollUntil(
+        [&] {
+            fadeIn.append(x.windowOpacity(splash));
+            window = x.findWindows(kMainTitle).value(0);
+            return !window.isEmpty();
+        },
+        kStartMs, 20));
+    const auto partly = [](qint64 v) { return v >= 0 && v < 0xffffffffLL; };
+    QVERIFY2(std::any_of(fadeIn.begin(), fadeIn.end(), partly), "no fade-in seen");
+    // Never left see-through: fully opaque before the main window comes.
+    const qint64 shownAt = fadeIn.last();
+    QVERIFY2(shownAt == -1 || shownAt == 0xffffffffLL, qPrintable(QString::number(shownAt)));
+
+    // Then it fades out over the board and goes.
+    QList<qint64> fadeOut;
+    QVERIFY(pollUntil(
+        [&] {
+            if (!x.mappedWindowsSized(QSize(800, 441)).contains(splash))
+                return true;
+            fadeOut.append(x.windowOpacity(splash));
+            return false;
+        },
+        10000, 20));
+    QVERIFY2(std::any_of(fadeOut.begin(), fadeOut.end(), partly), "no fade-out seen");
+    QVERIFY(canvasShows(x, x.windowGeometry(window), 1));
+    x.key(window, "Escape");
+    QVERIFY(norvel.waitForExit(10000));
+    QCOMPARE(norvel.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestE2eViewer)

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -157,6 +158,93 @@ void XServer::click(const QString& window, int x, int y) const {
 void XServer::key(const QString& window, const QString& keyName) const {
     xdotool({"windowfocus", "--sync", window});
     xdotool({"key", keyName});
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+struct Connection {
+    explicit Connection(const QString& display)
+        : c(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {}
+    ~Connection() {
+        if (c)
+            xcb_disconnect(c);
+    }
+    bool ok() const { return c && !xcb_connection_has_error(c); }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+    xcb_connection_t* c;
+};
+
+} // namespace
+
+QList<quint32> XServer::mappedWindowsSized(QSize size) const {
+    QList<quint32> found;
+    Connection x(m_display);
+    if (!x.ok())
+        return found;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(x.c, xcb_query_tree(x.c, x.root()), nullptr);
+    if (!tree)
+        return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            x.c, xcb_get_window_attributes(x.c, children[i]), nullptr);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, children[i]), nullptr);
+        if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            geometry->width == size.width() && geometry->height == size.height())
+            found.append(children[i]);
+        std::free(attributes);
+        std::free(geometry);
+    }
+    std::free(tree);
+    return found;
+}
+
+qint64 XServer::windowOpacity(quint32 window) const {
+    Connection x(m_display);
+    if (!x.ok())
+        return -2;
+    const xcb_atom_t opacity = internAtom(x.c, "_NET_WM_WINDOW_OPACITY");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x.c, xcb_get_property(x.c, 0, window, opacity, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    qint64 value = -2;
+    if (reply) {
+        value = -1;
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            value = *static_cast<const quint32*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    return value;
+}
+
+CompositorStandIn::CompositorStandIn(const XServer& server)
+    : m_connection(xcb_connect(server.display().toLocal8Bit().constData(), nullptr)) {
+    if (!m_connection || xcb_connection_has_error(m_connection))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const xcb_window_t owner = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, owner, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = internAtom(m_connection, "_NET_WM_CM_S0");
+    xcb_set_selection_owner(m_connection, owner, selection, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, selection), nullptr);
+    m_owns = reply && reply->owner == owner;
+    std::free(reply);
+}
+
+CompositorStandIn::~CompositorStandIn() {
+    if (m_connection)
+        xcb_disconnect(m_connection);
 }
 
 Program::Program(const XServer& server, const QString& runtimeDir)

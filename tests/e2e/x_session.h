@@ -5,11 +5,15 @@
 // process started here is killed when its owner goes.
 
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+struct xcb_connection_t;
 
 namespace norvel::e2e {
 
@@ -44,10 +48,32 @@ public:
     // Gives the window the input focus, then types the key (XTEST).
     void key(const QString& window, const QString& keyName) const;
 
+    // Mapped children of the root window with the given size (xcb ids).
+    QList<quint32> mappedWindowsSized(QSize size) const;
+    // The window's _NET_WM_WINDOW_OPACITY, 0xffffffff being opaque; -1 when
+    // the window has none (also opaque), -2 when it cannot be read.
+    qint64 windowOpacity(quint32 window) const;
+
 private:
     QProcess m_server;
     QString m_display;
     QString m_error;
+};
+
+// Owns the compositing manager selection _NET_WM_CM_S0 while it lives, so a
+// program on the display takes window opacity for shown (Xvfb draws every
+// window opaque all the same).
+class CompositorStandIn {
+public:
+    explicit CompositorStandIn(const XServer& server);
+    ~CompositorStandIn();
+    CompositorStandIn(const CompositorStandIn&) = delete;
+    CompositorStandIn& operator=(const CompositorStandIn&) = delete;
+    bool owns() const { return m_owns; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    bool m_owns = false;
 };
 
 // A program run on the X server with its own environment; killed on destruction.
@@ -64,6 +90,7 @@ public:
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     // Waits for the end; true when it ended by itself within the time.
     bool waitForExit(int timeoutMs);
+    qint64 processId() const { return m_process.processId(); }
     int exitCode() const { return m_process.exitCode(); }
     bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
     QString output() const { return m_output; }

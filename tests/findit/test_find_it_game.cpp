@@ -15,6 +15,7 @@
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -69,6 +70,27 @@ std::vector<SoundRequest> played() {
     return out;
 }
 
+// Sees each message box as it is shown, before anyone dismisses it: who owns
+// it and which sounds had been asked for by then.
+class BoxWatcher : public QObject {
+public:
+    BoxWatcher() { qApp->installEventFilter(this); }
+    struct Seen {
+        QString text;
+        QWidget* owner;
+        std::vector<SoundRequest> soundsBefore;
+    };
+    std::vector<Seen> seen;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(o))
+                seen.push_back({box->text(), box->parentWidget(), played()});
+        return false;
+    }
+};
+
 } // namespace
 
 class TestFindItGame : public QObject {
@@ -91,6 +113,10 @@ private slots:
         settle();
         QCOMPARE(canvas()->m_vecHotspotRects.size(), std::size_t(3));
         norvel::clearSoundRequests();
+        // Counts are taken from here: another test's window may still hold
+        // a load of the same package.
+        m_baseLoads = norvel::moduleLoadCount(kYP1);
+        m_baseLoads2 = norvel::moduleLoadCount(norvel::book::audioPackagePath(2));
     }
     void cleanup() {
         m_dlg.reset();
@@ -99,8 +125,14 @@ private slots:
 
     void wholeGame() {
         MessageCatcher catcher;
+        BoxWatcher boxes;
         pressZyz();
         QCOMPARE(catcher.count(), 1);
+        // The prompt sound starts before the box, which the sign owns.
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].owner, zyz());
+        QCOMPARE(boxes.seen[0].soundsBefore.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].soundsBefore[0].waveId, 142);
         QCOMPARE(catcher.last().text, kPrompt);
         QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
         QCOMPARE(zyz()->m_bFirstPrompt, 0);
@@ -114,7 +146,7 @@ private slots:
         QCOMPARE(sounds[0].waveId, 142);
         QVERIFY(sounds[1].module != nullptr);
         QCOMPARE(sounds[1].waveId, norvel::book::sentenceSoundId(target));
-        QCOMPARE(norvel::moduleLoadCount(kYP1), 1);
+        QCOMPARE(norvel::moduleLoadCount(kYP1), m_baseLoads + 1);
         QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(1));
 
         // Wrong: another sentence, then a point off every sentence.
@@ -164,11 +196,11 @@ private slots:
 
     void anOpenQuestionFreezesTheHover() {
         MessageCatcher catcher;
-        QTest::mouseMove(canvas(), centreOf(canvas()->m_vecHotspotRects[0]));
+        moveOnCanvas(centreOf(canvas()->m_vecHotspotRects[0]));
         QCOMPARE(canvas()->m_bOverHotspot, 1);
         pressZyz();
         QCOMPARE(canvas()->m_bFindItOpen, 1);
-        QTest::mouseMove(canvas(), QPoint(880, 550));
+        moveOnCanvas(QPoint(880, 550));
         QCOMPARE(canvas()->m_bOverHotspot, 1);
         QCOMPARE(canvas()->m_nHoverIndex, 0);
         QCOMPARE(m_dlg->m_strTip, QStringLiteral("Hello."));
@@ -188,7 +220,7 @@ private slots:
         QCOMPARE(played()[0].waveId, norvel::book::sentenceSoundId(target));
         // Every press loads the package again; the next draw releases each load.
         QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(2));
-        QCOMPARE(norvel::moduleLoadCount(kYP1), 2);
+        QCOMPARE(norvel::moduleLoadCount(kYP1), m_baseLoads + 2);
     }
 
     void aPageTurnClosesTheQuestionAndRearmsThePrompt() {
@@ -202,7 +234,7 @@ private slots:
         QCOMPARE(canvas()->m_bFindItOpen, 0);
         QCOMPARE(zyz()->m_bFirstPrompt, 1);
         QVERIFY(zyz()->m_vecGameModules.empty());
-        QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
+        QCOMPARE(norvel::moduleLoadCount(kYP1), m_baseLoads);
         // Closed without a feedback sound.
         QVERIFY(played().empty());
 
@@ -211,7 +243,7 @@ private slots:
         QCOMPARE(catcher.last().text, kPrompt);
         const int target = expectTarget(2);
         QCOMPARE(canvas()->m_nFindItTarget, target);
-        QCOMPARE(norvel::moduleLoadCount(norvel::book::audioPackagePath(2)), 1);
+        QCOMPARE(norvel::moduleLoadCount(norvel::book::audioPackagePath(2)), m_baseLoads2 + 1);
     }
 
     void aMissingPackageLeavesAnOpenQuestionOpen() {
@@ -279,6 +311,15 @@ private slots:
         QVERIFY(played().empty());
     }
 
+    void aWindowThatGoesLeavesNoPackageLoaded() {
+        MessageCatcher catcher;
+        pressZyz();
+        pressZyz();
+        QCOMPARE(norvel::moduleLoadCount(kYP1), m_baseLoads + 2);
+        m_dlg.reset();
+        QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
+    }
+
     void theSameActionsChooseTheSameTargets() {
         const std::vector<int> first = playScript();
         cleanup();
@@ -317,8 +358,15 @@ private:
     }
     void pressZyz() { pressOn(zyz()); }
 
-    void clickCanvas(QPoint point) {
+    // Qt drops a move to where the pointer already is, so it comes from a
+    // pixel beside the point.
+    void moveOnCanvas(QPoint point) {
+        QTest::mouseMove(canvas(), point + QPoint(1, 1));
         QTest::mouseMove(canvas(), point);
+    }
+
+    void clickCanvas(QPoint point) {
+        moveOnCanvas(point);
         QTest::mouseClick(canvas(), Qt::LeftButton, {}, point);
         settle();
     }
@@ -347,6 +395,8 @@ private:
     std::unique_ptr<norvel::test::FixtureFolder> m_folder;
     std::unique_ptr<CNorvelDlg> m_dlg;
     PseudoRandom m_mirror;
+    int m_baseLoads = 0;
+    int m_baseLoads2 = 0;
 };
 
 QTEST_MAIN(TestFindItGame)

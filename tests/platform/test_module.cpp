@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +29,8 @@ QByteArray package() {
     return QByteArray(reinterpret_cast<const char*>(dll.data()),
                       static_cast<qsizetype>(dll.size()));
 }
+
+enum Kind { Missing, File, Directory, Fifo };
 
 bool mapped(const QString& canonicalPath) {
     QFile maps("/proc/self/maps");
@@ -104,22 +107,25 @@ void TestModule::sameFileThroughTwoPathsIsOneModule() {
 
 void TestModule::refusesWhatIsNoPackage_data() {
     QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<bool>("isDirectory");
-    QTest::newRow("missing") << QByteArray() << false;
-    QTest::newRow("empty") << QByteArray("") << false;
-    QTest::newRow("text") << QByteArray("<?xml version=\"1.0\"?><book/>") << false;
-    QTest::newRow("truncated package") << package().left(0x180) << false;
-    QTest::newRow("a directory") << QByteArray() << true;
+    QTest::addColumn<int>("kind");
+    QTest::newRow("missing") << QByteArray() << int(Missing);
+    QTest::newRow("empty") << QByteArray("") << int(File);
+    QTest::newRow("text") << QByteArray("<?xml version=\"1.0\"?><book/>") << int(File);
+    QTest::newRow("truncated package") << package().left(0x180) << int(File);
+    QTest::newRow("a directory") << QByteArray() << int(Directory);
+    QTest::newRow("a FIFO, which must not hang the open") << QByteArray() << int(Fifo);
 }
 
 void TestModule::refusesWhatIsNoPackage() {
     QFETCH(QByteArray, contents);
-    QFETCH(bool, isDirectory);
+    QFETCH(int, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath("broken.dll");
-    if (isDirectory)
+    if (kind == Directory)
         QVERIFY(QDir().mkdir(path));
-    else if (!contents.isNull())
+    else if (kind == Fifo)
+        QVERIFY(::mkfifo(path.toLocal8Bit().constData(), 0600) == 0);
+    else if (kind == File)
         QVERIFY(!writeFile(path, contents).isEmpty());
     QCOMPARE(norvel::loadModule(path.toStdString()), nullptr);
     QCOMPARE(norvel::moduleLoadCount(path.toStdString()), 0);

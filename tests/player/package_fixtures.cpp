@@ -7,7 +7,7 @@ namespace norvel::test {
 
 QByteArray plainPackage(int size) {
     static const char ftyp[] = {0, 0, 0, 0x18, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm',
-                                0, 0, 2,  0,    'i', 's', 'o', 'm', 'm', 'p', '4', '1'};
+                                0, 0, 2, 0,    'i', 's', 'o', 'm', 'm', 'p', '4', '1'};
     QByteArray bytes(size, '\0');
     unsigned state = 12345;
     for (int i = 0; i < size; ++i) {
@@ -42,9 +42,28 @@ QByteArray utf16Text(int size, bool bigEndian, bool bom) {
 bool makeTestVideo(const QString& path, int seconds, int width, int height) {
     QProcess ffmpeg;
     const QString size = QStringLiteral("testsrc=size=%1x%2:rate=25").arg(width).arg(height);
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", size, "-f", "lavfi", "-i",
-                            "sine=frequency=440", "-t", QString::number(seconds), "-c:v",
-                            "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", path});
+    ffmpeg.start("ffmpeg", {"-v",
+                            "error",
+                            "-y",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            size,
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=440",
+                            "-t",
+                            QString::number(seconds),
+                            "-c:v",
+                            "libx264",
+                            "-g",
+                            "25",
+                            "-pix_fmt",
+                            "yuv420p",
+                            "-c:a",
+                            "aac",
+                            path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
            ffmpeg.exitCode() == 0;
 }

@@ -100,7 +100,8 @@ void TestAvPlayer::nothingOpen() {
 void TestAvPlayer::durationRightAfterOpen() {
     avplayer player;
     player.open(QFile::encodeName(m_video).constData(), 0, 0);
-    QVERIFY2(std::abs(player.duration() - 4.0) < 0.2, qPrintable(QString::number(player.duration())));
+    QVERIFY2(std::abs(player.duration() - 4.0) < 0.2,
+             qPrintable(QString::number(player.duration())));
     QVERIFY(player.curr_play_time() < 0.1);
 }
 

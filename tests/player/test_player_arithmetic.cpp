@@ -32,7 +32,7 @@ void TestPlayerArithmetic::pressPosition_data() {
     QTest::newRow("600 units") << 600 << 219 << 299;
     QTest::newRow("60 units") << 60 << 222 << 31;
     QTest::newRow("channel start") << 60 << 8 << 0;
-    QTest::newRow("left of the channel") << 600 << 0 << -11;   // the slider clamps it
+    QTest::newRow("left of the channel") << 600 << 0 << -11;    // the slider clamps it
     QTest::newRow("right of the channel") << 600 << 437 << 609; // the slider clamps it
     QTest::newRow("no range") << 0 << 219 << 0;
     QTest::newRow("far outside") << 1000000000 << 2000000000 << 1000000000;

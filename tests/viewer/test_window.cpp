@@ -125,6 +125,20 @@ void WindowTest::closeDeletesTheFullScreenWindowAndEndsTheRun() {
 }
 
 void WindowTest::activationDoesNotDraw() {
+    // Desktop themes colour inactive windows differently (the offscreen
+    // platform's palette does not), which is what makes Qt repaint on
+    // activation changes.
+    const QPalette saved = QApplication::palette();
+    QPalette themed = saved;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Text})
+        themed.setColor(QPalette::Inactive, role, Qt::darkRed);
+    QApplication::setPalette(themed);
+    QVERIFY(!QApplication::palette().isEqual(QPalette::Active, QPalette::Inactive));
+    struct Restore {
+        QPalette p;
+        ~Restore() { QApplication::setPalette(p); }
+    } restore{saved};
+
     Viewer v;
     QVERIFY(v.show());
     v.dlg->activateWindow();

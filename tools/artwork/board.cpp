@@ -35,10 +35,8 @@ void drawFrame(QPainter& p) {
     p.fillRect(recess, QColor(34, 20, 10));
     p.fillRect(QRect(recess.left(), recess.top(), recess.width(), 3), QColor(12, 6, 2));
     p.fillRect(QRect(recess.left(), recess.top(), 3, recess.height()), QColor(12, 6, 2));
-    p.fillRect(QRect(recess.left(), recess.bottom() - 1, recess.width(), 2),
-               QColor(150, 100, 60));
-    p.fillRect(QRect(recess.right() - 1, recess.top(), 2, recess.height()),
-               QColor(150, 100, 60));
+    p.fillRect(QRect(recess.left(), recess.bottom() - 1, recess.width(), 2), QColor(150, 100, 60));
+    p.fillRect(QRect(recess.right() - 1, recess.top(), 2, recess.height()), QColor(150, 100, 60));
     p.fillRect(kCanvasRect, QColor(245, 238, 222));
 }
 

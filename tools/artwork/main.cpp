@@ -2,8 +2,8 @@
 // 137.bmp ... 155.bmp and 128.png. Everything is drawn from fixed seeds, so
 // the same build writes the same bytes.
 
-#include "tools/artwork/board.h"
 #include "tools/artwork/bmp_writer.h"
+#include "tools/artwork/board.h"
 #include "tools/artwork/layout.h"
 #include "tools/artwork/pictures.h"
 

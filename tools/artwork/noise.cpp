@@ -29,7 +29,9 @@ double lattice(std::int32_t x, std::int32_t y, std::uint32_t seed) {
     return (hash(x, y, seed) >> 8) * (1.0 / 16777215.0);
 }
 
-double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+double smooth(double t) {
+    return t * t * (3.0 - 2.0 * t);
+}
 
 } // namespace
 

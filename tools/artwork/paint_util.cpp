@@ -36,8 +36,8 @@ int fittingPixelSize(const QFont& base, const QString& text, QSizeF box, int max
     return 6;
 }
 
-void drawEngravedText(QPainter& painter, const QRectF& box, const QString& text,
-                      const QFont& font, const QColor& ink) {
+void drawEngravedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                      const QColor& ink) {
     painter.save();
     painter.setFont(font);
     painter.setPen(QColor(255, 240, 210, 140));
@@ -47,9 +47,8 @@ void drawEngravedText(QPainter& painter, const QRectF& box, const QString& text,
     painter.restore();
 }
 
-void drawOutlinedText(QPainter& painter, const QRectF& box, const QString& text,
-                      const QFont& font, const QColor& fill, const QColor& outline,
-                      qreal outlineWidth) {
+void drawOutlinedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                      const QColor& fill, const QColor& outline, qreal outlineWidth) {
     const QFontMetricsF metrics(font);
     const qreal width = metrics.horizontalAdvance(text);
     const QPointF origin(box.center().x() - width / 2,
@@ -113,8 +112,8 @@ void drawCloud(QPainter& painter, QPointF centre, qreal width) {
     cloud.setFillRule(Qt::WindingFill);
     cloud.addEllipse(QRectF(centre.x() - width / 2, centre.y() - h * 0.2, width, h * 0.7));
     cloud.addEllipse(QRectF(centre.x() - width * 0.32, centre.y() - h * 0.75, width * 0.38, h));
-    cloud.addEllipse(QRectF(centre.x() - width * 0.05, centre.y() - h * 0.95, width * 0.42,
-                            h * 1.15));
+    cloud.addEllipse(
+        QRectF(centre.x() - width * 0.05, centre.y() - h * 0.95, width * 0.42, h * 1.15));
     painter.drawPath(cloud.simplified());
     painter.restore();
 }

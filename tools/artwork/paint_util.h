@@ -16,13 +16,12 @@ QFont latinFont(int pixelSize, bool bold);
 int fittingPixelSize(const QFont& font, const QString& text, QSizeF box, int maxPixelSize);
 
 // Text cut into the wood: a light edge below right, the dark text above.
-void drawEngravedText(QPainter& painter, const QRectF& box, const QString& text,
-                      const QFont& font, const QColor& ink);
+void drawEngravedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                      const QColor& ink);
 
 // Text with a coloured outline, for titles on pictures.
-void drawOutlinedText(QPainter& painter, const QRectF& box, const QString& text,
-                      const QFont& font, const QColor& fill, const QColor& outline,
-                      qreal outlineWidth);
+void drawOutlinedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                      const QColor& fill, const QColor& outline, qreal outlineWidth);
 
 void drawSun(QPainter& painter, QPointF centre, qreal radius, bool face);
 void drawCloud(QPainter& painter, QPointF centre, qreal width);

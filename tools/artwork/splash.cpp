@@ -52,10 +52,8 @@ void drawBook(QPainter& p, QRectF box) {
     left.cubicTo(box.bottomLeft() + QPointF(60, -14), QPointF(spine.x() - 40, box.bottom() - 10),
                  QPointF(spine.x(), box.bottom()));
     left.closeSubpath();
-    const QPainterPath right = QTransform()
-                                   .translate(box.center().x() * 2, 0)
-                                   .scale(-1, 1)
-                                   .map(left);
+    const QPainterPath right =
+        QTransform().translate(box.center().x() * 2, 0).scale(-1, 1).map(left);
     p.setPen(QPen(QColor(150, 90, 40), 3));
     p.setBrush(QColor(220, 70, 50));
     p.drawRoundedRect(box.adjusted(-10, 6, 10, 16), 8, 8);
@@ -105,9 +103,8 @@ QImage paintSplash() {
 
     drawOutlinedText(p, QRectF(0, 120, kSplashWidth, 110), QStringLiteral("Mivora"),
                      latinFont(104, true), QColor(255, 250, 235), QColor(230, 110, 30), 10);
-    drawOutlinedText(p, QRectF(0, 228, kSplashWidth, 40),
-                     QString::fromUtf8("小学英语点读课本"), chineseFont(30, true),
-                     QColor(60, 90, 160), QColor(255, 255, 255), 5);
+    drawOutlinedText(p, QRectF(0, 228, kSplashWidth, 40), QString::fromUtf8("小学英语点读课本"),
+                     chineseFont(30, true), QColor(60, 90, 160), QColor(255, 255, 255), 5);
     p.end();
     return image;
 }

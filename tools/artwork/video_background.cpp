@@ -72,8 +72,7 @@ void drawSliderPlate(QPainter& p) {
 }
 
 void drawColumn(QPainter& p) {
-    const QRect column(kColumnLeft, 0, kVideoBackgroundWidth - kColumnLeft,
-                       kVideoBackgroundHeight);
+    const QRect column(kColumnLeft, 0, kVideoBackgroundWidth - kColumnLeft, kVideoBackgroundHeight);
     QLinearGradient dark(column.topLeft(), column.bottomLeft());
     dark.setColorAt(0, QColor(34, 38, 48));
     dark.setColorAt(1, QColor(18, 20, 26));

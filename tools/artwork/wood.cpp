@@ -52,7 +52,8 @@ QImage paintWood(QSize size, std::uint32_t seed, const WoodTone& tone, int plank
         for (int x = 0; x < size.width(); ++x) {
             // Grain: stretched noise bends the rings, which run along the plank.
             const double warp = 14.0 * fractalNoise(x / 180.0, y / 40.0, s, 3);
-            const double ring = std::sin((y + warp) * 0.55 + 3.0 * valueNoise(x / 60.0, y / 9.0, s));
+            const double ring =
+                std::sin((y + warp) * 0.55 + 3.0 * valueNoise(x / 60.0, y / 9.0, s));
             const double fibre = fractalNoise(x / 3.0, y / 0.9, s ^ 0xA5A5u, 2);
             double t = 0.45 + 0.22 * ring + 0.25 * (fibre - 0.5) + shade[plank];
             // Knot-free darkening towards the plank's edges.

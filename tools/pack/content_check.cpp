@@ -1,20 +1,16 @@
 #include "tools/pack/content_check.h"
 
 #include "content/book.h"
-#include "content/hotspot_names.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
 #include "platform/module.h"
 #include "player/video_package_format.h"
 #include "tools/pack/pack_io.h"
-
-#include <tinyxml.h>
+#include "tools/pack/spread_shapes.h"
 
 #include <QImage>
 
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <sys/stat.h>
 
 namespace norvel::pack {
@@ -42,7 +38,7 @@ public:
         for (int n = 1; n <= book::kLastSpread; ++n) {
             if (pages)
                 checkPicture(pages, n);
-            if (m_root)
+            if (m_documentRead)
                 checkHotspots(n);
         }
         freeModule(pages);
@@ -69,42 +65,33 @@ private:
             problem("spread %d: picture JPG %u in BK.dll does not decode", n, id);
     }
 
-    // Read the document the way the hotspot reader prepares it, so the check
-    // sees the elements the viewer sees.
     void loadDocument() {
         m_documentPath = inFolder(m_folder, book::kHotspotDocument);
-        std::string error;
-        auto raw = readFile(m_documentPath, error);
-        if (!raw) {
-            problem("UserInfo.dll: %s", error.c_str());
-            return;
-        }
-        ParserInput input = prepareParserInput(std::string(raw->begin(), raw->end()));
-        m_document = std::make_unique<TiXmlDocument>();
-        m_document->Parse(input.text.c_str(), nullptr,
-                          input.byteForByte ? TIXML_ENCODING_LEGACY : TIXML_ENCODING_UNKNOWN);
-        if (m_document->Error() || input.text.empty()) {
-            problem("UserInfo.dll: err xml (not well-formed XML)");
-            return;
-        }
-        m_root = m_document->FirstChildElement();
-        if (!m_root)
+        switch (readSpreadShapes(m_documentPath, book::kLastSpread, m_shapes)) {
+        case DocumentShape::Unreadable:
+            problem("UserInfo.dll: err xml (missing, empty or not well-formed)");
+            break;
+        case DocumentShape::NoRoot:
             problem("UserInfo.dll: no root element");
+            break;
+        case DocumentShape::Read:
+            m_documentRead = true;
+            break;
+        }
     }
 
     void checkHotspots(int n) {
         const std::string name = book::spreadElementName(n);
-        const TiXmlElement* spread = m_root->FirstChildElement(name.c_str());
-        if (!spread) {
+        const SpreadShape& shape = m_shapes.at(static_cast<std::size_t>(n - 1));
+        if (!shape.found) {
             problem("spread %d: no element %s in UserInfo.dll", n, name.c_str());
             return;
         }
-        const TiXmlElement* count = spread->FirstChildElement();
-        if (!count || !count->Attribute("m")) {
+        if (!shape.hasCount) {
             problem("spread %d: %s has no count element with \"m\"", n, name.c_str());
             return;
         }
-        const int m = std::atoi(count->Attribute("m"));
+        const int m = shape.m;
         std::vector<HotspotRect> rects;
         std::vector<std::string> texts;
         if (readHotspots(m_documentPath, n, rects, texts) != HotspotLoad::Read) {
@@ -164,8 +151,8 @@ private:
 
     std::string m_folder;
     std::string m_documentPath;
-    std::unique_ptr<TiXmlDocument> m_document;
-    const TiXmlElement* m_root = nullptr;
+    std::vector<SpreadShape> m_shapes;
+    bool m_documentRead = false;
     int m_problems = 0;
     int m_hotspots = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace norvel::pack {
 
@@ -14,6 +15,12 @@ int fail(const std::string& message) {
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string& error) {
+    // A FIFO or device would block the read or never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path + ": " + std::strerror(errno);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <sys/stat.h>
 
 namespace norvel::pack {
 namespace {
@@ -90,9 +91,8 @@ int runExtract(const std::string& package, const std::string& type, const std::s
     const auto number = parseInteger(id, 0, 0xFFFF);
     if (!number)
         return fail("bad resource id \"" + id + "\"");
-    if (std::FILE* probe = std::fopen(package.c_str(), "rb"))
-        std::fclose(probe);
-    else
+    struct stat st {};
+    if (::stat(package.c_str(), &st) != 0)
         return fail("cannot open " + package + ": " + std::strerror(errno));
     HMODULE module = loadModule(package);
     if (!module)

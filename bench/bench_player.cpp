@@ -1,0 +1,164 @@
+// The animation player's costs:
+//  - the package toggle on a sparse 1 GiB package against a 1 MiB one, in the
+//    same run and interleaved, so their ratio shows whether the time grows
+//    with the package's size (it should not: only the head is mapped);
+//  - the process's CPU time while the animation dialog plays 10 s of a unit
+//    video into its 661 x 475 video area.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "player/avplayer.h"
+#include "player/my_video_dialog.h"
+#include "player/video_package.h"
+#include "player/video_package_format.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using norvel::video::VideoPackageState;
+
+// A package whose head looks like an MP4 and whose body is a hole.
+bool makeSparsePackage(const QString& path, qint64 size) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    std::vector<unsigned char> head(4096, 0x5A);
+    const unsigned char ftyp[] = {0, 0, 0, 0x18, 'f', 't', 'y', 'p'};
+    std::copy(std::begin(ftyp), std::end(ftyp), head.begin());
+    const bool ok = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
+                    ::ftruncate(fd, size) == 0;
+    ::close(fd);
+    return ok;
+}
+
+double toggleMicros(const QByteArray& path, VideoPackageState state) {
+    const auto start = std::chrono::steady_clock::now();
+    norvel::video::toggleVideoPackage(path.constData(), state);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_ToggleLargeAgainstSmall(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray large = QFile::encodeName(dir.filePath("large.dll"));
+    const QByteArray small = QFile::encodeName(dir.filePath("small.dll"));
+    if (!makeSparsePackage(large, qint64(1) << 30) || !makeSparsePackage(small, qint64(1) << 20)) {
+        state.SkipWithError("cannot write the packages");
+        return;
+    }
+    std::vector<double> largeTimes, smallTimes;
+    for (auto _ : state) {
+        // Each round stores and plays both, alternating which goes first.
+        const bool largeFirst = (largeTimes.size() / 2) % 2 == 0;
+        for (VideoPackageState s : {VideoPackageState::Stored, VideoPackageState::Playable}) {
+            if (largeFirst) {
+                largeTimes.push_back(toggleMicros(large, s));
+                smallTimes.push_back(toggleMicros(small, s));
+            } else {
+                smallTimes.push_back(toggleMicros(small, s));
+                largeTimes.push_back(toggleMicros(large, s));
+            }
+        }
+    }
+    const double l = median(largeTimes);
+    const double s = median(smallTimes);
+    state.counters["us_1GiB"] = l;
+    state.counters["us_1MiB"] = s;
+    state.counters["ratio"] = s > 0 ? l / s : 0;
+}
+BENCHMARK(BM_ToggleLargeAgainstSmall)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_DialogPlaysTenSeconds(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir(dir.path()).mkdir("BK");
+    const QString clip = dir.filePath("clip.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v",
+                            "error",
+                            "-y",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc=size=640x480:rate=25",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=440",
+                            "-t",
+                            "14",
+                            "-c:v",
+                            "libx264",
+                            "-pix_fmt",
+                            "yuv420p",
+                            "-c:a",
+                            "aac",
+                            clip});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+        state.SkipWithError("ffmpeg failed");
+        return;
+    }
+    QDir::setCurrent(dir.path());
+    for (const char* package : norvel::video::kUnitPackages)
+        QFile::copy(clip, QString::fromLatin1(package)); // playable is as good as stored here
+    for (auto _ : state) {
+        CMyVideoDialog dialog;
+        dialog.show();
+        dialog.OnUnit(1);
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double cpu = cpuSeconds() - cpuBefore;
+        const double elapsed = wall.elapsed() / 1000.0;
+        state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
+        state.counters["played_s"] = dialog.m_pPlayer->curr_play_time();
+        dialog.close();
+    }
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_DialogPlaysTenSeconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

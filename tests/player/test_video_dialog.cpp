@@ -1,0 +1,386 @@
+// The animation dialog and the full-screen window over a fixture book whose
+// six unit packages are a real short video in the stored state: what shows,
+// what plays, the hand-over, and after every path that ends, the packages
+// back in the stored state byte for byte.
+
+#define QTEST_QPA_MOUSE_HANDLING
+#include "controls/my_slider_ctrl.h"
+#include "package_fixtures.h"
+#include "player/avplayer.h"
+#include "player/my_dialog_full.h"
+#include "player/my_video_dialog.h"
+#include "player/video_package_format.h"
+#include "tests/support/fixture_book.h"
+#include "tests/support/message_catcher.h"
+#include "viewer/norvel_dlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+
+using namespace norvel::test;
+namespace video = norvel::video;
+
+namespace {
+
+QString unitPath(int unit) {
+    return QString::fromLatin1(video::kUnitPackages[unit - 1]);
+}
+
+} // namespace
+
+class TestVideoDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void idleState();
+    void unitStartsAndRefreshes();
+    void playPauseHoldsThePosition();
+    void unitRestartsAndSwitches();
+    void seekingByScrollCode();
+    void doubleClickBeforeAnyUnit();
+    void enterDoesNothing();
+    void escapeClosesLikeTheCloseBox();
+    void handOverToFullScreen();
+    void fullScreenEndWatch();
+    void fullScreenEscape();
+
+private:
+    bool packagesStored() const;
+    void runUnit(CMyVideoDialog& dialog, int unit);
+    CMyDialogFull* full() const { return m_main->m_pFullDlg; }
+
+    QTemporaryDir m_videoDir;
+    QByteArray m_plain;
+    QByteArray m_stored;
+    std::unique_ptr<FixtureFolder> m_folder;
+    std::unique_ptr<CNorvelDlg> m_main;
+};
+
+void TestVideoDialog::initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(m_videoDir.isValid());
+    const QString clip = m_videoDir.filePath("clip.mp4");
+    QVERIFY(makeTestVideo(clip, 4));
+    m_plain = readFile(clip);
+    m_stored = storedFrom(m_plain);
+}
+
+void TestVideoDialog::init() {
+    m_folder = std::make_unique<FixtureFolder>();
+    FixtureBook book;
+    book.pictureSpreads = 2;
+    QVERIFY(buildFixtureBook(m_folder->path(), book));
+    for (int unit = 1; unit <= video::kUnitCount; ++unit)
+        QVERIFY(writeFile(unitPath(unit), m_stored));
+    m_main = std::make_unique<CNorvelDlg>();
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Mivora"));
+}
+
+void TestVideoDialog::cleanup() {
+    m_main.reset();
+    m_folder.reset();
+}
+
+bool TestVideoDialog::packagesStored() const {
+    for (int unit = 1; unit <= video::kUnitCount; ++unit)
+        if (readFile(unitPath(unit)) != m_stored)
+            return false;
+    return true;
+}
+
+void TestVideoDialog::runUnit(CMyVideoDialog& dialog, int unit) {
+    QTest::mouseClick(dialog.m_btnUnits[unit - 1], Qt::LeftButton);
+    QVERIFY(dialog.m_bPlayerOpen);
+}
+
+void TestVideoDialog::idleState() {
+    {
+        CMyVideoDialog dialog;
+        QVERIFY(m_main->isHidden());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Mivora动画"));
+        QCOMPARE(dialog.size(), QSize(900, 592));
+        // Centred over the main window, give or take the frame that the window system adds.
+        QVERIFY((dialog.frameGeometry().center() - m_main->frameGeometry().center())
+                    .manhattanLength() <= 8);
+        QCOMPARE(dialog.m_videoArea->geometry(), QRect(41, 35, 661, 475));
+        QCOMPARE(dialog.m_slider->geometry(), QRect(97, 521, 438, 14));
+        const char* names[] = {"Unit One",  "Unit Two",  "Unit Three",
+                               "Unit Four", "Unit Five", "Unit Six"};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(dialog.m_btnUnits[i]->text(), QString::fromLatin1(names[i]));
+            QCOMPARE(dialog.m_btnUnits[i]->geometry(), QRect(717, 50 + 60 * i, 135, 50));
+            QCOMPARE(dialog.m_btnUnits[i]->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(dialog.m_btnUnits[i]->font().pointSize(), 15);
+        }
+        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("播放"));
+        QCOMPARE(dialog.m_btnPlayPause->geometry(), QRect(717, 450, 135, 50));
+        QVERIFY(!dialog.m_btnPlayPause->isEnabled());
+        QCOMPARE(dialog.m_slider->maximum(), 10000);
+        QCOMPARE(dialog.m_slider->value(), 0);
+        QCOMPARE(dialog.m_nRefreshTimer, 0);
+        QVERIFY(dialog.m_strVideoPath.isEmpty());
+        // The slider can be moved before anything has played.
+        QTest::keyClick(dialog.m_slider, Qt::Key_Right);
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(m_main->isVisible());
+        QCOMPARE(dialog.m_pPlayer, nullptr);
+    }
+    QVERIFY(packagesStored()); // stored on a never-played package changes nothing
+}
+
+void TestVideoDialog::unitStartsAndRefreshes() {
+    {
+        CMyVideoDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        runUnit(dialog, 1);
+        QCOMPARE(readFile(unitPath(1)), m_plain);
+        QCOMPARE(dialog.m_strVideoPath, QStringLiteral("./BK/51.dll"));
+        QVERIFY(dialog.m_btnPlayPause->isEnabled());
+        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
+        QVERIFY(dialog.m_nRefreshTimer != 0);
+        QVERIFY(dialog.m_slider->hasFocus());
+        QCOMPARE(dialog.m_slider->maximum(), static_cast<int>(dialog.m_pPlayer->duration()));
+        QVERIFY(dialog.m_slider->maximum() >= 3);
+        // The refresh puts the knob at the playing point.
+        QVERIFY(QTest::qWaitFor([&] { return dialog.m_slider->value() >= 1; }, 4000));
+        // The picture shows in the video area.
+        const QImage frame = dialog.m_videoArea->grab().toImage();
+        QVERIFY(frame.pixel(100, 100) != frame.pixel(500, 100) ||
+                frame.pixel(100, 100) != frame.pixel(300, 400));
+        dialog.close();
+        QVERIFY(m_main->isVisible());
+    }
+    QVERIFY(packagesStored());
+}
+
+void TestVideoDialog::playPauseHoldsThePosition() {
+    {
+        CMyVideoDialog dialog;
+        dialog.show();
+        runUnit(dialog, 1);
+        QTest::qWait(1200);
+        QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton);
+        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("播放"));
+        QTest::qWait(600);
+        const int held = dialog.m_slider->value();
+        const double time = dialog.m_pPlayer->curr_play_time();
+        QTest::qWait(1100); // two ticks; the timer keeps running while paused
+        QVERIFY(dialog.m_nRefreshTimer != 0);
+        QCOMPARE(dialog.m_slider->value(), held);
+        QVERIFY(std::abs(dialog.m_pPlayer->curr_play_time() - time) < 0.05);
+        QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton);
+        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.m_pPlayer->curr_play_time() > time + 0.3; }));
+        dialog.close();
+    }
+    QVERIFY(packagesStored());
+}
+
+void TestVideoDialog::unitRestartsAndSwitches() {
+    {
+        CMyVideoDialog dialog;
+        dialog.show();
+        runUnit(dialog, 1);
+        QTest::qWait(1000);
+        QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton); // paused
+        const int timer = dialog.m_nRefreshTimer;
+        runUnit(dialog, 1); // closed and reopened from the start
+        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
+        QVERIFY(dialog.m_nRefreshTimer != 0);
+        Q_UNUSED(timer);
+        QVERIFY(dialog.m_pPlayer->curr_play_time() < 0.5);
+        QCOMPARE(readFile(unitPath(1)), m_plain); // playable twice changes nothing
+        runUnit(dialog, 3);
+        QCOMPARE(readFile(unitPath(3)), m_plain);
+        QCOMPARE(dialog.m_strVideoPath, QStringLiteral("./BK/53.dll"));
+        QVERIFY(dialog.m_pPlayer->duration() > 3.5);
+        dialog.close();
+    }
+    QVERIFY(packagesStored());
+}
+
+void TestVideoDialog::seekingByScrollCode() {
+    CMyVideoDialog dialog;
+    dialog.show();
+    runUnit(dialog, 1);
+    QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton); // paused, so times stay put
+    const double duration = dialog.m_pPlayer->duration();
+    avplayer* player = dialog.m_pPlayer;
+    // End moves the knob but does not seek.
+    const double before = player->curr_play_time();
+    QTest::keyClick(dialog.m_slider, Qt::Key_End);
+    QTest::qWait(200);
+    QVERIFY(std::abs(player->curr_play_time() - before) < 0.05);
+    // Home, then a line step: 0.05 of the duration after the knob's new place (1 s).
+    QTest::keyClick(dialog.m_slider, Qt::Key_Home);
+    QTest::keyClick(dialog.m_slider, Qt::Key_Right);
+    const double expected = (1.0 / duration + 0.05) * duration;
+    QVERIFY2(QTest::qWaitFor([&] { return std::abs(player->curr_play_time() - expected) < 0.2; }),
+             qPrintable(QString::number(player->curr_play_time())));
+    // Left: the position back at 0, then 0.05 before it, clamped to the start.
+    QTest::keyClick(dialog.m_slider, Qt::Key_Left);
+    QVERIFY(QTest::qWaitFor([&] { return player->curr_play_time() < 0.1; }));
+    // Page Down seeks to the knob's place.
+    QTest::keyClick(dialog.m_slider, Qt::Key_PageDown);
+    const int pos = dialog.m_slider->value();
+    QVERIFY(pos > 0);
+    QVERIFY(QTest::qWaitFor([&] { return std::abs(player->curr_play_time() - pos) < 0.2; }));
+    dialog.close();
+}
+
+void TestVideoDialog::doubleClickBeforeAnyUnit() {
+    {
+        CMyVideoDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        MessageCatcher catcher;
+        QTest::mouseDClick(&dialog, Qt::LeftButton, {}, QPoint(300, 300));
+        QVERIFY(catcher.wait(1));
+        QCOMPARE(catcher.last().text, QStringLiteral("请播放视频中双击动画，进入全屏"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!full()->isVisible());
+        QVERIFY(!dialog.m_bHandedOver);
+        dialog.close();
+    }
+    QVERIFY(packagesStored());
+}
+
+void TestVideoDialog::enterDoesNothing() {
+    CMyVideoDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.m_btnUnits[0]->setFocus();
+    QTest::keyClick(dialog.m_btnUnits[0], Qt::Key_Return);
+    QTest::keyClick(&dialog, Qt::Key_Enter);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.m_bPlayerOpen);
+    QCOMPARE(readFile(unitPath(1)), m_stored);
+    dialog.close();
+}
+
+void TestVideoDialog::escapeClosesLikeTheCloseBox() {
+    {
+        CMyVideoDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            runUnit(dialog, 2);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(dialog.m_pPlayer, nullptr);
+        QVERIFY(!dialog.m_bPlayerOpen);
+        QVERIFY(m_main->isVisible());
+        QCOMPARE(readFile(unitPath(2)), m_plain); // stored when the dialog goes
+    }
+    QVERIFY(packagesStored());
+}
+
+void TestVideoDialog::handOverToFullScreen() {
+    double handedAt = 0;
+    {
+        CMyVideoDialog dialog;
+        // As the animation button runs it: modally; the hand-over ends the run.
+        QTimer::singleShot(0, &dialog, [&] {
+            runUnit(dialog, 1);
+            QTest::qWait(1500);
+            handedAt = dialog.m_pPlayer->curr_play_time();
+            QTest::mouseDClick(&dialog, Qt::LeftButton, {}, QPoint(300, 300));
+        });
+        dialog.exec();
+        QVERIFY(dialog.m_bHandedOver);
+        QCOMPARE(dialog.m_pPlayer, nullptr);
+        QVERIFY(!dialog.isVisible());
+    }
+    // The main window stays hidden and the package playable while the window plays.
+    QVERIFY(m_main->isHidden());
+    QCOMPARE(readFile(unitPath(1)), m_plain);
+    CMyDialogFull* window = full();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+    QVERIFY(window->m_nEndWatchTimer != 0);
+    QVERIFY2(QTest::qWaitFor([&] { return window->m_pPlayer->curr_play_time() >= handedAt - 0.3; }),
+             qPrintable(QString::number(window->m_pPlayer->curr_play_time())));
+    QVERIFY(QTest::qWaitFor([&] {
+        return window->findChildren<QWidget*>().size() == 1 &&
+               window->findChildren<QWidget*>().front()->isVisible();
+    }));
+
+    // A double-click closes it: the main window comes back, the packages are stored.
+    QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(200, 200));
+    QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+    QVERIFY(m_main->isVisible());
+    QVERIFY(packagesStored());
+    QCOMPARE(window->m_nEndWatchTimer, 0);
+
+    // A second hand-over shows the same window again, opened afresh.
+    {
+        CMyVideoDialog dialog;
+        dialog.show();
+        runUnit(dialog, 1);
+        dialog.OnVideoDblClk();
+        QVERIFY(dialog.m_bHandedOver);
+    }
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+    QVERIFY(window->m_pPlayer->duration() > 3.5);
+    window->close();
+    QVERIFY(!window->isVisible());
+    QVERIFY(packagesStored());
+}
+
+void TestVideoDialog::fullScreenEndWatch() {
+    {
+        CMyVideoDialog dialog;
+        dialog.show();
+        runUnit(dialog, 1);
+        dialog.m_pPlayer->seek_to(0.6); // 2.4 s of 4: little is left
+        QVERIFY(QTest::qWaitFor([&] { return dialog.m_pPlayer->curr_play_time() > 2.3; }));
+        dialog.OnVideoDblClk();
+    }
+    CMyDialogFull* window = full();
+    QVERIFY(window->isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    // Closes itself within a watch period of less than one second remaining.
+    QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    QVERIFY(window->m_pPlayer->duration() == 0.0); // closed
+    QVERIFY(m_main->isVisible());
+    QVERIFY(packagesStored());
+}
+
+void TestVideoDialog::fullScreenEscape() {
+    {
+        CMyVideoDialog dialog;
+        dialog.show();
+        runUnit(dialog, 4);
+        dialog.OnVideoDblClk();
+    }
+    CMyDialogFull* window = full();
+    QVERIFY(window->isVisible());
+    QTest::keyClick(window, Qt::Key_Return); // nothing
+    QVERIFY(window->isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QVERIFY(m_main->isVisible());
+    QVERIFY(packagesStored());
+}
+
+QTEST_MAIN(TestVideoDialog)
+#include "test_video_dialog.moc"

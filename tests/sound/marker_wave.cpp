@@ -1,0 +1,44 @@
+#include "marker_wave.h"
+
+#include <cstring>
+
+namespace norvel::test {
+
+namespace {
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void putTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> markerWave(std::int16_t value, int frequency, int frames) {
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 2;
+    std::vector<std::uint8_t> out;
+    putTag(out, "RIFF");
+    put32(out, 36 + dataBytes);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1); // PCM
+    put16(out, 1); // mono
+    put32(out, static_cast<std::uint32_t>(frequency));
+    put32(out, static_cast<std::uint32_t>(frequency) * 2);
+    put16(out, 2);
+    put16(out, 16);
+    putTag(out, "data");
+    put32(out, dataBytes);
+    for (int i = 0; i < frames; ++i)
+        put16(out, static_cast<std::uint16_t>(value));
+    return out;
+}
+
+} // namespace norvel::test

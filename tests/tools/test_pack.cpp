@@ -1,0 +1,298 @@
+// norvel-pack as teachers run it: build, list and extract packages, print a
+// spread's hotspots, check a content folder; every failure one line on stderr.
+
+#include "platform/pe_writer.h"
+#include "player/video_package_format.h"
+#include "tests/platform/external_tools.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using norvel::test::runTool;
+using norvel::test::ToolResult;
+
+namespace {
+
+const QString kPack = QStringLiteral(NORVEL_BINARY_DIR "/norvel-pack");
+
+ToolResult pack(const QStringList& args, const QString& workDir = {}) {
+    return runTool(kPack, args, workDir);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+std::vector<std::uint8_t> raw(const QByteArray& b) {
+    return {b.begin(), b.end()};
+}
+
+bool writePackage(const QString& path, const std::vector<norvel::pe::ResourceInput>& inputs) {
+    const auto dll = norvel::pe::buildResourceDll(inputs);
+    return writeFile(path, QByteArray(reinterpret_cast<const char*>(dll.data()),
+                                      static_cast<qsizetype>(dll.size())));
+}
+
+QByteArray tinyJpeg() {
+    QImage image(16, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// What a good content folder holds; a check case spoils one piece of it.
+struct Book {
+    std::function<bool(int spread)> hasPicture = [](int) { return true; };
+    std::function<bool(int spread, int hotspot)> hasSound = [](int, int) { return true; };
+    std::function<QByteArray(int spread, int hotspot)> rect = [](int, int i) {
+        return QByteArray::number(100 + 50 * i);
+    };
+    std::function<std::uint8_t(int unit)> videoMarker = [](int) {
+        return norvel::video::kStoredMarker;
+    };
+    QByteArray corruptPicture;
+    std::function<QByteArray(QByteArray)> document = [](QByteArray xml) { return xml; };
+};
+
+// Two hotspots per spread, one sound each, six stored video packages.
+bool writeBook(const QString& folder, const Book& book) {
+    const QByteArray jpeg = tinyJpeg();
+    std::vector<norvel::pe::ResourceInput> pictures;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book>\n";
+    for (int n = 1; n <= 37; ++n) {
+        if (book.hasPicture(n))
+            pictures.push_back(
+                {"JPG", static_cast<std::uint16_t>(10999 + n), 1033,
+                 raw(n == 2 && !book.corruptPicture.isNull() ? book.corruptPicture : jpeg)});
+        xml += "<P" + QByteArray::number(2 * n) + "-" + QByteArray::number(2 * n + 1) +
+               "><info m=\"2\"/>";
+        std::vector<norvel::pe::ResourceInput> sounds;
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray left = book.rect(n, i);
+            xml += "<N_" + QByteArray::number(i) + " LEFT=\"" + left + "\" TOP=\"40\" RIGHT=\"" +
+                   QByteArray::number(left.toInt() + 40) + "\" BOTTOM=\"70\" TEXT=\"Hello " +
+                   QByteArray::number(i) + "\"/>";
+            if (book.hasSound(n, i))
+                sounds.push_back(
+                    {"WAVE", static_cast<std::uint16_t>(14000 + i), 1033, raw("RIFF sound")});
+        }
+        xml += "</P" + QByteArray::number(2 * n) + "-" + QByteArray::number(2 * n + 1) + ">\n";
+        if (!writePackage(folder + "/YP" + QString::number(n) + ".dll", sounds))
+            return false;
+    }
+    xml += "</book>\n";
+    for (int unit = 0; unit < 6; ++unit) {
+        QByteArray video(600, '\x11');
+        video[0] = static_cast<char>(book.videoMarker(unit));
+        if (!writeFile(folder + "/" + QString::number(51 + unit) + ".dll", video))
+            return false;
+    }
+    return writePackage(folder + "/BK.dll", pictures) &&
+           writeFile(folder + "/UserInfo.dll", book.document(xml));
+}
+
+QStringList lines(const QByteArray& out) {
+    return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(Book&)>)
+
+class TestPack : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buildListExtractRoundTrip();
+    void failuresAreOneLineAndNonZero_data();
+    void failuresAreOneLineAndNonZero();
+    void hotspotsAsTheViewerReadsThem();
+    void checkReportsEachProblem_data();
+    void checkReportsEachProblem();
+};
+
+void TestPack::buildListExtractRoundTrip() {
+    QTemporaryDir dir;
+    const QByteArray sound("RIFF\x01\x02\0\xff", 8);
+    QVERIFY(writeFile(dir.filePath("s.wav"), sound));
+    QVERIFY(writeFile(dir.filePath("p.jpg"), tinyJpeg()));
+    QVERIFY(writeFile(dir.filePath("empty.bin"), ""));
+    const QString out = dir.filePath("YP1.dll");
+    ToolResult built = pack(
+        {"build", out, "wave:14000=" + dir.filePath("s.wav"), "JPG:11000=" + dir.filePath("p.jpg"),
+         "WAVE:14001:2052=" + dir.filePath("s.wav"), "10:5=" + dir.filePath("empty.bin")});
+    QVERIFY(built.ran);
+    QCOMPARE(built.exitCode, 0);
+    QVERIFY(built.err.isEmpty());
+
+    ToolResult listed = pack({"list", out});
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(lines(listed.out),
+             QStringList({"JPG\t11000\t1033\t" + QString::number(tinyJpeg().size()),
+                          "WAVE\t14000\t1033\t8", "WAVE\t14001\t2052\t8", "10\t5\t1033\t0"}));
+
+    ToolResult extracted = pack({"extract", out, "Wave", "14000"});
+    QCOMPARE(extracted.exitCode, 0);
+    QCOMPARE(extracted.out, sound);
+    QCOMPARE(pack({"extract", out, "JPG", "11000"}).out, tinyJpeg());
+    ToolResult empty = pack({"extract", out, "10", "5"});
+    QCOMPARE(empty.exitCode, 0);
+    QVERIFY(empty.out.isEmpty());
+
+    if (!norvel::test::haveTool("wrestool"))
+        QSKIP("wrestool (icoutils) is not installed");
+    QCOMPARE(norvel::test::wrestoolList(out).size(), 4);
+    ToolResult independent =
+        runTool("wrestool", {"-x", "--raw", "--type=WAVE", "--name=14000", out});
+    QCOMPARE(independent.out, sound);
+}
+
+void TestPack::failuresAreOneLineAndNonZero_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no command") << QStringList() << "usage";
+    QTest::newRow("unknown command") << QStringList{"pack", "x"} << "usage";
+    QTest::newRow("list: missing file") << QStringList{"list", "nope.dll"} << "nope.dll";
+    QTest::newRow("list: not a package") << QStringList{"list", "doc.xml"} << "not a resource";
+    QTest::newRow("extract: missing file")
+        << QStringList{"extract", "nope.dll", "WAVE", "1"} << "nope.dll";
+    QTest::newRow("extract: not a package")
+        << QStringList{"extract", "doc.xml", "WAVE", "1"} << "not a resource";
+    QTest::newRow("extract: no such resource")
+        << QStringList{"extract", "good.dll", "WAVE", "14001"} << "no resource WAVE 14001";
+    QTest::newRow("extract: bad id") << QStringList{"extract", "good.dll", "WAVE", "x1"} << "id";
+    QTest::newRow("build: bad spec") << QStringList{"build", "out.dll", "WAVE14000"} << "TYPE:ID";
+    QTest::newRow("build: id too large")
+        << QStringList{"build", "out.dll", "WAVE:70000=doc.xml"} << "65535";
+    QTest::newRow("build: missing input")
+        << QStringList{"build", "out.dll", "WAVE:1=nope.wav"} << "nope.wav";
+    QTest::newRow("build: same resource twice")
+        << QStringList{"build", "out.dll", "WAVE:1=doc.xml", "wave:1=doc.xml"} << "twice";
+    QTest::newRow("build: unwritable output")
+        << QStringList{"build", "no/such/dir/out.dll", "WAVE:1=doc.xml"} << "out.dll";
+    QTest::newRow("hotspots: bad spread") << QStringList{"hotspots", "doc.xml", "two"} << "spread";
+    QTest::newRow("hotspots: missing document")
+        << QStringList{"hotspots", "nope.xml", "1"} << "err xml";
+    QTest::newRow("hotspots: not well-formed")
+        << QStringList{"hotspots", "broken.xml", "1"} << "err xml";
+    QTest::newRow("check: no folder") << QStringList{"check", "nope"} << "nope";
+}
+
+void TestPack::failuresAreOneLineAndNonZero() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("doc.xml"), "<book><P2-3><i m=\"0\"/></P2-3></book>"));
+    QVERIFY(writeFile(dir.filePath("broken.xml"), "<book><P2-3>"));
+    QVERIFY(writePackage(dir.filePath("good.dll"), {{"WAVE", 14000, 1033, raw("x")}}));
+    ToolResult r = pack(args, dir.path());
+    QVERIFY(r.ran);
+    QVERIFY(r.exitCode != 0);
+    QVERIFY(r.out.isEmpty());
+    const QStringList err = lines(r.err);
+    QCOMPARE(err.size(), 1);
+    QVERIFY2(err[0].contains(says), qPrintable(err[0]));
+    QVERIFY(!QFile::exists(dir.filePath("out.dll")));
+}
+
+void TestPack::hotspotsAsTheViewerReadsThem() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("UserInfo.dll"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><book>"
+                      "<P4-5><info m=\"2\"/>"
+                      "<N_1 LEFT=\"120\" TOP=\"300\" RIGHT=\"480\" BOTTOM=\"330\" TEXT=\"Bye.\"/>"
+                      "<N_0 LEFT=\"120\" TOP=\"260\" RIGHT=\"520\" BOTTOM=\"292\" "
+                      "TEXT=\"\xe4\xbd\xa0\xe5\xa5\xbd, Tom!\"/></P4-5></book>"));
+    ToolResult r = pack({"hotspots", dir.filePath("UserInfo.dll"), "2"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(lines(r.out), QStringList({QString::fromUtf8("0\t120\t260\t520\t292\t你好, Tom!"),
+                                        "1\t120\t300\t480\t330\tBye."}));
+    ToolResult none = pack({"hotspots", dir.filePath("UserInfo.dll"), "1"});
+    QCOMPARE(none.exitCode, 0);
+    QVERIFY(none.out.isEmpty());
+}
+
+void TestPack::checkReportsEachProblem_data() {
+    QTest::addColumn<std::function<void(Book&)>>("spoil");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("problems");
+    using F = std::function<void(Book&)>;
+    QTest::newRow("good folder") << F([](Book&) {}) << QString() << 0;
+    QTest::newRow("missing picture")
+        << F([](Book& b) { b.hasPicture = [](int n) { return n != 6; }; })
+        << "spread 6: picture JPG 11005 missing from BK.dll" << 1;
+    QTest::newRow("picture that does not decode")
+        << F([](Book& b) { b.corruptPicture = "not a picture at all"; })
+        << "spread 2: picture JPG 11001 in BK.dll does not decode" << 1;
+    QTest::newRow("hotspot without its sound")
+        << F([](Book& b) { b.hasSound = [](int n, int i) { return !(n == 3 && i == 1); }; })
+        << "spread 3: hotspot 1 has no sound WAVE 14001 in YP3.dll" << 1;
+    QTest::newRow("hotspot outside the canvas") << F([](Book& b) {
+        b.rect = [](int n, int i) { return QByteArray::number(n == 9 && i == 0 ? 880 : 10); };
+    }) << "spread 9: hotspot 0 rectangle (880, 40)-(920, 70) is empty or not inside 902 x 570"
+                                                << 1;
+    QTest::newRow("playable video package") << F([](Book& b) {
+        b.videoMarker = [](int unit) {
+            return unit == 2 ? norvel::video::kPlayableMarker : norvel::video::kStoredMarker;
+        };
+    }) << "53.dll: video package is playable, not in the stored state"
+                                            << 1;
+    QTest::newRow("no spread element") << F([](Book& b) {
+        b.document = [](QByteArray xml) { return xml.replace("P20-21", "p20-21"); };
+    }) << "spread 10: no element P20-21 in UserInfo.dll"
+                                       << 1;
+    QTest::newRow("a hotspot element missing") << F([](Book& b) {
+        b.document = [](QByteArray xml) { return xml.replace("<N_1 ", "<N_7 "); };
+    }) << "spread 1: P2-3 counts 2 hotspots but has no element N_1"
+                                               << 37;
+    QTest::newRow("document not well-formed")
+        << F([](Book& b) { b.document = [](QByteArray xml) { return xml.left(xml.size() / 2); }; })
+        << "UserInfo.dll: err xml (missing, empty or not well-formed)" << 1;
+    // Deep enough to overflow a plain stack in the parser's recursion.
+    QTest::newRow("deeply nested document") << F([](Book& b) {
+        b.document = [](QByteArray) {
+            return "<book>" + QByteArray("<a>").repeated(300000) +
+                   QByteArray("</a>").repeated(300000) + "</book>";
+        };
+    }) << "spread 1: no element P2-3 in UserInfo.dll"
+                                            << 37;
+}
+
+void TestPack::checkReportsEachProblem() {
+    QFETCH(std::function<void(Book&)>, spoil);
+    QFETCH(QString, problem);
+    QFETCH(int, problems);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("BK");
+    QVERIFY(QDir().mkdir(folder));
+    Book book;
+    spoil(book);
+    QVERIFY(writeBook(folder, book));
+    ToolResult r = pack({"check", folder});
+    QVERIFY(r.ran);
+    const QStringList out = lines(r.out);
+    QVERIFY(!out.isEmpty());
+    if (problem.isEmpty()) {
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(out, QStringList{"37 spreads, 74 hotspots, 6 video packages: 0 problems"});
+        return;
+    }
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(out.size(), problems + 1);
+    QCOMPARE(out[0], problem);
+    const QString summary = problems == 1 ? ": 1 problem" : QString(": %1 problems").arg(problems);
+    QVERIFY2(out.last().endsWith(summary), qPrintable(out.last()));
+}
+
+QTEST_MAIN(TestPack)
+#include "test_pack.moc"

@@ -1,0 +1,20 @@
+#pragma once
+// Runs external programs (espeak-ng, ffmpeg) several at a time.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace norvel::demo {
+
+struct Job {
+    QString program;
+    QStringList arguments;
+};
+
+// Runs every job, at most `parallel` at once. Returns false (after all have
+// ended) when any could not start or exited with a non-zero code; the first
+// failure is described in `failure`.
+bool runJobs(const std::vector<Job>& jobs, int parallel, QString* failure);
+
+} // namespace norvel::demo
