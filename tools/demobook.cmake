@@ -5,6 +5,7 @@ add_executable(norvel-demobook
     ${CMAKE_CURRENT_LIST_DIR}/demobook/main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/demobook/book_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/demobook/hotspot_document.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/demobook/figures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/demobook/illustrations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/demobook/job_pool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/demobook/spread_painter.cpp

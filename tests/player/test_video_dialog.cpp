@@ -154,7 +154,7 @@ void TestVideoDialog::unitStartsAndRefreshes() {
         QVERIFY(dialog.m_btnPlayPause->isEnabled());
         QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
         QVERIFY(dialog.m_nRefreshTimer != 0);
-        QVERIFY(dialog.m_slider->hasFocus());
+        QCOMPARE(dialog.focusWidget(), dialog.m_slider); // also when the window is not active
         QCOMPARE(dialog.m_slider->maximum(), static_cast<int>(dialog.m_pPlayer->duration()));
         QVERIFY(dialog.m_slider->maximum() >= 3);
         // The refresh puts the knob at the playing point.
