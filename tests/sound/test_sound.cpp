@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::int16_t kFirst = 4000;
 constexpr std::int16_t kSecond = -9000;
-constexpr std::int16_t kOwn = 1234; // not used: the executable has no WAVE 14099
 
 struct Counts {
     std::size_t first = 0, second = 0, silence = 0, other = 0;
@@ -108,7 +107,7 @@ void TestSound::initTestCase() {
 }
 
 void TestSound::cleanupTestCase() {
-    stopSound();
+    norvel::stopSound();
     probe::stopCapture();
     norvel::freeModule(m_module);
 }
