@@ -34,16 +34,21 @@ ParserInput prepareParserInput(std::string raw) {
     const std::size_t nul = raw.find('\0');
     if (nul != std::string::npos)
         raw.resize(nul);
-    input.text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            input.text += '\n';
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else {
-            input.text += raw[i];
+    // CR LF and lone CR become LF, in place.
+    std::size_t out = raw.find('\r');
+    if (out != std::string::npos) {
+        for (std::size_t in = out; in < raw.size(); ++in) {
+            if (raw[in] == '\r') {
+                raw[out++] = '\n';
+                if (in + 1 < raw.size() && raw[in + 1] == '\n')
+                    ++in;
+            } else {
+                raw[out++] = raw[in];
+            }
         }
+        raw.resize(out);
     }
+    input.text = std::move(raw);
     if (!isValidUtf8(input.text)) {
         input.byteForByte = true;
         if (input.text.starts_with("\xEF\xBB\xBF"))
@@ -51,10 +56,6 @@ ParserInput prepareParserInput(std::string raw) {
     }
     return input;
 }
-
-} // namespace norvel
-
-namespace norvel {
 
 std::size_t elementCountBound(const std::string& text) {
     // The parser opens an element at '<' followed by a letter, '_' or any byte

@@ -2,6 +2,7 @@
 // Element names of the hotspot document and how its raw bytes are made ready
 // for the XML parser.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -23,10 +24,6 @@ struct ParserInput {
     bool byteForByte = false;
 };
 ParserInput prepareParserInput(std::string raw);
-
-} // namespace norvel
-
-namespace norvel {
 
 // An upper bound on the number of elements the parser can make of `text`
 // (every '<' that may open one), and so on how deep its recursion can go.

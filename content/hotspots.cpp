@@ -103,6 +103,9 @@ void readSpread(const TiXmlDocument& doc, const std::string& spreadName, Reading
 
 void parseAndRead(const ParserInput& input, const std::string& spreadName, Reading& out) {
     TiXmlDocument doc;
+    // No row and column tracking: nothing reports where an error is, and the
+    // tracking costs most of the parse.
+    doc.SetTabSize(0);
     doc.Parse(input.text.c_str(), nullptr,
               input.byteForByte ? TIXML_ENCODING_LEGACY : TIXML_ENCODING_UNKNOWN);
     if (doc.Error())

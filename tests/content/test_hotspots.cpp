@@ -250,7 +250,7 @@ void TestHotspots::hugeCountEndsAtFirstMissingHotspot() {
              HotspotLoad::Read);
     QVERIFY2(timer.elapsed() < 5000, "reading took too long");
     QCOMPARE(rects.size(), 9000u);
-    QCOMPARE(rects[12345].left, 12345);
+    QCOMPARE(rects[1234].left, 1234);
 }
 
 void TestHotspots::deepNestingDoesNotOverflowTheStack() {

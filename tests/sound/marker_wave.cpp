@@ -1,7 +1,5 @@
 #include "marker_wave.h"
 
-#include <cstring>
-
 namespace norvel::test {
 
 namespace {
@@ -15,7 +13,8 @@ void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 void putTag(std::vector<std::uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 } // namespace
@@ -23,6 +22,7 @@ void putTag(std::vector<std::uint8_t>& out, const char* tag) {
 std::vector<std::uint8_t> markerWave(std::int16_t value, int frequency, int frames) {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 2;
     std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
     putTag(out, "RIFF");
     put32(out, 36 + dataBytes);
     putTag(out, "WAVE");

@@ -3,7 +3,6 @@
 #include "content/book.h"
 #include "content/decimal.h"
 #include "content/hotspot_names.h"
-#include "content/hotspots.h"
 #include "content/large_stack.h"
 #include "tools/pack/pack_io.h"
 
@@ -24,10 +23,6 @@ constexpr std::size_t kStackReserve = 4u << 20;
 
 DocumentShape readSpreadShapes(const std::string& path, int spreads,
                                std::vector<SpreadShape>& shapes) {
-    std::vector<HotspotRect> rects;
-    std::vector<std::string> texts;
-    if (readHotspots(path, 1, rects, texts) == HotspotLoad::DocumentError)
-        return DocumentShape::Unreadable;
     std::string error;
     auto raw = readFile(path, error);
     if (!raw || raw->empty())

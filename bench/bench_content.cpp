@@ -1,0 +1,226 @@
+// One page turn's content work: open the page package, find and decode spread
+// n's picture at canvas size from a picture twice as large, read spread n's
+// hotspots from a document of the whole book. Timed against libjpeg-turbo
+// decoding the same pictures at the same scale, the limit for the decode.
+
+#include "content/book.h"
+#include "content/hotspots.h"
+#include "content/page_image.h"
+#include "platform/module.h"
+#include "platform/pe_writer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <turbojpeg.h>
+
+namespace {
+
+constexpr int kSpreads = norvel::book::kLastSpread;
+constexpr int kHotspotsPerSpread = 14;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::string package;
+    std::string document;
+    std::vector<std::vector<std::uint8_t>> jpegs; // index n - 1
+};
+Fixture* fixture = nullptr;
+
+// A page of a picture book: coloured illustration areas, gradients, shapes
+// and lines of text, so the JPEG carries realistic detail.
+QImage drawSpread(int n) {
+    const int width = 2 * norvel::book::kCanvasWidth, height = 2 * norvel::book::kCanvasHeight;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(250, 248, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int page = 0; page < 2; ++page) {
+        const int x0 = page * width / 2;
+        QLinearGradient sky(x0, 0, x0, height / 2);
+        sky.setColorAt(0, QColor(120 + n, 180, 240));
+        sky.setColorAt(1, QColor(230, 240, 255));
+        p.fillRect(x0 + 60, 60, width / 2 - 120, height / 2 - 60, sky);
+        for (int k = 0; k < 12; ++k) {
+            p.setBrush(QColor::fromHsv((n * 37 + k * 29) % 360, 160, 220));
+            p.setPen(QPen(Qt::black, 3));
+            p.drawEllipse(QPoint(x0 + 120 + (k * 97 + n * 13) % (width / 2 - 240),
+                                 120 + (k * 53) % (height / 2 - 200)),
+                          30 + k * 4, 24 + k * 3);
+        }
+        p.setPen(Qt::black);
+        p.setFont(QFont("DejaVu Sans", 30));
+        for (int line = 0; line < 8; ++line)
+            p.drawText(x0 + 80, height / 2 + 80 + line * 60,
+                       QStringLiteral("Lesson %1, line %2: Look! This is my cat. It is fat.")
+                           .arg(n)
+                           .arg(line + 1));
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> jpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return {bytes.begin(), bytes.end()};
+}
+
+QByteArray hotspotDocument() {
+    QByteArray doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book>\n";
+    for (int n = 1; n <= kSpreads; ++n) {
+        doc += "  <" + QByteArray::fromStdString(norvel::book::spreadElementName(n)) + ">\n";
+        doc += "    <info m=\"" + QByteArray::number(kHotspotsPerSpread) + "\"/>\n";
+        for (int i = kHotspotsPerSpread - 1; i >= 0; --i)
+            doc += "    <N_" + QByteArray::number(i) + " LEFT=\"" + QByteArray::number(40 + i) +
+                   "\" TOP=\"" + QByteArray::number(30 * i) + "\" RIGHT=\"" +
+                   QByteArray::number(400 + i) + "\" BOTTOM=\"" + QByteArray::number(30 * i + 28) +
+                   "\" TEXT=\"Look! This is sentence " + QByteArray::number(i) + ".\"/>\n";
+        doc += "  </" + QByteArray::fromStdString(norvel::book::spreadElementName(n)) + ">\n";
+    }
+    return doc + "</book>\n";
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool buildFixture(Fixture& f) {
+    std::vector<norvel::pe::ResourceInput> pictures;
+    for (int n = 1; n <= kSpreads; ++n) {
+        f.jpegs.push_back(jpeg(drawSpread(n)));
+        pictures.push_back(
+            {norvel::book::kPictureType, norvel::book::pictureId(n), 1033, f.jpegs.back()});
+    }
+    const auto dll = norvel::pe::buildResourceDll(pictures);
+    const QString package = f.dir.filePath("BK.dll"), document = f.dir.filePath("UserInfo.dll");
+    f.package = package.toStdString();
+    f.document = document.toStdString();
+    return writeFile(package, QByteArray(reinterpret_cast<const char*>(dll.data()),
+                                         static_cast<qsizetype>(dll.size()))) &&
+           writeFile(document, hotspotDocument());
+}
+
+void BM_PageTurnContent(benchmark::State& state) {
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kSpreads + 1;
+        HMODULE module = norvel::loadModule(fixture->package);
+        QImage image;
+        const bool found = norvel::LoadPageImage(image, module, norvel::book::pictureId(n));
+        std::vector<norvel::HotspotRect> rects;
+        std::vector<std::string> texts;
+        norvel::readHotspots(fixture->document, n, rects, texts);
+        norvel::freeModule(module);
+        if (!found ||
+            image.size() != QSize(norvel::book::kCanvasWidth, norvel::book::kCanvasHeight) ||
+            rects.size() != kHotspotsPerSpread) {
+            state.SkipWithError("the page turn did not read what it should");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PageTurnContent)->Unit(benchmark::kMillisecond);
+
+// The parts of the page turn on their own, to see where its time goes.
+void BM_PartOpenPackage(benchmark::State& state) {
+    for (auto _ : state)
+        norvel::freeModule(norvel::loadModule(fixture->package));
+}
+BENCHMARK(BM_PartOpenPackage)->Unit(benchmark::kMillisecond);
+
+void BM_PartDecodePicture(benchmark::State& state) {
+    HMODULE module = norvel::loadModule(fixture->package);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kSpreads + 1;
+        QImage image;
+        norvel::LoadPageImage(image, module, norvel::book::pictureId(n));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    norvel::freeModule(module);
+}
+BENCHMARK(BM_PartDecodePicture)->Unit(benchmark::kMillisecond);
+
+void BM_PartReadHotspots(benchmark::State& state) {
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kSpreads + 1;
+        std::vector<norvel::HotspotRect> rects;
+        std::vector<std::string> texts;
+        norvel::readHotspots(fixture->document, n, rects, texts);
+        benchmark::DoNotOptimize(rects.data());
+    }
+}
+BENCHMARK(BM_PartReadHotspots)->Unit(benchmark::kMillisecond);
+
+void BM_TurboJpegHalfScale(benchmark::State& state) {
+    tjhandle handle = tjInitDecompress();
+    std::vector<unsigned char> pixels(std::size_t(norvel::book::kCanvasWidth) *
+                                      norvel::book::kCanvasHeight * 4);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kSpreads + 1;
+        auto& bytes = fixture->jpegs[std::size_t(n - 1)];
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
+                            &height, &subsampling, &colourspace);
+        const tjscalingfactor half{1, 2};
+        const int w = TJSCALED(width, half), h = TJSCALED(height, half);
+        if (w != norvel::book::kCanvasWidth || h != norvel::book::kCanvasHeight ||
+            tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                          pixels.data(), w, 0, h, TJPF_BGRX, 0) != 0) {
+            state.SkipWithError("libjpeg-turbo did not decode the picture");
+            break;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    tjDestroy(handle);
+}
+BENCHMARK(BM_TurboJpegHalfScale)->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual and keeps their times for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Fixture f;
+    if (!f.dir.isValid() || !buildFixture(f)) {
+        std::fprintf(stderr, "could not build the test book\n");
+        return 1;
+    }
+    fixture = &f;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto content = reporter.times.find("BM_PageTurnContent");
+    const auto limit = reporter.times.find("BM_TurboJpegHalfScale");
+    if (content != reporter.times.end() && limit != reporter.times.end() && limit->second > 0)
+        std::printf("page turn content work %.3f ms, libjpeg-turbo decode %.3f ms, ratio %.2f "
+                    "(aim: within 1.50)\n",
+                    content->second, limit->second, content->second / limit->second);
+    return 0;
+}
