@@ -72,7 +72,7 @@ int CNorvelApp::InitInstance() {
 
     {
         CNorvelDlg dlg;
-        dlg.exec();
+        dlg.DoModal();
     }
     delete splash.data();
     return 0;

@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -274,6 +275,15 @@ void CNorvelDlg::showEvent(QShowEvent* event) {
 void CNorvelDlg::hideEvent(QHideEvent* event) {
     hideTip();
     QDialog::hideEvent(event);
+}
+
+int CNorvelDlg::DoModal() {
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    setResult(0);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return result();
 }
 
 void CNorvelDlg::closeEvent(QCloseEvent* event) {

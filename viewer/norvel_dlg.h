@@ -48,6 +48,12 @@ public:
     CMyButtonTiao* m_btnTiao = nullptr;
     CMyButtonZyz* m_btnZyz = nullptr;
 
+    // The modal run of the program: shows the window and returns its result
+    // once it is done (exit sign, close, Escape). Unlike exec(), hiding the
+    // window does not end the run: the animation dialog hides it while a unit
+    // plays and the full-screen window brings it back.
+    int DoModal();
+
     // The window's set-up before it is first shown: icon, page 2, title, size
     // and centring, the controls at their places, the page box filled. Runs
     // once; showing the window runs it when it has not run yet.

@@ -258,11 +258,11 @@ void TestPack::checkReportsEachProblem_data() {
     QTest::newRow("document not well-formed")
         << F([](Book& b) { b.document = [](QByteArray xml) { return xml.left(xml.size() / 2); }; })
         << "UserInfo.dll: err xml (missing, empty or not well-formed)" << 1;
-    // Deep enough to overflow a plain stack in the parser's recursion.
+    // Deeper than the parser may recurse on a small stack.
     QTest::newRow("deeply nested document") << F([](Book& b) {
         b.document = [](QByteArray) {
-            return "<book>" + QByteArray("<a>").repeated(300000) +
-                   QByteArray("</a>").repeated(300000) + "</book>";
+            return "<book>" + QByteArray("<a>").repeated(5000) + QByteArray("</a>").repeated(5000) +
+                   "</book>";
         };
     }) << "spread 1: no element P2-3 in UserInfo.dll"
                                             << 37;

@@ -24,6 +24,7 @@ private slots:
     void enterTurnsToTheNextSpread();
     void escapeEndsTheRun();
     void closeDeletesTheFullScreenWindowAndEndsTheRun();
+    void hidingTheWindowDoesNotEndTheRun();
     void activationDoesNotDraw();
 };
 
@@ -111,7 +112,7 @@ void WindowTest::escapeEndsTheRun() {
         v.dlg->m_editPage->setFocus();
         QTest::keyClick(v.dlg->m_editPage, Qt::Key_Escape);
     });
-    QCOMPARE(v.dlg->exec(), int(QDialog::Rejected));
+    QCOMPARE(v.dlg->DoModal(), int(QDialog::Rejected));
     // Escape is the cancel, not the close handler.
     QVERIFY(v.dlg->m_pFullDlg != nullptr);
 }
@@ -119,9 +120,26 @@ void WindowTest::escapeEndsTheRun() {
 void WindowTest::closeDeletesTheFullScreenWindowAndEndsTheRun() {
     Viewer v;
     QTimer::singleShot(0, v.dlg.get(), [&] { v.dlg->close(); });
-    QCOMPARE(v.dlg->exec(), int(QDialog::Rejected));
+    QCOMPARE(v.dlg->DoModal(), int(QDialog::Rejected));
     QCOMPARE(v.dlg->m_pFullDlg, nullptr);
     QVERIFY(!v.dlg->isVisible());
+}
+
+void WindowTest::hidingTheWindowDoesNotEndTheRun() {
+    // The animation dialog hides the main window while a unit plays; the
+    // program must still be running when the window comes back.
+    Viewer v;
+    bool stillRunningAfterHide = false;
+    QTimer::singleShot(0, v.dlg.get(), [&] {
+        v.dlg->hide();
+        QTimer::singleShot(50, v.dlg.get(), [&] {
+            stillRunningAfterHide = true;
+            v.dlg->showNormal();
+            QTimer::singleShot(50, v.dlg.get(), [&] { v.dlg->reject(); });
+        });
+    });
+    QCOMPARE(v.dlg->DoModal(), int(QDialog::Rejected));
+    QVERIFY(stillRunningAfterHide);
 }
 
 void WindowTest::activationDoesNotDraw() {
