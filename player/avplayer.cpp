@@ -14,6 +14,8 @@
 #include <mpv/render.h>
 #include <string>
 #include <sys/stat.h>
+#include <cstdio>
+#define DBG(...) do{std::fprintf(stderr,"DBG %p ",(void*)this);std::fprintf(stderr,__VA_ARGS__);std::fprintf(stderr,"\n");}while(0)
 
 namespace {
 
@@ -168,6 +170,7 @@ int avplayer::open(const char* path, int, int) {
         return -1;
     m_loading = true;
     waitFor(MPV_EVENT_FILE_LOADED, kOpenTimeoutMs);
+    DBG("open %s loaded=%d", path, (int)m_loaded);
     return m_loaded ? 0 : -1;
 }
 
@@ -296,7 +299,9 @@ void avplayer::onRenderUpdate() {
     m_renderQueued = false;
     if (m_render == nullptr)
         return;
-    if (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)
+    const auto flags = mpv_render_context_update(m_render);
+    DBG("update flags=%d surface=%p loaded=%d", (int)flags, (void*)m_surface.data(), (int)m_loaded);
+    if (flags & MPV_RENDER_UPDATE_FRAME)
         renderFrame();
 }
 
@@ -328,7 +333,9 @@ void avplayer::renderFrame() {
                                  {MPV_RENDER_PARAM_SW_POINTER, pixels},
                                  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(m_render, params) < 0)
+    const int rr = mpv_render_context_render(m_render, params);
+    DBG("render %dx%d rc=%d", size[0], size[1], rr);
+    if (rr < 0)
         return;
     if (m_surface && m_loaded)
         m_surface->frameReady();
