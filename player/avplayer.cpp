@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -14,8 +15,7 @@
 #include <mpv/render.h>
 #include <string>
 #include <sys/stat.h>
-#include <cstdio>
-#define DBG(...) do{std::fprintf(stderr,"DBG %p ",(void*)this);std::fprintf(stderr,__VA_ARGS__);std::fprintf(stderr,"\n");}while(0)
+#include <vector>
 
 namespace {
 
@@ -28,12 +28,12 @@ void setOption(mpv_handle* mpv, const char* name, const char* value) {
     mpv_set_option_string(mpv, name, value);
 }
 
-// True when some descriptor of this process refers to the file dev/ino.
-bool processHoldsFile(dev_t dev, ino_t ino) {
+// The descriptors of this process that refer to the file dev/ino, ascending.
+std::vector<int> descriptorsOf(dev_t dev, ino_t ino) {
+    std::vector<int> found;
     DIR* dir = ::opendir("/proc/self/fd");
     if (dir == nullptr)
-        return false;
-    bool held = false;
+        return found;
     const int own = ::dirfd(dir);
     while (dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
@@ -42,13 +42,22 @@ bool processHoldsFile(dev_t dev, ino_t ino) {
         if (fd == own)
             continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino) {
-            held = true;
-            break;
-        }
+        if (::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino)
+            found.push_back(fd);
     }
     ::closedir(dir);
-    return held;
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// True while one of `fds` still refers to the file dev/ino.
+bool anyStillHolds(const std::vector<int>& fds, dev_t dev, ino_t ino) {
+    for (const int fd : fds) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -164,13 +173,17 @@ int avplayer::open(const char* path, int, int) {
         return -1;
     m_fileDev = st.st_dev;
     m_fileIno = st.st_ino;
+    // Another player may hold the same package (the hand-over to the full
+    // screen): only the descriptors this load adds are this player's.
+    m_fdsBeforeLoad = descriptorsOf(m_fileDev, m_fileIno);
+    m_fileFds.clear();
     mpv_set_property_string(m_mpv, "pause", "yes");
     const char* cmd[] = {"loadfile", path, "replace", nullptr};
     if (mpv_command(m_mpv, cmd) < 0)
         return -1;
     m_loading = true;
     waitFor(MPV_EVENT_FILE_LOADED, kOpenTimeoutMs);
-    DBG("open %s loaded=%d", path, (int)m_loaded);
+    m_fileFds = descriptorsAddedByLoad();
     return m_loaded ? 0 : -1;
 }
 
@@ -204,6 +217,9 @@ int avplayer::close() {
     if (m_mpv == nullptr)
         return -1;
     if (m_loaded || m_loading) {
+        // A load still under way may have opened the file since open() returned.
+        if (m_loading)
+            m_fileFds = descriptorsAddedByLoad();
         const char* cmd[] = {"stop", nullptr};
         mpv_command(m_mpv, cmd);
         waitFor(MPV_EVENT_END_FILE, kCloseTimeoutMs);
@@ -274,13 +290,26 @@ bool avplayer::waitFor(int eventId, int timeoutMs) {
     }
 }
 
+std::vector<int> avplayer::descriptorsAddedByLoad() const {
+    const std::vector<int> now = descriptorsOf(m_fileDev, m_fileIno);
+    std::vector<int> added;
+    std::set_difference(now.begin(), now.end(), m_fdsBeforeLoad.begin(), m_fdsBeforeLoad.end(),
+                        std::back_inserter(added));
+    return added;
+}
+
 void avplayer::waitUntilFileReleased(int timeoutMs) {
     // mpv frees the stream on its own thread around the end-of-file event;
-    // the package is about to be locked and rewritten, so wait for it.
+    // the package is about to be locked and rewritten, so wait for it. Only
+    // this player's own descriptors count: waiting for those of another
+    // player on the same package (the full-screen one during the hand-over)
+    // would stall the GUI thread for the whole timeout, and no frame of the
+    // other player would be drawn meanwhile.
     QElapsedTimer clock;
     clock.start();
-    while (processHoldsFile(m_fileDev, m_fileIno) && clock.elapsed() < timeoutMs)
+    while (anyStillHolds(m_fileFds, m_fileDev, m_fileIno) && clock.elapsed() < timeoutMs)
         QThread::msleep(2);
+    m_fileFds.clear();
 }
 
 void avplayer::onEvents() {
@@ -299,9 +328,7 @@ void avplayer::onRenderUpdate() {
     m_renderQueued = false;
     if (m_render == nullptr)
         return;
-    const auto flags = mpv_render_context_update(m_render);
-    DBG("update flags=%d surface=%p loaded=%d", (int)flags, (void*)m_surface.data(), (int)m_loaded);
-    if (flags & MPV_RENDER_UPDATE_FRAME)
+    if (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)
         renderFrame();
 }
 
@@ -333,9 +360,7 @@ void avplayer::renderFrame() {
                                  {MPV_RENDER_PARAM_SW_POINTER, pixels},
                                  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const int rr = mpv_render_context_render(m_render, params);
-    DBG("render %dx%d rc=%d", size[0], size[1], rr);
-    if (rr < 0)
+    if (mpv_render_context_render(m_render, params) < 0)
         return;
     if (m_surface && m_loaded)
         m_surface->frameReady();

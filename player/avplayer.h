@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <sys/types.h>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -39,7 +40,7 @@ public:
     int pause();
     int resume();
     int stop();                    // halts playback; the file stays open until close
-    int close();                   // returns once no descriptor of this process refers to the file
+    int close();                   // returns once this player holds no descriptor of the file
     void seek_to(double fraction); // clamped to 0..1; a fraction that is no number is ignored
     double curr_play_time();       // seconds; 0 when nothing is open
     double duration();             // seconds; 0 when nothing is open
@@ -51,6 +52,7 @@ private:
     bool waitFor(int eventId, int timeoutMs);
     double doubleProperty(const char* name);
     void renderFrame();
+    std::vector<int> descriptorsAddedByLoad() const;
     void waitUntilFileReleased(int timeoutMs);
 
     mpv_handle* m_mpv = nullptr;
@@ -63,5 +65,7 @@ private:
     bool m_loading = false; // loadfile issued, neither loaded nor ended yet
     dev_t m_fileDev = 0;    // identity of the open file, to find its descriptors
     ino_t m_fileIno = 0;
+    std::vector<int> m_fdsBeforeLoad; // descriptors on the file held elsewhere when the load began
+    std::vector<int> m_fileFds;       // the descriptors this player's load opened on it
     std::unique_ptr<std::uint8_t, void (*)(void*)> m_scratch{nullptr, nullptr};
 };

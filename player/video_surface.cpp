@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <cstdlib>
-#include <cstdio>
 
 namespace {
 
@@ -71,7 +70,6 @@ bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CVideoSurface::paintEvent(QPaintEvent*) {
-    std::fprintf(stderr, "DBG paint %p size %dx%d frame %dx%d vis=%d geo=%d,%d px=%08x win=%p\n", (void*)this, width(), height(), m_frame.width(), m_frame.height(), (int)isVisible(), x(), y(), m_frame.isNull()?0u:(unsigned)m_frame.pixel(m_frame.width()/2, m_frame.height()/2), (void*)window()->windowHandle());
     QPainter painter(this);
     if (m_frame.isNull() || m_frame.size() != size()) {
         painter.fillRect(rect(), Qt::black);
