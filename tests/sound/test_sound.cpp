@@ -1,11 +1,11 @@
 // The one sound channel, observed after mixing: which sound plays is told by
 // its marker value; replacement, stop and silence show in the samples.
 
-#include "marker_wave.h"
 #include "platform/module.h"
 #include "platform/pe_writer.h"
 #include "platform/sound.h"
 #include "platform/sound_probe.h"
+#include "tests/support/marker_wav.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,8 +85,10 @@ HMODULE TestSound::loadPackage(const QString& name) {
     const int frequency = probe::deviceFrequency();
     const int seconds = 3;
     std::vector<norvel::pe::ResourceInput> resources{
-        {"WAVE", 14000, 1033, norvel::test::markerWave(kFirst, frequency, seconds * frequency)},
-        {"WAVE", 14001, 1033, norvel::test::markerWave(kSecond, frequency, seconds * frequency)},
+        {"WAVE", 14000, 1033,
+         norvel::test::markerWavFrames(kFirst, frequency, seconds * frequency)},
+        {"WAVE", 14001, 1033,
+         norvel::test::markerWavFrames(kSecond, frequency, seconds * frequency)},
         {"WAVE", 14002, 1033, {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'n', 'o', 'p', 'e'}},
     };
     const std::vector<std::uint8_t> dll = norvel::pe::buildResourceDll(resources);

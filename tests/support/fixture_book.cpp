@@ -2,6 +2,7 @@
 
 #include "content/book.h"
 #include "platform/pe_writer.h"
+#include "tests/support/marker_wav.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -46,21 +47,6 @@ std::vector<std::uint8_t> solidJpeg(const QColor& colour, int width, int height)
 
 namespace {
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-void putTag(std::vector<std::uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(tag[i]));
-}
-
 std::string xmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -87,25 +73,7 @@ std::string xmlEscaped(const std::string& text) {
 } // namespace
 
 std::vector<std::uint8_t> markerWav(std::int16_t value, int milliseconds, int sampleRate) {
-    const std::uint32_t samples = static_cast<std::uint32_t>(sampleRate) * milliseconds / 1000;
-    const std::uint32_t dataBytes = samples * 2;
-    std::vector<std::uint8_t> out;
-    putTag(out, "RIFF");
-    put32(out, 36 + dataBytes);
-    putTag(out, "WAVE");
-    putTag(out, "fmt ");
-    put32(out, 16);
-    put16(out, 1); // PCM
-    put16(out, 1); // mono
-    put32(out, static_cast<std::uint32_t>(sampleRate));
-    put32(out, static_cast<std::uint32_t>(sampleRate) * 2);
-    put16(out, 2);
-    put16(out, 16);
-    putTag(out, "data");
-    put32(out, dataBytes);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        put16(out, static_cast<std::uint16_t>(value));
-    return out;
+    return norvel::test::markerWavFrames(value, sampleRate, sampleRate * milliseconds / 1000);
 }
 
 std::int16_t sentenceMarker(int spread, int hotspot) {

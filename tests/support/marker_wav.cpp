@@ -1,17 +1,19 @@
-#include "marker_wave.h"
+#include "tests/support/marker_wav.h"
 
 namespace norvel::test {
 
 namespace {
 
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
 }
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
+
 void putTag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(tag[i]));
@@ -19,7 +21,7 @@ void putTag(std::vector<std::uint8_t>& out, const char* tag) {
 
 } // namespace
 
-std::vector<std::uint8_t> markerWave(std::int16_t value, int frequency, int frames) {
+std::vector<std::uint8_t> markerWavFrames(std::int16_t value, int sampleRate, int frames) {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 2;
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
@@ -30,8 +32,8 @@ std::vector<std::uint8_t> markerWave(std::int16_t value, int frequency, int fram
     put32(out, 16);
     put16(out, 1); // PCM
     put16(out, 1); // mono
-    put32(out, static_cast<std::uint32_t>(frequency));
-    put32(out, static_cast<std::uint32_t>(frequency) * 2);
+    put32(out, static_cast<std::uint32_t>(sampleRate));
+    put32(out, static_cast<std::uint32_t>(sampleRate) * 2);
     put16(out, 2);
     put16(out, 16);
     putTag(out, "data");
