@@ -171,7 +171,7 @@ void TestPack::failuresAreOneLineAndNonZero_data() {
     QTest::newRow("extract: no such resource")
         << QStringList{"extract", "good.dll", "WAVE", "14001"} << "no resource WAVE 14001";
     QTest::newRow("extract: bad id") << QStringList{"extract", "good.dll", "WAVE", "x1"} << "id";
-    QTest::newRow("build: bad spec") << QStringList{"build", "out.dll", "WAVE14000"} << "TYPE:ID";
+    QTest::newRow("build: bad resource argument") << QStringList{"build", "out.dll", "WAVE14000"} << "TYPE:ID";
     QTest::newRow("build: id too large")
         << QStringList{"build", "out.dll", "WAVE:70000=doc.xml"} << "65535";
     QTest::newRow("build: missing input")

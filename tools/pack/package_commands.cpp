@@ -16,18 +16,18 @@ namespace norvel::pack {
 namespace {
 
 // "TYPE:ID=FILE" or "TYPE:ID:LANGUAGE=FILE"; the file name may hold ':' and '='.
-std::optional<pe::ResourceInput> parseSpec(const std::string& spec, std::string& file,
+std::optional<pe::ResourceInput> parseResourceArgument(const std::string& argument, std::string& file,
                                            std::string& error) {
-    const auto equals = spec.find('=');
-    const auto colon = spec.find(':');
+    const auto equals = argument.find('=');
+    const auto colon = argument.find(':');
     if (equals == std::string::npos || colon == std::string::npos || colon > equals || colon == 0 ||
-        equals + 1 == spec.size()) {
-        error = "bad resource \"" + spec + "\" (want TYPE:ID=FILE)";
+        equals + 1 == argument.size()) {
+        error = "bad resource \"" + argument + "\" (want TYPE:ID=FILE)";
         return std::nullopt;
     }
     pe::ResourceInput input;
-    input.type = spec.substr(0, colon);
-    std::string id = spec.substr(colon + 1, equals - colon - 1);
+    input.type = argument.substr(0, colon);
+    std::string id = argument.substr(colon + 1, equals - colon - 1);
     std::string language;
     if (const auto second = id.find(':'); second != std::string::npos) {
         language = id.substr(second + 1);
@@ -37,23 +37,23 @@ std::optional<pe::ResourceInput> parseSpec(const std::string& spec, std::string&
     const auto lang =
         language.empty() ? std::optional<long long>(1033) : parseInteger(language, 0, 0xFFFF);
     if (!number || !lang) {
-        error = "bad resource \"" + spec + "\" (id and language are numbers from 0 to 65535)";
+        error = "bad resource \"" + argument + "\" (id and language are numbers from 0 to 65535)";
         return std::nullopt;
     }
     input.id = static_cast<std::uint16_t>(*number);
     input.language = static_cast<std::uint16_t>(*lang);
-    file = spec.substr(equals + 1);
+    file = argument.substr(equals + 1);
     return input;
 }
 
 } // namespace
 
-int runBuild(const std::string& out, const std::vector<std::string>& specs) {
+int runBuild(const std::string& out, const std::vector<std::string>& arguments) {
     std::vector<pe::ResourceInput> inputs;
     std::string error;
-    for (const std::string& spec : specs) {
+    for (const std::string& argument : arguments) {
         std::string file;
-        auto input = parseSpec(spec, file, error);
+        auto input = parseResourceArgument(argument, file, error);
         if (!input)
             return fail(error);
         auto bytes = readFile(file, error);

@@ -8,7 +8,7 @@
 namespace norvel::pack {
 
 // build OUT.dll TYPE:ID[:LANGUAGE]=FILE...
-int runBuild(const std::string& out, const std::vector<std::string>& specs);
+int runBuild(const std::string& out, const std::vector<std::string>& arguments);
 // list PACKAGE: type, id, language, size, tab-separated
 int runList(const std::string& package);
 // extract PACKAGE TYPE ID: the bytes, as the viewer finds them, to standard output
