@@ -1,6 +1,5 @@
-# The logic of start-up (window placement) needs no display; the application
-# object and the splash are windows.
-target_sources(norvel_logic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp)
+# The application object and the splash; the splash asks the X server
+# whether a compositor can show its fade.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET GLOBAL xcb)
 target_sources(norvel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/norvel_app.cpp

@@ -1,6 +1,6 @@
 #include "app/splash_wnd.h"
 
-#include "app/window_placement.h"
+#include "viewer/window_placement.h"
 #include "app/x11_desktop.h"
 #include "platform/own_resources.h"
 #include "res/resource_ids.h"

@@ -14,6 +14,7 @@
 #include "viewer/page_box.h"
 #include "viewer/page_turn.h"
 #include "viewer/turn_page_event.h"
+#include "viewer/window_placement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -66,14 +67,11 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     setTabOrder(m_editPage, m_btnTiao);
     setTabOrder(m_btnTiao, m_btnZyz);
 
-    // Enter belongs to the page turn wherever the focus is; the buttons are
-    // never default buttons.
-    for (QPushButton* button : std::initializer_list<QPushButton*>{
-             m_btnUp, m_btnNext, m_btnOut, m_btnFull, m_btnTiao, m_btnZyz}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
+    // Enter belongs to the page turn wherever the focus is: the window sees
+    // the keys of every control (the buttons are never default buttons).
+    for (QPushButton* button : std::initializer_list<QPushButton*>{m_btnUp, m_btnNext, m_btnOut,
+                                                                   m_btnFull, m_btnTiao, m_btnZyz})
         button->installEventFilter(this);
-    }
     m_editPage->installEventFilter(this);
     m_canvas->installEventFilter(this);
 
@@ -122,16 +120,15 @@ void CNorvelDlg::OnInitDialog() {
 
     const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
     const QSize size = board.isNull() ? kDefaultBoardSize : board.size();
-    QRect place(QPoint(0, 0), size);
+    setFixedSize(size);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect work = screen->availableGeometry();
-        // Centred; a window larger than the work area keeps its top-left corner inside.
-        const int x = std::max(work.left(), work.left() + (work.width() - size.width()) / 2);
-        const int y = std::max(work.top(), work.top() + (work.height() - size.height()) / 2);
-        place.moveTopLeft(QPoint(x, y));
+        const auto origin = norvel::centredInArea(work.x(), work.y(), work.width(), work.height(),
+                                                  size.width(), size.height());
+        move(origin.x, origin.y);
+    } else {
+        move(0, 0);
     }
-    setFixedSize(size);
-    move(place.topLeft());
 
     m_strTip.clear();
 

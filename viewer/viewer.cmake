@@ -2,7 +2,8 @@
 # and the turn arithmetic need no display and go to the logic layer.
 target_sources(norvel_logic PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/page_box.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/page_turn.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/page_turn.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp)
 target_sources(norvel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/norvel_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/my_static.cpp)

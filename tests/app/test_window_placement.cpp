@@ -1,6 +1,6 @@
 // Centring a top-level window in a work area.
 
-#include "app/window_placement.h"
+#include "viewer/window_placement.h"
 
 #include <QtTest>
 

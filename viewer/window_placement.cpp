@@ -1,4 +1,4 @@
-#include "app/window_placement.h"
+#include "viewer/window_placement.h"
 
 namespace norvel {
 
