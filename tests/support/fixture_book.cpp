@@ -1,6 +1,7 @@
 #include "tests/support/fixture_book.h"
 
 #include "content/book.h"
+#include "content/hotspot_writer.h"
 #include "platform/pe_writer.h"
 #include "tests/support/marker_wav.h"
 
@@ -45,33 +46,6 @@ std::vector<std::uint8_t> solidJpeg(const QColor& colour, int width, int height)
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-namespace {
-
-std::string xmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 std::vector<std::uint8_t> markerWav(std::int16_t value, int milliseconds, int sampleRate) {
     return norvel::test::markerWavFrames(value, sampleRate, sampleRate * milliseconds / 1000);
 }
@@ -105,21 +79,11 @@ bool writeAudioPackage(const QString& path, int spread, int hotspotCount) {
 }
 
 std::string hotspotDocument(const std::map<int, std::vector<FixtureHotspot>>& hotspots) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book>\n";
-    for (const auto& [spread, list] : hotspots) {
-        const std::string name = book::spreadElementName(spread);
-        xml += "  <" + name + ">\n    <info m=\"" + std::to_string(list.size()) + "\"/>\n";
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const FixtureHotspot& h = list[i];
-            xml += "    <N_" + std::to_string(i) + " LEFT=\"" + std::to_string(h.left) +
-                   "\" TOP=\"" + std::to_string(h.top) + "\" RIGHT=\"" + std::to_string(h.right) +
-                   "\" BOTTOM=\"" + std::to_string(h.bottom) + "\" TEXT=\"" + xmlEscaped(h.text) +
-                   "\"/>\n";
-        }
-        xml += "  </" + name + ">\n";
-    }
-    xml += "</book>\n";
-    return xml;
+    std::map<int, std::vector<WrittenHotspot>> spreads;
+    for (const auto& [spread, list] : hotspots)
+        for (const FixtureHotspot& h : list)
+            spreads[spread].push_back({{h.left, h.top, h.right, h.bottom}, h.text});
+    return writeHotspotDocument(spreads);
 }
 
 bool buildFixtureBook(const QString& dir, const FixtureBook& book) {

@@ -1,7 +1,5 @@
 #pragma once
-// Writes the hotspot document of the demo textbook: UTF-8 XML with its
-// declaration, one element "P2n-(2n+1)" per spread, a count element and the
-// hotspot elements N_0 ... N_(m-1).
+// The hotspot document of the demo textbook, from the sentences as printed.
 
 #include "tools/demobook/spread_painter.h"
 
