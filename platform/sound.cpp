@@ -40,10 +40,7 @@ struct Player {
         if (!open)
             return;
         Mix_SetPostMix(nullptr, nullptr);
-        Mix_HaltChannel(-1);
-        if (chunk)
-            Mix_FreeChunk(chunk);
-        chunk = nullptr;
+        halt();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         open = false;
@@ -115,12 +112,12 @@ Player& player() {
     return instance;
 }
 
-// Decodes a private copy of the bytes; the chunk the mixer makes owns its samples.
+// The chunk the mixer decodes owns its samples, so the sound outlives the
+// package's bytes; they are read only while decoding.
 Mix_Chunk* decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return nullptr;
-    std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-    SDL_RWops* rw = SDL_RWFromConstMem(copy.data(), static_cast<int>(copy.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
 }
 

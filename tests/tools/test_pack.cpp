@@ -1,6 +1,8 @@
 // norvel-pack as teachers run it: build, list and extract packages, print a
 // spread's hotspots, check a content folder; every failure one line on stderr.
 
+#include "content/book.h"
+#include "content/hotspot_writer.h"
 #include "platform/pe_writer.h"
 #include "player/video_package_format.h"
 #include "tests/platform/external_tools.h"
@@ -8,11 +10,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <map>
 
 using norvel::test::runTool;
 using norvel::test::ToolResult;
@@ -28,6 +32,11 @@ ToolResult pack(const QStringList& args, const QString& workDir = {}) {
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The viewer's "./BK/<name>" as <name> in `folder`.
+QString inFolder(const QString& folder, const std::string& viewerPath) {
+    return folder + "/" + QFileInfo(QString::fromStdString(viewerPath)).fileName();
 }
 
 std::vector<std::uint8_t> raw(const QByteArray& b) {
@@ -54,9 +63,7 @@ QByteArray tinyJpeg() {
 struct Book {
     std::function<bool(int spread)> hasPicture = [](int) { return true; };
     std::function<bool(int spread, int hotspot)> hasSound = [](int, int) { return true; };
-    std::function<QByteArray(int spread, int hotspot)> rect = [](int, int i) {
-        return QByteArray::number(100 + 50 * i);
-    };
+    std::function<int(int spread, int hotspot)> left = [](int, int i) { return 100 + 50 * i; };
     std::function<std::uint8_t(int unit)> videoMarker = [](int) {
         return norvel::video::kStoredMarker;
     };
@@ -65,40 +72,36 @@ struct Book {
 };
 
 // Two hotspots per spread, one sound each, six stored video packages.
-bool writeBook(const QString& folder, const Book& book) {
+bool writeBook(const QString& folder, const Book& content) {
+    using namespace norvel;
     const QByteArray jpeg = tinyJpeg();
-    std::vector<norvel::pe::ResourceInput> pictures;
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book>\n";
-    for (int n = 1; n <= 37; ++n) {
-        if (book.hasPicture(n))
+    std::vector<pe::ResourceInput> pictures;
+    std::map<int, std::vector<WrittenHotspot>> spreads;
+    for (int n = 1; n <= book::kLastSpread; ++n) {
+        if (content.hasPicture(n))
             pictures.push_back(
-                {"JPG", static_cast<std::uint16_t>(10999 + n), 1033,
-                 raw(n == 2 && !book.corruptPicture.isNull() ? book.corruptPicture : jpeg)});
-        xml += "<P" + QByteArray::number(2 * n) + "-" + QByteArray::number(2 * n + 1) +
-               "><info m=\"2\"/>";
-        std::vector<norvel::pe::ResourceInput> sounds;
+                {book::kPictureType, book::pictureId(n), 1033,
+                 raw(n == 2 && !content.corruptPicture.isNull() ? content.corruptPicture : jpeg)});
+        std::vector<pe::ResourceInput> sounds;
         for (int i = 0; i < 2; ++i) {
-            const QByteArray left = book.rect(n, i);
-            xml += "<N_" + QByteArray::number(i) + " LEFT=\"" + left + "\" TOP=\"40\" RIGHT=\"" +
-                   QByteArray::number(left.toInt() + 40) + "\" BOTTOM=\"70\" TEXT=\"Hello " +
-                   QByteArray::number(i) + "\"/>";
-            if (book.hasSound(n, i))
+            const int left = content.left(n, i);
+            spreads[n].push_back({{left, 40, left + 40, 70}, "Hello " + std::to_string(i)});
+            if (content.hasSound(n, i))
                 sounds.push_back(
-                    {"WAVE", static_cast<std::uint16_t>(14000 + i), 1033, raw("RIFF sound")});
+                    {book::kSoundType, book::sentenceSoundId(i), 1033, raw("RIFF sound")});
         }
-        xml += "</P" + QByteArray::number(2 * n) + "-" + QByteArray::number(2 * n + 1) + ">\n";
-        if (!writePackage(folder + "/YP" + QString::number(n) + ".dll", sounds))
+        if (!writePackage(inFolder(folder, book::audioPackagePath(n)), sounds))
             return false;
     }
-    xml += "</book>\n";
-    for (int unit = 0; unit < 6; ++unit) {
-        QByteArray video(600, '\x11');
-        video[0] = static_cast<char>(book.videoMarker(unit));
-        if (!writeFile(folder + "/" + QString::number(51 + unit) + ".dll", video))
+    for (int unit = 0; unit < video::kUnitCount; ++unit) {
+        QByteArray videoBytes(600, '\x11');
+        videoBytes[0] = static_cast<char>(content.videoMarker(unit));
+        if (!writeFile(inFolder(folder, video::kUnitPackages[unit]), videoBytes))
             return false;
     }
-    return writePackage(folder + "/BK.dll", pictures) &&
-           writeFile(folder + "/UserInfo.dll", book.document(xml));
+    return writePackage(inFolder(folder, book::kPagePackage), pictures) &&
+           writeFile(inFolder(folder, book::kHotspotDocument),
+                     content.document(QByteArray::fromStdString(writeHotspotDocument(spreads))));
 }
 
 QStringList lines(const QByteArray& out) {
@@ -171,7 +174,8 @@ void TestPack::failuresAreOneLineAndNonZero_data() {
     QTest::newRow("extract: no such resource")
         << QStringList{"extract", "good.dll", "WAVE", "14001"} << "no resource WAVE 14001";
     QTest::newRow("extract: bad id") << QStringList{"extract", "good.dll", "WAVE", "x1"} << "id";
-    QTest::newRow("build: bad resource argument") << QStringList{"build", "out.dll", "WAVE14000"} << "TYPE:ID";
+    QTest::newRow("build: bad resource argument")
+        << QStringList{"build", "out.dll", "WAVE14000"} << "TYPE:ID";
     QTest::newRow("build: id too large")
         << QStringList{"build", "out.dll", "WAVE:70000=doc.xml"} << "65535";
     QTest::newRow("build: missing input")
@@ -237,10 +241,10 @@ void TestPack::checkReportsEachProblem_data() {
     QTest::newRow("hotspot without its sound")
         << F([](Book& b) { b.hasSound = [](int n, int i) { return !(n == 3 && i == 1); }; })
         << "spread 3: hotspot 1 has no sound WAVE 14001 in YP3.dll" << 1;
-    QTest::newRow("hotspot outside the canvas") << F([](Book& b) {
-        b.rect = [](int n, int i) { return QByteArray::number(n == 9 && i == 0 ? 880 : 10); };
-    }) << "spread 9: hotspot 0 rectangle (880, 40)-(920, 70) is empty or not inside 902 x 570"
-                                                << 1;
+    QTest::newRow("hotspot outside the canvas")
+        << F([](Book& b) { b.left = [](int n, int i) { return n == 9 && i == 0 ? 880 : 10; }; })
+        << "spread 9: hotspot 0 rectangle (880, 40)-(920, 70) is empty or not inside 902 x 570"
+        << 1;
     QTest::newRow("playable video package") << F([](Book& b) {
         b.videoMarker = [](int unit) {
             return unit == 2 ? norvel::video::kPlayableMarker : norvel::video::kStoredMarker;

@@ -16,14 +16,13 @@
 namespace norvel::pack {
 namespace {
 
-// The viewer's paths are "./BK/<name>"; the check reads <name> in `folder`.
-std::string inFolder(const std::string& folder, const std::string& viewerPath) {
-    const auto slash = viewerPath.rfind('/');
-    return folder + "/" + viewerPath.substr(slash + 1);
-}
-
 std::string baseName(const std::string& viewerPath) {
     return viewerPath.substr(viewerPath.rfind('/') + 1);
+}
+
+// The viewer's paths are "./BK/<name>"; the check reads <name> in `folder`.
+std::string inFolder(const std::string& folder, const std::string& viewerPath) {
+    return folder + "/" + baseName(viewerPath);
 }
 
 class Checker {
@@ -107,8 +106,9 @@ private:
         if (rects.empty())
             return;
 
-        const std::string audioName = baseName(book::audioPackagePath(n));
-        HMODULE audio = loadModule(inFolder(m_folder, book::audioPackagePath(n)));
+        const std::string audioPath = book::audioPackagePath(n);
+        const std::string audioName = baseName(audioPath);
+        HMODULE audio = loadModule(inFolder(m_folder, audioPath));
         if (!audio)
             problem("spread %d: %s missing or not a resource package", n, audioName.c_str());
         for (std::size_t i = 0; i < rects.size(); ++i) {

@@ -16,8 +16,8 @@ namespace norvel::pack {
 namespace {
 
 // "TYPE:ID=FILE" or "TYPE:ID:LANGUAGE=FILE"; the file name may hold ':' and '='.
-std::optional<pe::ResourceInput> parseResourceArgument(const std::string& argument, std::string& file,
-                                           std::string& error) {
+std::optional<pe::ResourceInput> parseResourceArgument(const std::string& argument,
+                                                       std::string& file, std::string& error) {
     const auto equals = argument.find('=');
     const auto colon = argument.find(':');
     if (equals == std::string::npos || colon == std::string::npos || colon > equals || colon == 0 ||

@@ -12,8 +12,10 @@ namespace norvel::pack {
 namespace {
 
 // The parser recurses once per nesting level, when it builds the tree and
-// when it frees it: a deep document gets a thread with a stack to match, with
-// the same bounds as the viewer's reader.
+// when it frees it: a deep document gets a thread with a stack to match, sized
+// as the viewer's reader sizes it. The element limit is wider than the
+// reader's, so a document the reader refuses as too large is still described
+// and the check can say that the reader cannot load it.
 constexpr std::size_t kStackPerElement = 512;
 constexpr std::size_t kInlineElements = 2000;
 constexpr std::size_t kMaxElements = 1u << 20;
