@@ -10,13 +10,14 @@
 #include "player/my_video_dialog.h"
 #include "player/video_package.h"
 #include "player/video_package_format.h"
+#include "tests/player/package_fixtures.h"
+#include "tests/support/fixture_book.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -96,36 +97,14 @@ double cpuSeconds() {
 }
 
 void BM_DialogPlaysTenSeconds(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir(dir.path()).mkdir("BK");
-    const QString clip = dir.filePath("clip.mp4");
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v",
-                            "error",
-                            "-y",
-                            "-f",
-                            "lavfi",
-                            "-i",
-                            "testsrc=size=640x480:rate=25",
-                            "-f",
-                            "lavfi",
-                            "-i",
-                            "sine=frequency=440",
-                            "-t",
-                            "14",
-                            "-c:v",
-                            "libx264",
-                            "-pix_fmt",
-                            "yuv420p",
-                            "-c:a",
-                            "aac",
-                            clip});
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+    // The current directory while the benchmark runs, with the six packages in its BK.
+    norvel::test::FixtureFolder folder;
+    QDir(folder.path()).mkdir("BK");
+    const QString clip = QDir(folder.path()).filePath("clip.mp4");
+    if (!norvel::test::makeTestVideo(clip, 14, 640, 480)) {
         state.SkipWithError("ffmpeg failed");
         return;
     }
-    QDir::setCurrent(dir.path());
     for (const char* package : norvel::video::kUnitPackages)
         QFile::copy(clip, QString::fromLatin1(package)); // playable is as good as stored here
     for (auto _ : state) {
@@ -147,7 +126,6 @@ void BM_DialogPlaysTenSeconds(benchmark::State& state) {
         state.counters["played_s"] = dialog.m_pPlayer->curr_play_time();
         dialog.close();
     }
-    QDir::setCurrent(previous);
 }
 BENCHMARK(BM_DialogPlaysTenSeconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

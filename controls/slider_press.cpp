@@ -1,7 +1,6 @@
 #include "controls/slider_press.h"
 
 #include <cmath>
-#include <limits>
 
 namespace norvel {
 

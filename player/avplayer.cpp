@@ -28,6 +28,11 @@ void setOption(mpv_handle* mpv, const char* name, const char* value) {
     mpv_set_option_string(mpv, name, value);
 }
 
+bool refersTo(int fd, dev_t dev, ino_t ino) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+}
+
 // The descriptors of this process that refer to the file dev/ino, ascending.
 std::vector<int> descriptorsOf(dev_t dev, ino_t ino) {
     std::vector<int> found;
@@ -39,10 +44,7 @@ std::vector<int> descriptorsOf(dev_t dev, ino_t ino) {
         if (entry->d_name[0] == '.')
             continue;
         const int fd = std::atoi(entry->d_name);
-        if (fd == own)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino)
+        if (fd != own && refersTo(fd, dev, ino))
             found.push_back(fd);
     }
     ::closedir(dir);
@@ -52,12 +54,7 @@ std::vector<int> descriptorsOf(dev_t dev, ino_t ino) {
 
 // True while one of `fds` still refers to the file dev/ino.
 bool anyStillHolds(const std::vector<int>& fds, dev_t dev, ino_t ino) {
-    for (const int fd : fds) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino)
-            return true;
-    }
-    return false;
+    return std::any_of(fds.begin(), fds.end(), [&](int fd) { return refersTo(fd, dev, ino); });
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "controls/slider_codes.h"
 
-#include <cmath>
 #include <limits>
 
 namespace norvel::video {

@@ -8,7 +8,6 @@ target_sources(norvel_platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/avplayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/video_surface.cpp)
 target_sources(norvel_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/set_video_package_state.cpp)
-target_sources(norvel_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/set_video_package_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/my_video_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/my_dialog_full.cpp)

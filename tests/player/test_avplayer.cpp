@@ -16,24 +16,11 @@
 #include <cmath>
 #include <dirent.h>
 #include <fcntl.h>
-#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Processes events until `done` holds or the time runs out.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 int descriptorsOn(const QString& path) {
     struct stat file {};
@@ -109,7 +96,7 @@ void TestAvPlayer::playPauseSeek() {
     avplayer player;
     player.open(QFile::encodeName(m_video).constData(), 0, 0);
     player.play(0);
-    QVERIFY(waitUntil([&] { return player.curr_play_time() > 0.3; }));
+    QVERIFY(QTest::qWaitFor([&] { return player.curr_play_time() > 0.3; }));
 
     player.pause();
     QTest::qWait(100);
@@ -118,18 +105,18 @@ void TestAvPlayer::playPauseSeek() {
     QVERIFY(std::abs(player.curr_play_time() - held) < 0.05);
 
     player.seek_to(0.5);
-    QVERIFY2(waitUntil([&] { return std::abs(player.curr_play_time() - 2.0) < 0.25; }),
+    QVERIFY2(QTest::qWaitFor([&] { return std::abs(player.curr_play_time() - 2.0) < 0.25; }),
              qPrintable(QString::number(player.curr_play_time())));
     player.seek_to(std::nan(""));
     QTest::qWait(200);
     QVERIFY(std::abs(player.curr_play_time() - 2.0) < 0.25);
     player.seek_to(-3.0); // clamped to the start
-    QVERIFY(waitUntil([&] { return player.curr_play_time() < 0.1; }));
+    QVERIFY(QTest::qWaitFor([&] { return player.curr_play_time() < 0.1; }));
 
     player.resume();
-    QVERIFY(waitUntil([&] { return player.curr_play_time() > 0.3; }));
+    QVERIFY(QTest::qWaitFor([&] { return player.curr_play_time() > 0.3; }));
     player.play(0); // from the beginning again
-    QVERIFY(waitUntil([&] { return player.curr_play_time() < 0.2; }));
+    QVERIFY(QTest::qWaitFor([&] { return player.curr_play_time() < 0.2; }));
 }
 
 void TestAvPlayer::closeLetsGoOfTheFile() {
@@ -164,7 +151,7 @@ void TestAvPlayer::secondPlayerOpensAStoppedFile() {
     QVERIFY(second.duration() > 3.5);
     second.play(0);
     second.seek_to(stoppedAt / second.duration());
-    QVERIFY(waitUntil([&] { return second.curr_play_time() >= stoppedAt; }));
+    QVERIFY(QTest::qWaitFor([&] { return second.curr_play_time() >= stoppedAt; }));
 }
 
 void TestAvPlayer::drawsIntoTheWidget() {

@@ -199,11 +199,9 @@ void TestVideoDialog::unitRestartsAndSwitches() {
         runUnit(dialog, 1);
         QTest::qWait(1000);
         QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton); // paused
-        const int timer = dialog.m_nRefreshTimer;
         runUnit(dialog, 1); // closed and reopened from the start
         QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
         QVERIFY(dialog.m_nRefreshTimer != 0);
-        Q_UNUSED(timer);
         QVERIFY(dialog.m_pPlayer->curr_play_time() < 0.5);
         QCOMPARE(readFile(unitPath(1)), m_plain); // playable twice changes nothing
         runUnit(dialog, 3);
@@ -356,8 +354,6 @@ void TestVideoDialog::fullScreenEndWatch() {
     }
     CMyDialogFull* window = full();
     QVERIFY(window->isVisible());
-    QElapsedTimer clock;
-    clock.start();
     // Closes itself within a watch period of less than one second remaining.
     QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
     QVERIFY(window->m_pPlayer->duration() == 0.0); // closed
