@@ -1,6 +1,7 @@
 #include "content/hotspot_writer.h"
 
 #include "content/book.h"
+#include "content/hotspot_names.h"
 
 namespace norvel {
 
@@ -42,9 +43,10 @@ std::string writeHotspotDocument(const std::map<int, std::vector<WrittenHotspot>
         xml += "  <" + name + ">\n    <info m=\"" + std::to_string(hotspots.size()) + "\"/>\n";
         for (std::size_t i = 0; i < hotspots.size(); ++i) {
             const WrittenHotspot& h = hotspots[i];
-            xml += "    <N_" + std::to_string(i) + attribute("LEFT", h.rect.left) +
-                   attribute("TOP", h.rect.top) + attribute("RIGHT", h.rect.right) +
-                   attribute("BOTTOM", h.rect.bottom) + " TEXT=\"" + escaped(h.text) + "\"/>\n";
+            xml += "    <" + hotspotElementName(static_cast<int>(i)) +
+                   attribute("LEFT", h.rect.left) + attribute("TOP", h.rect.top) +
+                   attribute("RIGHT", h.rect.right) + attribute("BOTTOM", h.rect.bottom) +
+                   " TEXT=\"" + escaped(h.text) + "\"/>\n";
         }
         xml += "  </" + name + ">\n";
     }

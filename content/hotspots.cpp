@@ -7,7 +7,6 @@
 #include "content/text_encoding.h"
 
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <tinyxml.h>
 
@@ -74,12 +73,7 @@ void readSpread(const TiXmlDocument& doc, const std::string& spreadName, Reading
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root)
         return;
-    const TiXmlElement* first = root->FirstChildElement();
-    if (!first)
-        return;
-    const TiXmlElement* spread = std::strcmp(first->Value(), spreadName.c_str()) == 0
-                                     ? first
-                                     : first->NextSiblingElement(spreadName.c_str());
+    const TiXmlElement* spread = root->FirstChildElement(spreadName.c_str());
     if (!spread)
         return;
     const TiXmlElement* count = spread->FirstChildElement();

@@ -15,6 +15,7 @@ endif()
 
 norvel_add_test(test_demo_book
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_demo_book.cpp ${CMAKE_CURRENT_LIST_DIR}/wav_header.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/offscreen_tool.cpp
     LIBS norvel_logic Qt6::Gui)
 target_compile_definitions(test_demo_book PRIVATE NORVEL_DEMO_FOLDER="${NORVEL_DEMO_FIXTURE}")
 add_dependencies(test_demo_book norvel-demobook)

@@ -2,6 +2,7 @@
 // program through norvel_platform, at ":/res/<TYPE>/<id>", in the formats and
 // sizes that the windows and the sound player rely on.
 
+#include "offscreen_tool.h"
 #include "platform/own_resources.h"
 #include "wav_header.h"
 
@@ -191,14 +192,10 @@ void TestArtResources::sounds() {
 void TestArtResources::sameBuildGivesSameBytes() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QProcess painter;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    painter.setProcessEnvironment(env);
-    painter.start(QStringLiteral(NORVEL_BINARY_DIR "/tools/norvel-artwork"), {dir.path()});
-    QVERIFY(painter.waitForFinished(120000));
-    QCOMPARE(painter.exitCode(), 0);
+    int painted = -1;
+    QVERIFY(runOffscreenTool(QStringLiteral(NORVEL_BINARY_DIR "/tools/norvel-artwork"),
+                             {dir.path()}, 120000, &painted));
+    QCOMPARE(painted, 0);
     for (int id : {137, 138, 139, 140, 153, 155}) {
         QFile again(dir.filePath(QString::number(id) + QStringLiteral(".bmp")));
         QVERIFY(again.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 // wrestool for the packages, QXmlStreamReader for the hotspot document,
 // ffprobe for the videos.
 
+#include "offscreen_tool.h"
 #include "player/video_package_format.h"
 #include "wav_header.h"
 
@@ -275,15 +276,10 @@ void TestDemoBook::videoPackagesStoredAndPlayable() {
 void TestDemoBook::picturesAndDocumentReproducible() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QProcess writer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    writer.setProcessEnvironment(env);
-    writer.start(QStringLiteral(NORVEL_BINARY_DIR "/tools/norvel-demobook"),
-                 {dir.path(), QStringLiteral("--pages-only")});
-    QVERIFY(writer.waitForFinished(240000));
-    QCOMPARE(writer.exitCode(), 0);
+    int written = -1;
+    QVERIFY(runOffscreenTool(QStringLiteral(NORVEL_BINARY_DIR "/tools/norvel-demobook"),
+                             {dir.path(), QStringLiteral("--pages-only")}, 240000, &written));
+    QCOMPARE(written, 0);
     for (const QString& name : {QStringLiteral("BK.dll"), QStringLiteral("UserInfo.dll")}) {
         QFile again(dir.filePath(name));
         QFile first(package(name));

@@ -15,20 +15,8 @@ const QColor kInk(84, 44, 16);
 
 void drawFrame(QPainter& p) {
     // A darker wooden frame, recessed, around the page canvas.
-    const QRect outer(118, 92, 926, 594);
-    const QImage frameWood = paintWood(outer.size(), 4401, kFrameWood, 0);
-    QPainterPath outerPath;
-    outerPath.addRoundedRect(outer, 8, 8);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(outerPath.translated(3, 4), QColor(40, 20, 6, 110));
-    p.setClipPath(outerPath);
-    p.drawImage(outer.topLeft(), frameWood);
-    p.setClipping(false);
-    p.setPen(QPen(QColor(230, 190, 130, 160), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(outer).adjusted(1, 1, -1, -1), 7, 7);
-    p.restore();
+    drawWoodPlate(p, QRect(118, 92, 926, 594), 4401, 8, QPointF(3, 4), QColor(40, 20, 6, 110),
+                  QPen(QColor(230, 190, 130, 160), 2));
 
     // The recess the canvas covers, with a shadow falling from its top left.
     const QRect recess = kCanvasRect.adjusted(-4, -4, 4, 4);
@@ -99,17 +87,8 @@ void drawSignpost(QPainter& p) {
 void drawBottomBar(QPainter& p) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect bar(572, 671, 378, 46);
-    const QImage barWood = paintWood(bar.size(), 4403, kFrameWood, 0);
-    QPainterPath barPath;
-    barPath.addRoundedRect(bar, 9, 9);
-    p.fillPath(barPath.translated(2, 3), QColor(30, 14, 4, 120));
-    p.setClipPath(barPath);
-    p.drawImage(bar.topLeft(), barWood);
-    p.setClipping(false);
-    p.setPen(QPen(QColor(220, 170, 110, 170), 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(bar).adjusted(1, 1, -1, -1), 8, 8);
+    drawWoodPlate(p, QRect(572, 671, 378, 46), 4403, 9, QPointF(2, 3), QColor(30, 14, 4, 120),
+                  QPen(QColor(220, 170, 110, 170), 1.5));
 
     // The page box's frame: a cream field with an inset border.
     const QRectF field = QRectF(kPageBoxRect).adjusted(-3, -3, 3, 3);

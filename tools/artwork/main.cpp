@@ -2,6 +2,7 @@
 // 137.bmp ... 155.bmp and 128.png. Everything is drawn from fixed seeds, so
 // the same build writes the same bytes.
 
+#include "res/resource_ids.h"
 #include "tools/artwork/bmp_writer.h"
 #include "tools/artwork/board.h"
 #include "tools/artwork/layout.h"
@@ -28,13 +29,18 @@ bool fontsPresent() {
     return ok;
 }
 
-bool writeBmp(const QDir& dir, int id, const QImage& image) {
-    const QString path = dir.filePath(QString::number(id) + QStringLiteral(".bmp"));
-    if (!norvel::art::writeFile(path, norvel::art::encodeBmp24(image))) {
+// Writes OUTDIR/<id><suffix>.
+bool writeNumbered(const QDir& dir, int id, const char* suffix, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::number(id) + QLatin1String(suffix));
+    if (!norvel::art::writeFile(path, bytes)) {
         std::fprintf(stderr, "norvel-artwork: cannot write %s\n", qPrintable(path));
         return false;
     }
     return true;
+}
+
+bool writeBmp(const QDir& dir, int id, const QImage& image) {
+    return writeNumbered(dir, id, ".bmp", norvel::art::encodeBmp24(image));
 }
 
 bool writePng(const QDir& dir, int id, const QImage& image) {
@@ -42,12 +48,7 @@ bool writePng(const QDir& dir, int id, const QImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    const QString path = dir.filePath(QString::number(id) + QStringLiteral(".png"));
-    if (!norvel::art::writeFile(path, bytes)) {
-        std::fprintf(stderr, "norvel-artwork: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return writeNumbered(dir, id, ".png", bytes);
 }
 
 } // namespace
@@ -71,12 +72,14 @@ int main(int argc, char** argv) {
     }
 
     using namespace norvel::art;
+    using namespace norvel::res;
     const QImage base = paintBoardBase();
-    const bool ok = writeBmp(dir, 137, paintBoard(base, SignLook::Normal)) &&
-                    writeBmp(dir, 138, paintBoard(base, SignLook::Pressed)) &&
-                    writeBmp(dir, 139, paintBoard(base, SignLook::Hover)) &&
-                    writeBmp(dir, 140, paintSplash()) &&
-                    writeBmp(dir, 153, paintVideoBackground()) &&
-                    writeBmp(dir, 155, paintSliderPieces()) && writePng(dir, 128, paintIcon());
+    const bool ok = writeBmp(dir, kBitmapBoard, paintBoard(base, SignLook::Normal)) &&
+                    writeBmp(dir, kBitmapBoardPressed, paintBoard(base, SignLook::Pressed)) &&
+                    writeBmp(dir, kBitmapBoardHover, paintBoard(base, SignLook::Hover)) &&
+                    writeBmp(dir, kBitmapSplash, paintSplash()) &&
+                    writeBmp(dir, kBitmapVideoBackground, paintVideoBackground()) &&
+                    writeBmp(dir, kBitmapSlider, paintSliderPieces()) &&
+                    writePng(dir, kIconApp, paintIcon());
     return ok ? 0 : 1;
 }

@@ -8,20 +8,24 @@
 
 namespace norvel::art {
 
-QFont chineseFont(int pixelSize, bool bold) {
-    QFont font(kChineseFont);
+namespace {
+
+QFont paintFont(const QString& family, int pixelSize, bool bold) {
+    QFont font(family);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
+} // namespace
+
+QFont chineseFont(int pixelSize, bool bold) {
+    return paintFont(kChineseFont, pixelSize, bold);
+}
+
 QFont latinFont(int pixelSize, bool bold) {
-    QFont font(kLatinFont);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return paintFont(kLatinFont, pixelSize, bold);
 }
 
 int fittingPixelSize(const QFont& base, const QString& text, QSizeF box, int maxPixelSize) {

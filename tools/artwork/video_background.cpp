@@ -15,17 +15,8 @@ namespace {
 constexpr int kColumnLeft = 712;
 
 void drawScreen(QPainter& p) {
-    const QRect frame = kVideoArea.adjusted(-10, -10, 10, 6);
-    const QImage frameWood = paintWood(frame.size(), 1531, kFrameWood, 0);
-    QPainterPath framePath;
-    framePath.addRoundedRect(frame, 8, 8);
-    p.fillPath(framePath.translated(3, 4), QColor(30, 14, 4, 120));
-    p.setClipPath(framePath);
-    p.drawImage(frame.topLeft(), frameWood);
-    p.setClipping(false);
-    p.setPen(QPen(QColor(230, 190, 130, 160), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(frame).adjusted(1, 1, -1, -1), 7, 7);
+    drawWoodPlate(p, kVideoArea.adjusted(-10, -10, 10, 6), 1531, 8, QPointF(3, 4),
+                  QColor(30, 14, 4, 120), QPen(QColor(230, 190, 130, 160), 2));
 
     // The picture shown until a unit plays: a night stage with a play sign.
     QLinearGradient night(kVideoArea.topLeft(), kVideoArea.bottomLeft());

@@ -2,6 +2,7 @@
 
 #include "tools/artwork/noise.h"
 
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -65,6 +66,23 @@ QImage paintWood(QSize size, std::uint32_t seed, const WoodTone& tone, int plank
         }
     }
     return image;
+}
+
+void drawWoodPlate(QPainter& painter, const QRect& plate, std::uint32_t seed, qreal radius,
+                   QPointF shadowOffset, const QColor& shadow, const QPen& edge) {
+    const QImage wood = paintWood(plate.size(), seed, kFrameWood, 0);
+    QPainterPath path;
+    path.addRoundedRect(plate, radius, radius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path.translated(shadowOffset), shadow);
+    painter.setClipPath(path);
+    painter.drawImage(plate.topLeft(), wood);
+    painter.setClipping(false);
+    painter.setPen(edge);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(plate).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    painter.restore();
 }
 
 } // namespace norvel::art

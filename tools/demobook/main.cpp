@@ -3,6 +3,7 @@
 // YP1.dll ... YP37.dll (the spoken sentences) and 51.dll ... 56.dll (the unit
 // animations, in the stored state). --pages-only writes the first two only.
 
+#include "content/book.h"
 #include "platform/pe_writer.h"
 #include "player/video_package_format.h"
 #include "tools/demobook/book_text.h"
@@ -34,6 +35,11 @@ constexpr int kVideoSeconds = 10;
 bool fail(const QString& what) {
     std::fprintf(stderr, "norvel-demobook: %s\n", qPrintable(what));
     return false;
+}
+
+// The file name of one of the book's paths ("./BK/BK.dll" -> "BK.dll").
+QString fileName(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName();
 }
 
 std::vector<std::uint8_t> toBytes(const QByteArray& data) {
@@ -158,14 +164,14 @@ bool writePages(const QDir& out, Book& book) {
     std::vector<ResourceInput> pictures;
     for (int n = 1; n <= kSpreadCount; ++n) {
         PaintedSpread spread = paintSpread(spreadText(n));
-        pictures.push_back(ResourceInput{"JPG", static_cast<std::uint16_t>(10999 + n), 1033,
-                                         toBytes(encodeJpeg(spread.picture))});
+        pictures.push_back(ResourceInput{norvel::book::kPictureType, norvel::book::pictureId(n),
+                                         1033, toBytes(encodeJpeg(spread.picture))});
         book.sentences.push_back(std::move(spread.sentences));
     }
     const QByteArray document = hotspotDocument(book.sentences);
-    return writeBytes(out.filePath(QStringLiteral("BK.dll")),
+    return writeBytes(out.filePath(fileName(norvel::book::kPagePackage)),
                       norvel::pe::buildResourceDll(pictures)) &&
-           writeBytes(out.filePath(QStringLiteral("UserInfo.dll")), toBytes(document));
+           writeBytes(out.filePath(fileName(norvel::book::kHotspotDocument)), toBytes(document));
 }
 
 bool writeSoundsAndVideos(const QDir& out, const Book& book) {
@@ -220,10 +226,11 @@ bool writeSoundsAndVideos(const QDir& out, const Book& book) {
             if (!readBytes(sentenceWav(n, i), &wav)) {
                 return false;
             }
-            sounds.push_back(
-                ResourceInput{"WAVE", static_cast<std::uint16_t>(14000 + i), 1033, toBytes(wav)});
+            sounds.push_back(ResourceInput{norvel::book::kSoundType,
+                                           norvel::book::sentenceSoundId(static_cast<int>(i)), 1033,
+                                           toBytes(wav)});
         }
-        if (!writeBytes(out.filePath(QStringLiteral("YP%1.dll").arg(n)),
+        if (!writeBytes(out.filePath(fileName(norvel::book::audioPackagePath(n))),
                         norvel::pe::buildResourceDll(sounds))) {
             return false;
         }
@@ -243,9 +250,7 @@ bool writeSoundsAndVideos(const QDir& out, const Book& book) {
             return fail(
                 QStringLiteral("unit %1 video %2").arg(unit).arg(QString::fromStdString(why)));
         }
-        const QString name =
-            QFileInfo(QString::fromLatin1(norvel::video::kUnitPackages[unit - 1])).fileName();
-        if (!writeBytes(out.filePath(name), bytes)) {
+        if (!writeBytes(out.filePath(fileName(norvel::video::kUnitPackages[unit - 1])), bytes)) {
             return false;
         }
     }
