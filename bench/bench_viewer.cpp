@@ -7,8 +7,10 @@
 // of the source tree); otherwise a book of generated 1804 x 1140 pictures with
 // hotspots and sentence sounds.
 
+#include "content/book.h"
 #include "platform/pe_writer.h"
 #include "tests/support/fixture_book.h"
+#include "tests/support/widget_input.h"
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 #include "viewer/turn_page_event.h"
@@ -62,7 +64,7 @@ std::vector<std::uint8_t> pagePicture(int seed) {
 bool generateBook(const QString& dir) {
     norvel::test::FixtureBook book;
     book.pictureSpreads = 0; // written below, full size
-    for (int n = 1; n <= 37; ++n) {
+    for (int n = 1; n <= norvel::book::kLastSpread; ++n) {
         std::vector<norvel::test::FixtureHotspot> spots;
         for (int i = 0; i < 12; ++i)
             spots.push_back({40 + (i % 2) * 450, 30 + (i / 2) * 85, 420 + (i % 2) * 450,
@@ -74,8 +76,9 @@ bool generateBook(const QString& dir) {
         return false;
     const std::vector<std::uint8_t> pictures[2] = {pagePicture(1), pagePicture(2)};
     std::vector<norvel::pe::ResourceInput> resources;
-    for (int n = 1; n <= 37; ++n)
-        resources.push_back({"JPG", static_cast<std::uint16_t>(10999 + n), 1033, pictures[n % 2]});
+    for (int n = 1; n <= norvel::book::kLastSpread; ++n)
+        resources.push_back(
+            {norvel::book::kPictureType, norvel::book::pictureId(n), 1033, pictures[n % 2]});
     return norvel::test::writeBytes(dir + "/BK/BK.dll", norvel::pe::buildResourceDll(resources));
 }
 
@@ -109,13 +112,6 @@ void turnOnce(bool& forward) {
     else if (!forward && canvas->m_nCurSpread <= 1)
         forward = true;
     turnAndWait(forward ? 1 : 0);
-}
-
-void sendMove(QPoint p) {
-    QWidget* canvas = g_dlg->m_canvas;
-    QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
 }
 
 void sendPress(QPoint p) {
@@ -152,7 +148,7 @@ void BM_Hover(benchmark::State& state) {
     bool onA = false;
     for (auto _ : state) {
         onA = !onA;
-        sendMove(onA ? a : b);
+        norvel::test::sendMove(g_dlg->m_canvas, onA ? a : b);
         benchmark::DoNotOptimize(g_dlg->m_toolTip->text());
     }
     if (g_dlg->m_toolTip->text() != g_dlg->m_canvas->m_vecHotspotTexts[onA ? 0 : 1])
@@ -168,7 +164,7 @@ void BM_Memory(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             const QPoint p = hotspotCentre(0);
             if (p.x() >= 0) {
-                sendMove(p);
+                norvel::test::sendMove(g_dlg->m_canvas, p);
                 sendPress(p); // point-and-read: loads the audio package
             }
             turnOnce(forward); // the draw releases it

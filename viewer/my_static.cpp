@@ -50,9 +50,7 @@ CMyStatic::~CMyStatic() {
     norvel::freeModule(m_hPageModule);
     // The packages of clicks since the last draw are released too, so a
     // canvas that goes away leaves no package counted as loaded.
-    norvel::stopSound();
-    for (HMODULE module : m_vecAudioModules)
-        norvel::freeModule(module);
+    releaseAudioModules();
 }
 
 void CMyStatic::PlaceInParent() {
@@ -65,14 +63,18 @@ void CMyStatic::PlaceInParent() {
                 norvel::book::kCanvasHeight);
 }
 
-void CMyStatic::releaseSpreadResources() {
-    m_vecHotspotRects.clear();
-    m_vecHotspotTexts.clear();
+void CMyStatic::releaseAudioModules() {
     // The sound stops before any package it may play from is released.
     norvel::stopSound();
     for (HMODULE module : m_vecAudioModules)
         norvel::freeModule(module);
     m_vecAudioModules.clear();
+}
+
+void CMyStatic::releaseSpreadResources() {
+    m_vecHotspotRects.clear();
+    m_vecHotspotTexts.clear();
+    releaseAudioModules();
     if (CNorvelDlg* dlg = ownerDialog(this); dlg && dlg->m_btnZyz) {
         for (HMODULE module : dlg->m_btnZyz->m_vecGameModules)
             norvel::freeModule(module);

@@ -47,6 +47,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void releaseAudioModules();
     void releaseSpreadResources();
     void readSpreadHotspots();
     void setOverHotspot(int over);

@@ -135,12 +135,13 @@ void CNorvelDlg::OnInitDialog() {
     m_editPage->setGeometry(663, 677, 45, 33);
     m_editPage->setAlignment(Qt::AlignCenter);
     m_editPage->setFont(QFont(QStringLiteral("Arial"), 18));
-    m_btnTiao->setGeometry(716, 676, 90, 35);
-    m_btnZyz->setGeometry(845, 676, 90, 35);
-    m_btnNext->setGeometry(13, 523, 82, 39);
-    m_btnUp->setGeometry(7, 469, 75, 36);
-    m_btnFull->setGeometry(21, 427, 63, 29);
-    m_btnOut->setGeometry(5, 572, 66, 35);
+    // Each sign sits where its piece of the board lies.
+    m_btnTiao->setGeometry(CMyButtonTiao::boardRect());
+    m_btnZyz->setGeometry(CMyButtonZyz::boardRect());
+    m_btnNext->setGeometry(CMyButtonNext::boardRect());
+    m_btnUp->setGeometry(CMyButtonUp::boardRect());
+    m_btnFull->setGeometry(CMyButtonFull::boardRect());
+    m_btnOut->setGeometry(CMyButtonOut::boardRect());
 
     m_canvas->PlaceInParent();
     UpdateData(false);

@@ -9,12 +9,16 @@
 #include "controls/my_button_zyz.h"
 #include "platform/own_resources.h"
 #include "res/resource_ids.h"
+#include "tests/support/widget_input.h"
 #include "viewer/turn_page_event.h"
 
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <memory>
+
+using norvel::test::middle;
+using norvel::test::settle;
 
 namespace {
 
@@ -62,17 +66,6 @@ template <class Button> std::unique_ptr<Button> placed(Host& host) {
     auto button = std::make_unique<Button>(&host);
     button->setGeometry(Button::boardRect());
     return button;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-QPoint middle(const QWidget* w) {
-    return w->rect().center();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
+#include "tests/support/widget_input.h"
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 
@@ -20,36 +21,13 @@
 #include <memory>
 
 using norvel::test::MessageCatcher;
+using norvel::test::pressButton;
+using norvel::test::settle;
 
 namespace {
 
 const QString kRangeMessage = QStringLiteral("请输入1到75之间的页码");
 const QString kIntegerMessage = QStringLiteral("请输入一个整数。");
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-QPoint middle(const QWidget* w) {
-    return w->rect().center();
-}
-
-// A left press, released over the button or, as when a box the press opened
-// took the mouse, away from it on the board. The boxes are dismissed by the
-// catcher the caller holds.
-void press(QWidget* button, bool releaseOver = true) {
-    QTest::mouseMove(button, middle(button));
-    QTest::mousePress(button, Qt::LeftButton, {}, middle(button));
-    settle();
-    if (releaseOver)
-        QTest::mouseRelease(button, Qt::LeftButton, {}, middle(button));
-    else
-        QTest::mouseRelease(button->window(), Qt::LeftButton, {}, QPoint(550, 20));
-    settle();
-}
 
 } // namespace
 
@@ -105,7 +83,7 @@ private slots:
         QFETCH(QString, message);
         MessageCatcher catcher;
         m_dlg->m_editPage->setText(QStringLiteral("10"));
-        press(m_dlg->m_btnTiao);
+        pressButton(m_dlg->m_btnTiao);
         QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 5);
         QCOMPARE(m_dlg->m_btnTiao->m_bPressed, 0);
         QVERIFY(catcher.noneWithin(20));
@@ -113,7 +91,7 @@ private slots:
         m_dlg->m_editPage->setText(typed);
         const int drawsBefore = m_dlg->m_canvas->drawCount();
         // A box opened by the press takes the release away from the button.
-        press(m_dlg->m_btnTiao, message.isEmpty());
+        pressButton(m_dlg->m_btnTiao, message.isEmpty());
         QVERIFY(catcher.noneWithin(30));
         QCOMPARE(m_dlg->m_canvas->m_nCurSpread, spread);
         QCOMPARE(m_dlg->m_nPage, page);
@@ -153,10 +131,10 @@ private slots:
         QFETCH(QString, box);
         MessageCatcher catcher;
         m_dlg->m_editPage->setText(QStringLiteral("9"));
-        press(m_dlg->m_btnTiao);
+        pressButton(m_dlg->m_btnTiao);
         QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 4);
         QCOMPARE(m_dlg->m_editPage->text(), QStringLiteral("9"));
-        press(next ? static_cast<QWidget*>(m_dlg->m_btnNext) : m_dlg->m_btnUp);
+        pressButton(next ? static_cast<QWidget*>(m_dlg->m_btnNext) : m_dlg->m_btnUp);
         QCOMPARE(m_dlg->m_canvas->m_nCurSpread, spread);
         QCOMPARE(m_dlg->m_editPage->text(), box);
         QCOMPARE(catcher.count(), 0);
@@ -164,7 +142,7 @@ private slots:
 
     void spaceBarOnUpOrNextDoesNotTurn() {
         MessageCatcher catcher;
-        press(m_dlg->m_btnNext);
+        pressButton(m_dlg->m_btnNext);
         QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 2);
         for (QWidget* button :
              {static_cast<QWidget*>(m_dlg->m_btnUp), static_cast<QWidget*>(m_dlg->m_btnNext)}) {
@@ -190,7 +168,7 @@ private slots:
 
     void exitPressClosesTheWindow() {
         QSignalSpy finished(m_dlg.get(), &QDialog::finished);
-        press(m_dlg->m_btnOut);
+        pressButton(m_dlg->m_btnOut);
         QVERIFY(!m_dlg->isVisible());
         QCOMPARE(m_dlg->m_pFullDlg, nullptr);
         QCOMPARE(finished.count(), 1);
@@ -211,7 +189,7 @@ private slots:
             }
         });
         closer.start(10);
-        press(m_dlg->m_btnFull, false);
+        pressButton(m_dlg->m_btnFull, false);
         closer.stop();
         QCOMPARE(shownTitle, QStringLiteral("Mivora动画"));
         QVERIFY(mainHidden);
@@ -224,7 +202,7 @@ private slots:
 
     void upOnTheFirstSpreadIsIdleAfterItsMessage() {
         MessageCatcher catcher;
-        press(m_dlg->m_btnUp, false);
+        pressButton(m_dlg->m_btnUp, false);
         QVERIFY(catcher.wait(1));
         QCOMPARE(catcher.last().text, QStringLiteral("第一页"));
         QCOMPARE(m_dlg->m_btnUp->m_bPressed, 0);

@@ -11,6 +11,7 @@
 #include "platform/sound.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
+#include "tests/support/widget_input.h"
 #include "viewer/find_it.h"
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
@@ -25,6 +26,8 @@
 using norvel::SoundRequest;
 using norvel::findit::PseudoRandom;
 using norvel::test::MessageCatcher;
+using norvel::test::pressButton;
+using norvel::test::settle;
 
 namespace {
 
@@ -32,17 +35,6 @@ const QString kPrompt = QStringLiteral("请根据读音在课本中选择正确�
 const QString kAudioFailed = QStringLiteral("找一找音频加载失败");
 
 const std::string kYP1 = norvel::book::audioPackagePath(1);
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-QPoint middle(const QWidget* w) {
-    return w->rect().center();
-}
 
 QPoint centreOf(const norvel::HotspotRect& r) {
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -229,7 +221,7 @@ private slots:
         expectTarget(3);
         QCOMPARE(canvas()->m_bFindItOpen, 1);
         norvel::clearSoundRequests();
-        pressOn(m_dlg->m_btnNext);
+        pressButton(m_dlg->m_btnNext);
         QCOMPARE(canvas()->m_nCurSpread, 2);
         QCOMPARE(canvas()->m_bFindItOpen, 0);
         QCOMPARE(zyz()->m_bFirstPrompt, 1);
@@ -281,7 +273,7 @@ private slots:
         QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(1));
         QCOMPARE(zyz()->m_vecGameModules[0], nullptr);
         // The next draw releases the empty entry like any other.
-        pressOn(m_dlg->m_btnNext);
+        pressButton(m_dlg->m_btnNext);
         QVERIFY(zyz()->m_vecGameModules.empty());
     }
 
@@ -347,16 +339,7 @@ private:
         return idx;
     }
 
-    // A press and its release over the button; boxes the press opens are
-    // dismissed by the caller's catcher.
-    void pressOn(QWidget* button) {
-        QTest::mouseMove(button, middle(button));
-        QTest::mousePress(button, Qt::LeftButton, {}, middle(button));
-        settle();
-        QTest::mouseRelease(button, Qt::LeftButton, {}, middle(button));
-        settle();
-    }
-    void pressZyz() { pressOn(zyz()); }
+    void pressZyz() { pressButton(zyz()); }
 
     // Qt drops a move to where the pointer already is, so it comes from a
     // pixel beside the point.
@@ -373,7 +356,7 @@ private:
 
     void goTo(const char* page) {
         m_dlg->m_editPage->setText(QString::fromLatin1(page));
-        pressOn(m_dlg->m_btnTiao);
+        pressButton(m_dlg->m_btnTiao);
     }
 
     // Three rounds of press, answer right; what each round chose and which

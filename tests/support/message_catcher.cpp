@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QPointer>
 
 namespace norvel::test {
 
@@ -51,13 +50,6 @@ bool MessageCatcher::noneWithin(int ms) {
 
 CaughtMessage MessageCatcher::last() const {
     return m_messages.empty() ? CaughtMessage{} : m_messages.back();
-}
-
-CaughtMessage dismissNextMessage(const std::function<void()>& action, int timeoutMs) {
-    MessageCatcher catcher;
-    action();
-    catcher.wait(1, timeoutMs);
-    return catcher.last();
 }
 
 } // namespace norvel::test

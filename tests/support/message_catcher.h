@@ -11,16 +11,11 @@
 //   QTest::mouseClick(button, Qt::LeftButton);      // opens a box, returns after it
 //   QVERIFY(catcher.wait());                         // also waits for posted boxes
 //   QCOMPARE(catcher.last().text, QString("第一页"));
-//
-// Or, for one action:
-//   auto m = norvel::test::dismissNextMessage([&] { dlg.OnTurnPage(0, 0); });
-//   QVERIFY(m.shown);
 
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
 #include <vector>
 
 namespace norvel::test {
@@ -58,8 +53,5 @@ private:
     std::vector<CaughtMessage> m_messages;
     int m_maxOpen = 0;
 };
-
-// Runs `action`, then waits for the next box, dismisses it and returns it.
-CaughtMessage dismissNextMessage(const std::function<void()>& action, int timeoutMs = 5000);
 
 } // namespace norvel::test

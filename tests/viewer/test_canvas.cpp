@@ -6,15 +6,17 @@
 #include "platform/sound.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
+#include "tests/support/widget_input.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/find_it.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 
 using norvel::SoundRequest;
-using viewer_test::sendClick;
-using viewer_test::sendMove;
+using norvel::test::sendClick;
+using norvel::test::sendMove;
 using viewer_test::Viewer;
 
 namespace {

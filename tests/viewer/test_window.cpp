@@ -10,6 +10,7 @@
 #include "tests/support/message_catcher.h"
 #include "tests/viewer/viewer_fixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 

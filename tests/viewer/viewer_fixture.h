@@ -9,8 +9,6 @@
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 #include <memory>
 
@@ -53,22 +51,5 @@ struct Viewer {
     bool built = false;
     std::unique_ptr<CNorvelDlg> dlg;
 };
-
-// Mouse input straight to a widget, through its event filters, without the
-// synthesized moves of the window system.
-inline void sendMove(QWidget* widget, QPoint point) {
-    QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
-inline void sendClick(QWidget* widget, QPoint point) {
-    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 } // namespace viewer_test
