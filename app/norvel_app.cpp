@@ -64,10 +64,10 @@ int CNorvelApp::InitInstance() {
     }
 
     // The splash looks after itself from here on; the pointer only makes sure
-    // it is gone by the time the program ends.
+    // it is gone by the time the program ends. It is on screen, painted, once
+    // constructed, so the pause shows it.
     QPointer<CSplashWnd> splash = new CSplashWnd();
     splash->show();
-    splash->waitUntilPainted();
     QThread::msleep(kSplashPauseMs);
 
     {

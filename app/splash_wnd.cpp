@@ -1,9 +1,9 @@
 #include "app/splash_wnd.h"
 
-#include "viewer/window_placement.h"
 #include "app/x11_desktop.h"
 #include "platform/own_resources.h"
 #include "res/resource_ids.h"
+#include "viewer/window_placement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -38,16 +38,18 @@ CSplashWnd::CSplashWnd(bool fade) : QWidget(nullptr), m_bFade(fade) {
 
     // The timer runs from creation, so the fade-in counts towards its period.
     m_nTimer = startTimer(kCloseTimerMs);
+    // A fading window is painted once at opacity 0, then only its opacity changes.
+    if (m_bFade)
+        setWindowOpacity(0.0);
+    show();
+    waitUntilPainted();
     if (m_bFade)
         fadeIn();
-    else
-        show();
-    waitUntilPainted();
 }
 
 CSplashWnd::~CSplashWnd() = default;
 
-bool CSplashWnd::waitUntilPainted(int timeoutMs) {
+void CSplashWnd::waitUntilPainted(int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
     while (!m_bPainted && clock.elapsed() < timeoutMs) {
@@ -56,15 +58,10 @@ bool CSplashWnd::waitUntilPainted(int timeoutMs) {
             QThread::msleep(2);
     }
     norvel::syncDisplay();
-    return m_bPainted;
 }
 
 void CSplashWnd::fadeIn() {
-    // Blocking, like the rest of start-up: the window is painted once at
-    // opacity 0, then only its opacity changes until it is fully shown.
-    setWindowOpacity(0.0);
-    show();
-    waitUntilPainted();
+    // Blocking, like the rest of start-up.
     QElapsedTimer clock;
     clock.start();
     for (qint64 t = clock.elapsed(); t < kFadeMs; t = clock.elapsed()) {

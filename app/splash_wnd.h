@@ -22,17 +22,15 @@ public:
     CSplashWnd();
     ~CSplashWnd() override;
 
-    bool fades() const { return m_bFade; }
-    // Processes events until the window has painted itself once (Qt paints
-    // lazily), at most timeoutMs; true when it has.
-    bool waitUntilPainted(int timeoutMs = 2000);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Processes events until the window has painted itself once (Qt paints
+    // lazily), at most timeoutMs.
+    void waitUntilPainted(int timeoutMs = 2000);
     void fadeIn();
 
     bool m_bFade;

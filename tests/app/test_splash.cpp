@@ -39,10 +39,8 @@ void TestSplash::showsBitmapCentredAboveAllWithoutTaskbarEntry() {
 
     const QImage shown = splash->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage bitmap = norvel::loadBitmap(norvel::res::kBitmapSplash);
-    if (bitmap.isNull())
-        QWARN("bitmap 140 is not among the resources yet: the splash shows black");
-    else
-        QCOMPARE(shown, bitmap.convertToFormat(QImage::Format_RGB32)); // one to one
+    QVERIFY2(!bitmap.isNull(), "bitmap 140 missing from the resources");
+    QCOMPARE(shown, bitmap.convertToFormat(QImage::Format_RGB32)); // one to one
     delete splash.data();
 }
 

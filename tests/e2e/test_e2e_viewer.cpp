@@ -2,6 +2,8 @@
 // a page turn by the Next sign, the end by Escape, and a second copy refused
 // while the first runs on. Screenshots land in <build>/e2e-shots/.
 
+#include "content/book.h"
+#include "controls/my_button_next.h"
 #include "platform/own_resources.h"
 #include "res/resource_ids.h"
 #include "tests/e2e/x_session.h"
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using norvel::e2e::CompositorStandIn;
 using norvel::e2e::pollUntil;
@@ -23,10 +26,9 @@ const QString kNorvel = QStringLiteral(NORVEL_BINARY_DIR "/norvel");
 const QString kMainTitle = QStringLiteral("^Mivora$");
 const QString kBoxCaption = QStringLiteral("^norvel$");
 constexpr QSize kBoard(1100, 723);
-// The canvas sits at (130, 104) on the 1100 x 723 board, 902 x 570 large.
-constexpr QPoint kCanvasCentre(130 + 451, 104 + 285);
-// The Next sign at 13, 523, 82 x 39.
-constexpr QPoint kNextSign(13 + 41, 523 + 19);
+// The canvas sits at (130, 104) on the 1100 x 723 board.
+constexpr QRect kCanvas(130, 104, norvel::book::kCanvasWidth, norvel::book::kCanvasHeight);
+const QPoint kNextSign = CMyButtonNext::boardRect().center();
 // Generous: the sanitizer build starts slowly.
 constexpr int kStartMs = 30000;
 
@@ -47,7 +49,7 @@ bool canvasShows(const XServer& x, const QRect& window, int spread, QImage* shot
     const bool seen = pollUntil(
         [&] {
             last = x.grab();
-            return norvel::test::colourNear(pixel(last, window.topLeft() + kCanvasCentre), want);
+            return norvel::test::colourNear(pixel(last, window.topLeft() + kCanvas.center()), want);
         },
         10000, 100);
     if (shot)
@@ -67,8 +69,8 @@ private slots:
     void withACompositorTheSplashFadesInAndOut();
 
 private:
-    QTemporaryDir* m_content = nullptr;
-    QTemporaryDir* m_runtime = nullptr;
+    std::unique_ptr<QTemporaryDir> m_content;
+    std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
 void TestE2eViewer::initTestCase() {
@@ -77,10 +79,8 @@ void TestE2eViewer::initTestCase() {
 
 void TestE2eViewer::init() {
     // A fresh book and a private runtime folder (so a private "gun") per test.
-    delete m_content;
-    delete m_runtime;
-    m_content = new QTemporaryDir;
-    m_runtime = new QTemporaryDir;
+    m_content = std::make_unique<QTemporaryDir>();
+    m_runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(m_content->isValid() && m_runtime->isValid());
     QFile::setPermissions(m_runtime->path(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -128,7 +128,7 @@ void TestE2eViewer::splashThenBoardThenNextThenEscape() {
     keepShot(shot, "2-spread1");
     // The whole canvas is the picture: its corner pixels too.
     for (const QPoint corner :
-         {QPoint(130, 104), QPoint(1031, 104), QPoint(130, 673), QPoint(1031, 673)})
+         {kCanvas.topLeft(), kCanvas.topRight(), kCanvas.bottomLeft(), kCanvas.bottomRight()})
         QVERIFY2(norvel::test::colourNear(pixel(shot, geometry.topLeft() + corner),
                                           norvel::test::spreadColour(1)),
                  qPrintable(QStringLiteral("canvas corner %1,%2").arg(corner.x()).arg(corner.y())));

@@ -5,7 +5,6 @@
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <xcb/xcb.h>
 
 namespace norvel::e2e {
@@ -22,6 +21,32 @@ bool pollUntil(const std::function<bool()>& probe, int timeoutMs, int intervalMs
         QThread::msleep(static_cast<unsigned long>(intervalMs));
     }
 }
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+struct Connection {
+    explicit Connection(const QString& display)
+        : c(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {}
+    ~Connection() {
+        if (c)
+            xcb_disconnect(c);
+    }
+    bool ok() const { return c && !xcb_connection_has_error(c); }
+    // The display's one screen.
+    const xcb_screen_t* screen() const { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
+    xcb_window_t root() const { return screen()->root; }
+    xcb_connection_t* c;
+};
+
+} // namespace
 
 XServer::~XServer() {
     if (m_server.state() != QProcess::NotRunning) {
@@ -66,36 +91,23 @@ bool XServer::start(int timeoutMs) {
 }
 
 QImage XServer::grab() const {
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(m_display.toLocal8Bit().constData(), &screenNumber);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+    Connection x(m_display);
+    if (!x.ok())
         return {};
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    const xcb_screen_t* screen = it.data;
+    const xcb_screen_t* screen = x.screen();
+    if (!screen || screen->root_depth != 24)
+        return {};
+    const int w = screen->width_in_pixels;
+    const int h = screen->height_in_pixels;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, w, h, ~0u), nullptr);
+    if (!reply)
+        return {};
     QImage shot;
-    if (screen && screen->root_depth == 24) {
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
-                          screen->height_in_pixels, ~0u),
-            nullptr);
-        if (reply) {
-            const int w = screen->width_in_pixels;
-            const int h = screen->height_in_pixels;
-            const int length = xcb_get_image_data_length(reply);
-            // 24-bit depth comes as 32 bits per pixel, blue first: Qt's RGB32.
-            if (length >= w * h * 4) {
-                shot = QImage(xcb_get_image_data(reply), w, h, w * 4, QImage::Format_RGB32).copy();
-            }
-            std::free(reply);
-        }
-    }
-    xcb_disconnect(c);
+    // 24-bit depth comes as 32 bits per pixel, blue first: Qt's RGB32.
+    if (xcb_get_image_data_length(reply) >= w * h * 4)
+        shot = QImage(xcb_get_image_data(reply), w, h, w * 4, QImage::Format_RGB32).copy();
+    std::free(reply);
     return shot;
 }
 
@@ -159,30 +171,6 @@ void XServer::key(const QString& window, const QString& keyName) const {
     xdotool({"windowfocus", "--sync", window});
     xdotool({"key", keyName});
 }
-
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-struct Connection {
-    explicit Connection(const QString& display)
-        : c(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {}
-    ~Connection() {
-        if (c)
-            xcb_disconnect(c);
-    }
-    bool ok() const { return c && !xcb_connection_has_error(c); }
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
-    xcb_connection_t* c;
-};
-
-} // namespace
 
 QList<quint32> XServer::mappedWindowsSized(QSize size) const {
     QList<quint32> found;
