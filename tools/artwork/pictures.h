@@ -6,9 +6,9 @@
 
 namespace norvel::art {
 
-QImage paintSplash();          // 140
-QImage paintVideoBackground(); // 153
-QImage paintSliderPieces();    // 155
-QImage paintIcon();            // 128
+QImage paintSplash();            // 140
+QImage paintVideoBackground();   // 153
+QImage paintSliderPieces();      // 155
+QImage paintIcon(int size = 64); // 128, and the desktop icon at any size
 
 } // namespace norvel::art

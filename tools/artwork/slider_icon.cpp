@@ -73,11 +73,13 @@ QImage paintSliderPieces() {
     return image;
 }
 
-QImage paintIcon() {
-    QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
+QImage paintIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    // Drawn on the 64-pixel grid; the desktop's sizes are the same drawing scaled.
+    p.scale(double(size) / kIconSize, double(size) / kIconSize);
     QLinearGradient back(0, 0, 0, kIconSize);
     back.setColorAt(0, QColor(255, 170, 60));
     back.setColorAt(1, QColor(230, 100, 30));

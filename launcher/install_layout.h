@@ -1,0 +1,22 @@
+#pragma once
+// Where the launcher finds the viewer and the installed books: relative to its
+// own folder, in the installed layout (bin/, libexec/norvel/, share/norvel/books/)
+// or, when that is not there, in the build tree (the viewer beside the
+// launcher, the demo book in demo/).
+
+#include <string>
+
+namespace norvel::launch {
+
+struct InstallLayout {
+    std::string viewer;
+    std::string booksRoot;
+    std::string demoBook;
+};
+
+InstallLayout findInstallLayout(const std::string& launcherDir);
+
+// The folder of the running executable ("" when /proc cannot tell).
+std::string ownFolder();
+
+} // namespace norvel::launch

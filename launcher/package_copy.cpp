@@ -1,0 +1,86 @@
+#include "launcher/package_copy.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norvel::launch {
+
+namespace {
+
+bool copyBytes(int from, int to) {
+    // copy_file_range shares extents itself on file systems that can and
+    // stays in the kernel otherwise; read and write cover the rest.
+    off_t in = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, &in, to, nullptr, 1 << 30, 0);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (in == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                            errno == EOPNOTSUPP || errno == EPERM))
+                break;
+            return false;
+        }
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer, sizeof buffer, in);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += put;
+        }
+        in += got;
+    }
+}
+
+std::string failure(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+std::string clonePackage(int sourceFd, const std::string& target) {
+    const std::string temporary = target + ".part";
+    ::unlink(temporary.c_str());
+    const int out =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return failure(temporary);
+    bool ok = ::ioctl(out, FICLONE, sourceFd) == 0;
+    if (!ok) {
+        // A failed clone may have left nothing or a partial file behind.
+        ok = ::ftruncate(out, 0) == 0 && copyBytes(sourceFd, out);
+    }
+    std::string why;
+    if (!ok)
+        why = failure(temporary);
+    if (::close(out) != 0 && why.empty())
+        why = failure(temporary);
+    if (why.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
+        why = failure(target);
+    if (!why.empty())
+        ::unlink(temporary.c_str());
+    return why;
+}
+
+} // namespace norvel::launch
