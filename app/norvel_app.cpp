@@ -1,12 +1,15 @@
 #include "app/norvel_app.h"
 
 #include "app/splash_wnd.h"
+#include "launcher/board_scale.h"
 #include "platform/message_box.h"
 #include "platform/own_resources.h"
 #include "res/resource_ids.h"
 #include "viewer/norvel_dlg.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QThread>
 #include <string>
@@ -34,12 +37,17 @@ int& prepareStart(int argc, char** argv) {
     line.argv[1] = nullptr;
     line.argc = 1;
 
-    // The board is laid out in device pixels: 1100 x 723 stays 1100 x 723.
+    // The board is laid out in logical pixels, 1100 x 723, whatever the
+    // desktop's own scaling; only the factor the launcher chose for the
+    // screen enlarges it, and without one it stays 1100 x 723 device pixels.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     for (const char* name :
          {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
           "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DEVICE_PIXEL_RATIO", "QT_USE_PHYSICAL_DPI"})
         qunsetenv(name);
+    const QByteArray chosen = qgetenv(norvel::launch::kBoardScaleVariable);
+    if (const auto factor = norvel::launch::parseBoardScale(chosen.toStdString()))
+        qputenv("QT_SCALE_FACTOR", norvel::launch::formatBoardScale(*factor).c_str());
     return line.argc;
 }
 
@@ -55,6 +63,10 @@ int CNorvelApp::InitInstance() {
     // a window closing while the main window is hidden must not end it.
     setQuitOnLastWindowClosed(false);
     setWindowIcon(QIcon(norvel::ownResourcePath("ICON", norvel::res::kIconApp)));
+    // The message boxes' own button in the desktop's language.
+    if (m_qtTranslation.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslation);
 
     // Where no safe place for the lock exists, the program runs unguarded
     // rather than refusing the pupil altogether.

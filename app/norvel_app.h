@@ -5,6 +5,7 @@
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 class CNorvelApp : public QApplication {
     Q_OBJECT
@@ -23,4 +24,5 @@ public:
 
 private:
     norvel::SingleInstanceLock m_guard; // held until the process ends
+    QTranslator m_qtTranslation;
 };

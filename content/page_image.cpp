@@ -19,7 +19,7 @@ constexpr int kAllocationLimitMb = 128;
 
 } // namespace
 
-bool LoadPageImage(QImage& image, HMODULE module, std::uint16_t id) {
+bool LoadPageImage(QImage& image, HMODULE module, std::uint16_t id, QSize target) {
     image = QImage();
     const auto bytes = findResource(module, book::kPictureType, id);
     if (!bytes)
@@ -38,8 +38,10 @@ bool LoadPageImage(QImage& image, HMODULE module, std::uint16_t id) {
         return true;
     // Readers that scale while decoding (JPEG, by a power of two) then hand
     // out the picture at canvas size directly.
+    if (!target.isValid() || target.isEmpty())
+        target = QSize(book::kCanvasWidth, book::kCanvasHeight);
     if (reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(QSize(book::kCanvasWidth, book::kCanvasHeight));
+        reader.setScaledSize(target);
     QImage decoded;
     if (reader.read(&decoded))
         image = std::move(decoded);

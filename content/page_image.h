@@ -10,7 +10,9 @@
 namespace norvel {
 
 // Empties `image` first. False when the resource is missing; true otherwise,
-// also when the bytes do not decode (then `image` stays null).
-bool LoadPageImage(QImage& image, HMODULE module, std::uint16_t id);
+// also when the bytes do not decode (then `image` stays null). `target` is the
+// size in device pixels the picture will be shown at: the canvas size unless
+// the board is scaled.
+bool LoadPageImage(QImage& image, HMODULE module, std::uint16_t id, QSize target = {});
 
 } // namespace norvel

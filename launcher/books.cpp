@@ -52,9 +52,12 @@ std::optional<BookSource> findBook(const std::string& dir) {
 
 std::vector<KnownBook> knownBooks(const std::string& installedRoot, const std::string& userRoot) {
     std::vector<KnownBook> books;
-    for (const fs::path& folder : subfolders(installedRoot))
-        if (isFolder(folder / "BK"))
-            books.push_back({folder.filename().string(), folder.string(), true});
+    for (const fs::path& folder : subfolders(installedRoot)) {
+        std::error_code error;
+        const fs::path plain = fs::canonical(folder, error);
+        if (!error && isFolder(plain / "BK"))
+            books.push_back({plain.filename().string(), plain.string(), true});
+    }
     for (const fs::path& folder : subfolders(userRoot)) {
         const std::string name = folder.filename().string();
         const bool installed = std::any_of(books.begin(), books.end(), [&](const KnownBook& b) {

@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +58,9 @@ public:
             // The screen's own pixels, as the viewer lays itself out.
             qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
             m_app = std::make_unique<QApplication>(m_argc, m_argv);
+            if (m_translation.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                m_app->installTranslator(&m_translation);
         }
         return m_app.get();
     }
@@ -63,6 +69,7 @@ public:
 private:
     int& m_argc;
     char** m_argv;
+    QTranslator m_translation;
     std::unique_ptr<QApplication> m_app;
 };
 

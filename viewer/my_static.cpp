@@ -116,7 +116,9 @@ void CMyStatic::paintEvent(QPaintEvent*) {
         dlg->m_btnZyz->m_bFirstPrompt = 1;
 
     QImage image;
-    norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread));
+    // Decoded at the size the scaled board shows it, so enlarged pages stay sharp.
+    norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread),
+                          (QSizeF(size()) * devicePixelRatioF()).toSize());
     if (!image.isNull()) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
