@@ -3,7 +3,6 @@
 #include "launcher/install_paths.h"
 
 #include <climits>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace norvel::launch {
@@ -13,14 +12,11 @@ InstallLayout findInstallLayout(const std::string& launcherDir) {
     layout.viewer = launcherDir + '/' + kViewerFromLauncher;
     layout.booksRoot = launcherDir + '/' + kBooksFromLauncher;
     if (::access(layout.viewer.c_str(), X_OK) != 0) {
-        // Installed, the launcher is itself called norvel: never start it again.
-        const std::string beside = launcherDir + "/norvel";
-        char besideReal[PATH_MAX], self[PATH_MAX];
-        const bool isSelf = ::realpath(beside.c_str(), besideReal) &&
-                            ::realpath("/proc/self/exe", self) && std::string(besideReal) == self;
-        if (!isSelf) {
-            layout.viewer = beside;
-            layout.booksRoot = launcherDir;
+        // The build tree: the launcher in launcher/, the viewer and demo/ above it.
+        const std::string above = launcherDir + "/..";
+        if (::access((above + "/norvel").c_str(), X_OK) == 0) {
+            layout.viewer = above + "/norvel";
+            layout.booksRoot = above;
         }
     }
     layout.demoBook = layout.booksRoot + "/demo";

@@ -1,8 +1,8 @@
 #pragma once
 // Where the launcher finds the viewer and the installed books: relative to its
 // own folder, in the installed layout (bin/, libexec/norvel/, share/norvel/books/)
-// or, when that is not there, in the build tree (the viewer beside the
-// launcher, the demo book in demo/).
+// or, when that is not there, in the build tree (the launcher in launcher/,
+// the viewer and the demo book's demo/ in the folder above).
 
 #include <string>
 
