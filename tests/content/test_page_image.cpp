@@ -95,19 +95,25 @@ void TestPageImage::cleanupTestCase() {
 
 void TestPageImage::decodes_data() {
     QTest::addColumn<int>("id");
-    QTest::addColumn<QSize>("size"); // empty: the image stays null
+    QTest::addColumn<QSize>("target"); // invalid: the canvas size
+    QTest::addColumn<QSize>("size");   // empty: the image stays null
     const QSize canvas(norvel::book::kCanvasWidth, norvel::book::kCanvasHeight);
-    QTest::newRow("JPEG twice the canvas, scaled while decoding") << 11000 << canvas;
-    QTest::newRow("smaller JPEG, brought to canvas size") << 11005 << canvas;
-    QTest::newRow("undecodable bytes") << 11002 << QSize();
-    QTest::newRow("frame header claiming 60000 x 60000") << 11004 << QSize();
+    QTest::newRow("JPEG twice the canvas, scaled while decoding") << 11000 << QSize() << canvas;
+    QTest::newRow("smaller JPEG, brought to canvas size") << 11005 << QSize() << canvas;
+    // A scaled board shows the page at more device pixels than the canvas has
+    // logical ones: decoded at that size it stays sharp.
+    QTest::newRow("board at 1.49") << 11000 << QSize(1344, 849) << QSize(1344, 849);
+    QTest::newRow("board at 2, the stored size") << 11000 << QSize(1804, 1140) << QSize(1804, 1140);
+    QTest::newRow("undecodable bytes") << 11002 << QSize() << QSize();
+    QTest::newRow("frame header claiming 60000 x 60000") << 11004 << QSize() << QSize();
 }
 
 void TestPageImage::decodes() {
     QFETCH(int, id);
+    QFETCH(QSize, target);
     QFETCH(QSize, size);
     QImage image;
-    QVERIFY(norvel::LoadPageImage(image, m_module, static_cast<std::uint16_t>(id)));
+    QVERIFY(norvel::LoadPageImage(image, m_module, static_cast<std::uint16_t>(id), target));
     QCOMPARE(image.isNull(), size.isEmpty());
     if (!image.isNull())
         QCOMPARE(image.size(), size);

@@ -63,8 +63,8 @@ bool XServer::start(int timeoutMs) {
     // named by -displayfd: its standard output here.
     m_server.setProgram(QStringLiteral("Xvfb"));
     m_server.setArguments({"-displayfd", "1", "-screen", "0",
-                           QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight), "-nolisten", "tcp",
-                           "-noreset"});
+                           QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
+                           "-nolisten", "tcp", "-noreset"});
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.start();
     if (!m_server.waitForStarted(timeoutMs)) {

@@ -22,7 +22,7 @@ public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 1024;
 
-    XServer() = default;
+    explicit XServer(QSize screen = QSize(kWidth, kHeight)) : m_screen(screen) {}
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -55,6 +55,7 @@ public:
     qint64 windowOpacity(quint32 window) const;
 
 private:
+    QSize m_screen;
     QProcess m_server;
     QString m_display;
     QString m_error;
