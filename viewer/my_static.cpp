@@ -115,13 +115,15 @@ void CMyStatic::paintEvent(QPaintEvent*) {
     if (CNorvelDlg* dlg = ownerDialog(this); dlg && dlg->m_btnZyz)
         dlg->m_btnZyz->m_bFirstPrompt = 1;
 
-    QImage image;
     // Decoded at the size the scaled board shows it, so enlarged pages stay sharp.
-    norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread),
-                          (QSizeF(size()) * devicePixelRatioF()).toSize());
+    const QSize device = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    QImage image;
+    norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread), device);
     if (!image.isNull()) {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // At device size the picture maps pixel for pixel; smoothing would
+        // only blur it by the fractional place of a scaled canvas.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, image.size() != device);
         painter.drawImage(rect(), image);
     }
 

@@ -21,3 +21,10 @@ add_test(NAME debian_package
             ${CMAKE_BINARY_DIR}/install-stage)
 set_tests_properties(debian_package PROPERTIES FIXTURES_REQUIRED install_stage
     LABELS "install;no-sanitize" TIMEOUT 600)
+
+# The installed launcher and viewer in a private Xvfb, from the staged tree.
+norvel_add_test(test_e2e_launcher
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_e2e_launcher.cpp ${CMAKE_SOURCE_DIR}/tests/e2e/x_session.cpp
+    LIBS norvel_platform PkgConfig::XCB
+    LABELS "e2e;install")
+set_tests_properties(test_e2e_launcher PROPERTIES FIXTURES_REQUIRED install_stage)
