@@ -30,6 +30,9 @@ const QString kMainTitle = QStringLiteral("^Mivora$");
 const QString kDialogTitle = QStringLiteral("^Mivora动画$");
 const QString kBoxTitle = QStringLiteral("^norvel$");
 constexpr QSize kFullHd(1920, 1080);
+// What the launcher chooses for it: the largest factor in hundredths that fits
+// the board's 723 rows into 1080.
+constexpr double kChosenScale = 1.49;
 // Logical positions on the board and in the animation dialog.
 constexpr QPointF kAnimationSign(21 + 31, 427 + 14);
 constexpr QPointF kUnitOne(717 + 67, 50 + 25);
@@ -92,6 +95,7 @@ private slots:
     void cleanup();
     void freshHomeThenChangedPackage();
     void readOnlyBook();
+    void killedSessionCopyIsReplaced();
     void boardFillsTheScreen();
     void unreadableBook_data();
     void unreadableBook();
@@ -102,10 +106,17 @@ private:
     QString ownPackage() const {
         return m_home->filePath(".local/share/norvel/books/demo/BK/51.dll");
     }
-    std::unique_ptr<Program> launch(const QStringList& args = {});
-    // Opens the animations, plays Unit One until the pupil's copy is
-    // playable, closes the dialog and ends the program with Escape.
-    void playUnitOneAndEnd(double scale);
+    // The launcher with NORVEL_SCALE set to `scaleVariable` ("" lets it choose).
+    std::unique_ptr<Program> launch(const QStringList& args = {},
+                                    const QString& scaleVariable = {});
+    // Starts the program, checks that a second start is refused, opens the
+    // animations and plays Unit One until the pupil's copy is playable; null
+    // on any failure. `scale` is the factor the board is expected at.
+    std::unique_ptr<Program> openUnitOne(const QString& scaleVariable, double scale,
+                                         QString* dialog);
+    bool ownCopyPlayable() const;
+    // The same, then closes the dialog and ends the program with Escape.
+    void playUnitOneAndEnd(const QString& scaleVariable = {}, double scale = kChosenScale);
 
     std::unique_ptr<QTemporaryDir> m_tree;
     std::unique_ptr<QTemporaryDir> m_home;
@@ -136,48 +147,63 @@ void TestE2eLauncher::cleanup() {
     m_home.reset();
 }
 
-std::unique_ptr<Program> TestE2eLauncher::launch(const QStringList& args) {
+std::unique_ptr<Program> TestE2eLauncher::launch(const QStringList& args,
+                                                 const QString& scaleVariable) {
     auto program = std::make_unique<Program>(*m_x, m_home->filePath("run"));
     program->setEnv("HOME", m_home->path());
     program->setEnv("XDG_DATA_HOME", "");
-    program->setEnv("NORVEL_SCALE", "");
+    program->setEnv("NORVEL_SCALE", scaleVariable);
     if (!program->start(launcher(), args, m_home->path()))
         return nullptr;
     return program;
 }
 
-void TestE2eLauncher::playUnitOneAndEnd(double scale) {
+std::unique_ptr<Program> TestE2eLauncher::openUnitOne(const QString& scaleVariable, double scale,
+                                                      QString* dialog) {
     auto at = [scale](QPointF p) { return (p * scale).toPoint(); };
-    auto norvel = launch();
-    QVERIFY(norvel);
+    auto norvel = launch({}, scaleVariable);
+    if (!norvel)
+        return nullptr;
     const QString main = m_x->waitForWindow(kMainTitle, kStartMs);
-    QVERIFY2(!main.isEmpty(), qPrintable(norvel->output()));
-    QCOMPARE(m_x->windowGeometry(main).size(), (QSizeF(1100, 723) * scale).toSize());
+    if (main.isEmpty()) {
+        qWarning("%s", qPrintable(norvel->output()));
+        return nullptr;
+    }
+    if (m_x->windowGeometry(main).size() != (QSizeF(1100, 723) * scale).toSize())
+        return nullptr;
 
-    // A second start while this one runs leaves the pupil's copy alone.
+    // A second start while this one runs is refused and leaves the copy alone.
     {
-        auto second = launch();
-        QVERIFY(second);
-        const QString box = m_x->waitForWindow(kBoxTitle, 10000);
-        QVERIFY2(!box.isEmpty(), qPrintable(second->output()));
+        auto second = launch({}, scaleVariable);
+        const QString box = second ? m_x->waitForWindow(kBoxTitle, 10000) : QString();
+        if (box.isEmpty())
+            return nullptr;
         m_x->key(box, "Return");
-        QVERIFY(second->waitForExit(10000));
-        QCOMPARE(second->exitCode(), 1);
-        QVERIFY2(second->output().contains("already open"), qPrintable(second->output()));
+        if (!second->waitForExit(10000) || second->exitCode() != 1 ||
+            !second->output().contains("already open"))
+            return nullptr;
     }
 
     m_x->click(main, at(kAnimationSign).x(), at(kAnimationSign).y());
-    const QString dialog = m_x->waitForWindow(kDialogTitle, 10000);
-    QVERIFY(!dialog.isEmpty());
-    QVERIFY(pollUntil([&] { return m_x->findWindows(kMainTitle).isEmpty(); }, 5000));
-    m_x->click(dialog, at(kUnitOne).x(), at(kUnitOne).y());
-    QVERIFY2(pollUntil(
-                 [&] {
-                     const QByteArray head = readFile(ownPackage()).left(1);
-                     return head.size() == 1 && quint8(head[0]) == video::kPlayableMarker;
-                 },
-                 10000, 100),
-             "Unit One did not play from the pupil's copy");
+    *dialog = m_x->waitForWindow(kDialogTitle, 10000);
+    if (dialog->isEmpty() ||
+        !pollUntil([&] { return m_x->findWindows(kMainTitle).isEmpty(); }, 5000))
+        return nullptr;
+    m_x->click(*dialog, at(kUnitOne).x(), at(kUnitOne).y());
+    if (!pollUntil([&] { return ownCopyPlayable(); }, 10000, 100))
+        return nullptr;
+    return norvel;
+}
+
+bool TestE2eLauncher::ownCopyPlayable() const {
+    const QByteArray head = readFile(ownPackage()).left(1);
+    return head.size() == 1 && quint8(head[0]) == video::kPlayableMarker;
+}
+
+void TestE2eLauncher::playUnitOneAndEnd(const QString& scaleVariable, double scale) {
+    QString dialog;
+    auto norvel = openUnitOne(scaleVariable, scale, &dialog);
+    QVERIFY2(norvel, "Unit One did not play from the pupil's copy");
     QTest::qWait(1000);
     m_x->key(dialog, "Escape");
     QVERIFY(pollUntil([&] { return m_x->findWindows(kDialogTitle).isEmpty(); }, 5000));
@@ -190,7 +216,7 @@ void TestE2eLauncher::playUnitOneAndEnd(double scale) {
 
 void TestE2eLauncher::freshHomeThenChangedPackage() {
     const auto installed = treeHashes(m_tree->path());
-    playUnitOneAndEnd(1.49);
+    playUnitOneAndEnd();
     QCOMPARE(treeHashes(m_tree->path()), installed);
     QCOMPARE(readFile(ownPackage()), readFile(bookPackage()));
     QVERIFY(!QFileInfo(ownPackage()).isSymLink());
@@ -200,7 +226,7 @@ void TestE2eLauncher::freshHomeThenChangedPackage() {
     QVERIFY(QFile::copy(m_tree->filePath("share/norvel/books/demo/BK/52.dll"), update));
     QVERIFY(::rename(QFile::encodeName(update), QFile::encodeName(bookPackage())) == 0);
     const auto updated = treeHashes(m_tree->path());
-    playUnitOneAndEnd(1.49);
+    playUnitOneAndEnd();
     QCOMPARE(treeHashes(m_tree->path()), updated);
     QCOMPARE(readFile(ownPackage()), readFile(bookPackage()));
 }
@@ -210,9 +236,27 @@ void TestE2eLauncher::readOnlyBook() {
     // not stop: the hashes are what shows that nothing wrote to the book.)
     QVERIFY(run("chmod", {"-R", "a-w", m_tree->filePath("share/norvel/books")}));
     const auto installed = treeHashes(m_tree->path());
-    playUnitOneAndEnd(1.49);
+    // The factor fixed from outside: the board and its hit tests follow it.
+    playUnitOneAndEnd("1.2", 1.2);
     QCOMPARE(treeHashes(m_tree->path()), installed);
     QCOMPARE(readFile(ownPackage()), readFile(bookPackage()));
+}
+
+void TestE2eLauncher::killedSessionCopyIsReplaced() {
+    QString dialog;
+    auto norvel = openUnitOne({}, kChosenScale, &dialog);
+    QVERIFY2(norvel, "Unit One did not play from the pupil's copy");
+    norvel->kill();
+    QVERIFY(ownCopyPlayable()); // the session had no chance to store it
+
+    norvel = launch();
+    QVERIFY(norvel);
+    const QString main = m_x->waitForWindow(kMainTitle, kStartMs);
+    QVERIFY2(!main.isEmpty(), qPrintable(norvel->output()));
+    QCOMPARE(readFile(ownPackage()), readFile(bookPackage()));
+    m_x->key(main, "Escape");
+    QVERIFY(norvel->waitForExit(10000));
+    QCOMPARE(norvel->exitCode(), 0);
 }
 
 void TestE2eLauncher::boardFillsTheScreen() {
@@ -220,7 +264,6 @@ void TestE2eLauncher::boardFillsTheScreen() {
     QVERIFY(norvel);
     const QString main = m_x->waitForWindow(kMainTitle, kStartMs);
     QVERIFY2(!main.isEmpty(), qPrintable(norvel->output()));
-    // 1.49: the largest factor in hundredths that fits 723 rows in 1080.
     const QRect board = m_x->windowGeometry(main);
     QCOMPARE(board.size(), QSize(1639, 1077));
     QVERIFY(QRect(QPoint(), kFullHd).contains(board));
@@ -230,8 +273,8 @@ void TestE2eLauncher::boardFillsTheScreen() {
     HMODULE pages =
         norvel::loadModule(m_tree->filePath("share/norvel/books/demo/BK/BK.dll").toStdString());
     QVERIFY(pages);
-    const QRect canvas(board.topLeft() + (kCanvas.topLeft() * 1.49).toPoint(),
-                       (kCanvas.size() * 1.49).toSize());
+    const QRect canvas(board.topLeft() + (kCanvas.topLeft() * kChosenScale).toPoint(),
+                       (kCanvas.size() * kChosenScale).toSize());
     QImage sharp, small;
     QVERIFY(norvel::LoadPageImage(sharp, pages, norvel::book::pictureId(1), canvas.size()));
     QVERIFY(norvel::LoadPageImage(small, pages, norvel::book::pictureId(1)));
