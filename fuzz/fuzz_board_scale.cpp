@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(*factor >= 0.5 && *factor <= 4.0))
         std::abort();
     const auto again = norvel::launch::parseBoardScale(norvel::launch::formatBoardScale(*factor));
-    if (!again || std::abs(*again - *factor) > 0.005)
+    // Written in hundredths: half a hundredth off at most.
+    if (!again || std::abs(*again - *factor) > 0.005 + 1e-9)
         std::abort();
     return 0;
 }
