@@ -55,8 +55,11 @@ public:
     Gui(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
     QApplication* get() {
         if (!m_app && hasDisplay()) {
-            // The screen's own pixels, as the viewer lays itself out.
+            // The screen's own pixels, whatever scaling the desktop asks of Qt:
+            // the factor chosen here is the only one the viewer applies.
             qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+            for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+                qunsetenv(name);
             m_app = std::make_unique<QApplication>(m_argc, m_argv);
             if (m_translation.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
