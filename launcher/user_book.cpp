@@ -1,6 +1,7 @@
 #include "launcher/user_book.h"
 
 #include "launcher/package_copy.h"
+#include "platform/unique_fd.h"
 #include "player/video_package_format.h"
 
 #include <array>
@@ -25,26 +26,6 @@ constexpr const char* kSourceRecord = ".source";
 constexpr const char* kPackageRecord = ".packages";
 // The toggle rewrites byte 0 and the run after it, all within this head.
 constexpr std::size_t kHeadBytes = 512;
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 std::string errnoText(const std::string& what) {
     return what + ": " + std::strerror(errno);
@@ -112,7 +93,7 @@ bool sameHead(int a, int b) {
 // True when `copy` is a regular file of the book package's size whose head
 // matches the book's.
 bool copyIsCurrent(int sourceFd, const struct stat& source, const std::string& copy) {
-    Fd fd(::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size != source.st_size)
@@ -189,7 +170,7 @@ PreparedBook prepareUserBook(const BookSource& source, const std::string& root) 
         return fail(PrepareState::Unreadable, source.bookDir, errnoText(source.contentDir));
     {
         const std::string pages = source.contentDir + "/BK.dll";
-        Fd fd(::open(pages.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        UniqueFd fd(::open(pages.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         struct stat st {};
         if (fd.get() < 0)
             return fail(PrepareState::Unreadable, source.bookDir, errnoText(pages));
@@ -204,7 +185,7 @@ PreparedBook prepareUserBook(const BookSource& source, const std::string& root) 
 
     // Without close-on-exec: the lock goes on with the viewer.
     const std::string lockPath = folder + '/' + kLockFile;
-    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
+    UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
     if (lock.get() < 0)
         return fail(PrepareState::CopyFailed, folder, errnoText(lockPath));
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -229,7 +210,7 @@ PreparedBook prepareUserBook(const BookSource& source, const std::string& root) 
                 return fail(PrepareState::CopyFailed, folder, errnoText(own));
             continue;
         }
-        Fd in(::open(original.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        UniqueFd in(::open(original.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         struct stat st {};
         if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
             return fail(PrepareState::Unreadable, source.bookDir, errnoText(original));

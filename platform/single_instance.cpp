@@ -1,5 +1,7 @@
 #include "platform/single_instance.h"
 
+#include "platform/unique_fd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,32 +13,12 @@ namespace norvel {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 // $XDG_RUNTIME_DIR is only trusted when it is an absolute path to a directory
 // of ours that nobody else may write into.
 int openRuntimeDir(const std::string& dir) {
     if (dir.empty() || dir.front() != '/')
         return -1;
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
         return -1;
@@ -52,7 +34,7 @@ int openFallbackDir(const std::string& path) {
     const bool created = ::mkdir(path.c_str(), 0700) == 0;
     if (!created && errno != EEXIST)
         return -1;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
         return -1;
@@ -97,12 +79,12 @@ InstanceGuard SingleInstanceLock::acquireIn(const std::string& runtimeDir,
         m_folder = fallbackLockFolder(fallbackBase);
         dirFd = openFallbackDir(m_folder);
     }
-    Fd dir(dirFd);
+    UniqueFd dir(dirFd);
     if (dir.get() < 0)
         return InstanceGuard::Unavailable;
     // O_NONBLOCK: a FIFO planted under the name must not hang the start.
-    Fd file(::openat(dir.get(), name.c_str(),
-                     O_CREAT | O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+    UniqueFd file(::openat(dir.get(), name.c_str(),
+                           O_CREAT | O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
     struct stat st {};
     if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return InstanceGuard::Unavailable;
