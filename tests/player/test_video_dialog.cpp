@@ -174,7 +174,7 @@ void TestVideoDialog::playPauseHoldsThePosition() {
         CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
-        QTest::qWait(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.m_pPlayer->curr_play_time() > 1.0, 5000);
         QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton);
         QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("播放"));
         QTest::qWait(600);
@@ -197,7 +197,7 @@ void TestVideoDialog::unitRestartsAndSwitches() {
         CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.m_pPlayer->curr_play_time() > 0.8, 5000);
         QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton); // paused
         runUnit(dialog, 1); // closed and reopened from the start
         QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
@@ -295,7 +295,8 @@ void TestVideoDialog::handOverToFullScreen() {
         // As the animation button runs it: modally; the hand-over ends the run.
         QTimer::singleShot(0, &dialog, [&] {
             runUnit(dialog, 1);
-            QTest::qWait(1500);
+            QVERIFY(
+                QTest::qWaitFor([&] { return dialog.m_pPlayer->curr_play_time() > 1.3; }, 5000));
             handedAt = dialog.m_pPlayer->curr_play_time();
             QTest::mouseDClick(&dialog, Qt::LeftButton, {}, QPoint(300, 300));
         });
