@@ -1,7 +1,5 @@
 #include "launcher/install_layout.h"
 
-#include "launcher/install_paths.h"
-
 #include <climits>
 #include <unistd.h>
 
@@ -9,8 +7,8 @@ namespace norvel::launch {
 
 InstallLayout findInstallLayout(const std::string& launcherDir) {
     InstallLayout layout;
-    layout.viewer = launcherDir + '/' + kViewerFromLauncher;
-    layout.booksRoot = launcherDir + '/' + kBooksFromLauncher;
+    layout.viewer = launcherDir + "/" NORVEL_VIEWER_FROM_BIN;
+    layout.booksRoot = launcherDir + "/" NORVEL_BOOKS_FROM_BIN;
     if (::access(layout.viewer.c_str(), X_OK) != 0) {
         // The build tree: the launcher in launcher/, the viewer and demo/ above it.
         const std::string above = launcherDir + "/..";
@@ -21,6 +19,10 @@ InstallLayout findInstallLayout(const std::string& launcherDir) {
     }
     layout.demoBook = layout.booksRoot + "/demo";
     return layout;
+}
+
+const char* version() {
+    return NORVEL_VERSION;
 }
 
 std::string ownFolder() {

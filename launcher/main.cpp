@@ -4,7 +4,6 @@
 #include "launcher/board_scale.h"
 #include "launcher/books.h"
 #include "launcher/install_layout.h"
-#include "launcher/install_paths.h"
 #include "launcher/user_book.h"
 
 #include <QApplication>
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::printf("norvel %s\n", kVersion);
+            std::printf("norvel %s\n", version());
             return 0;
         }
         if (arg == "--list" || arg == "-l") {
