@@ -205,6 +205,7 @@ void TestE2eLauncher::playUnitOneAndEnd(const QString& scaleVariable, double sca
     auto norvel = openUnitOne(scaleVariable, scale, &dialog);
     QVERIFY2(norvel, "Unit One did not play from the pupil's copy");
     QTest::qWait(1000);
+    keepShot(m_x->grab(), QStringLiteral("launcher-unit-one-at-%1").arg(scale));
     m_x->key(dialog, "Escape");
     QVERIFY(pollUntil([&] { return m_x->findWindows(kDialogTitle).isEmpty(); }, 5000));
     const QString back = m_x->waitForWindow(kMainTitle, 5000);
