@@ -32,7 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact copy, so that a read past the end is caught.
     const std::vector<std::uint8_t> bytes(data, data + size);
     if (norvel::waveEncoding(bytes) == norvel::WaveEncoding::MixerReads) {
-        mixerLoads(bytes.data(), bytes.size());
+        if (norvel::waveChunksFit(bytes)) {
+            mixerLoads(bytes.data(), bytes.size());
+        } else {
+            const auto fitted = norvel::fittedWave(bytes);
+            if (!fitted.empty() && !norvel::waveChunksFit(fitted))
+                std::abort();
+            mixerLoads(fitted.data(), fitted.size());
+        }
         return 0;
     }
     const auto pcm = norvel::decodeToPcmWave(bytes);

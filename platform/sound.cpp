@@ -124,11 +124,15 @@ Mix_Chunk* mixerLoad(std::span<const std::uint8_t> bytes) {
 // The chunk the mixer makes owns its samples, so the sound outlives the bytes
 // it came from. Encodings the mixer reads go to it directly; the others reach
 // it as the PCM they decode to.
-Mix_Chunk* decode(std::span<const std::uint8_t> bytes) {
-    if (waveEncoding(bytes) == WaveEncoding::MixerReads)
+Mix_Chunk* decode(const std::vector<std::uint8_t>& bytes) {
+    if (waveEncoding(bytes) == WaveEncoding::Other) {
+        const auto pcm = decodeToPcmWave(bytes);
+        return pcm ? mixerLoad(*pcm) : nullptr;
+    }
+    if (waveChunksFit(bytes))
         return mixerLoad(bytes);
-    const auto pcm = decodeToPcmWave(bytes);
-    return pcm ? mixerLoad(*pcm) : nullptr;
+    const auto fitted = fittedWave(bytes);
+    return fitted.empty() ? nullptr : mixerLoad(fitted);
 }
 
 } // namespace

@@ -14,62 +14,6 @@ namespace norvel {
 
 namespace {
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-// Format tags the mixer's WAVE loader decodes.
-bool mixerReads(std::uint16_t tag) {
-    switch (tag) {
-    case 0x0001: // PCM
-    case 0x0002: // MS ADPCM
-    case 0x0003: // IEEE float
-    case 0x0006: // A-law
-    case 0x0007: // µ-law
-    case 0x0011: // IMA ADPCM
-        return true;
-    default:
-        return false;
-    }
-}
-
-struct WaveLayout {
-    std::optional<std::uint16_t> tag;       // of the format chunk
-    std::optional<std::uint16_t> subFormat; // of WAVE_FORMAT_EXTENSIBLE
-    bool dataCutShort = false;              // the data chunk ends past the file's end
-};
-
-// The chunks of a RIFF WAVE, each padded to an even length, as far as the
-// bytes hold them.
-WaveLayout readWaveLayout(std::span<const std::uint8_t> bytes) {
-    WaveLayout layout;
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        return layout;
-    std::size_t at = 12;
-    while (bytes.size() - at >= 8) {
-        const std::uint8_t* chunk = bytes.data() + at;
-        const std::uint64_t length = le32(chunk + 4);
-        const std::uint64_t present = bytes.size() - at - 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && !layout.tag && length >= 2 && present >= 2) {
-            layout.tag = le16(chunk + 8);
-            if (length >= 26 && present >= 26)
-                layout.subFormat = le16(chunk + 8 + 24);
-        }
-        if (std::memcmp(chunk, "data", 4) == 0 && length > present)
-            layout.dataCutShort = true;
-        const std::uint64_t next = at + 8 + length + (length & 1);
-        if (next > bytes.size())
-            break;
-        at = static_cast<std::size_t>(next);
-    }
-    return layout;
-}
-
 // A sentence is seconds long; this is minutes of CD-quality stereo. Beyond
 // it a resource is refused rather than held in memory.
 constexpr std::size_t kMaxPcmBytes = 64u << 20;
@@ -127,6 +71,8 @@ struct Decoding {
     AVFrame* frame = av_frame_alloc();
     int channels = 0;
     int rate = 0;
+    int inputChannels = 0;
+    int inputFormat = -1;
     std::vector<std::int16_t> samples;
     bool tooLong = false;
 
@@ -184,6 +130,8 @@ struct Decoding {
             return false;
         channels = inChannels == 1 ? 1 : 2;
         rate = f->sample_rate;
+        inputChannels = inChannels;
+        inputFormat = f->format;
         AVChannelLayout out{};
         av_channel_layout_default(&out, channels);
         const int rc =
@@ -219,8 +167,11 @@ struct Decoding {
     // Every frame the decoder has ready; false stops the decode for good.
     bool drainFrames() {
         while (avcodec_receive_frame(codec, frame) >= 0) {
+            // The conversion is set up for the first frame; a stream whose
+            // frames change their shape midway ends where they do.
             const bool ok =
                 (resampler || startResampler(frame)) && frame->sample_rate == rate &&
+                frame->ch_layout.nb_channels == inputChannels && frame->format == inputFormat &&
                 convert(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
             av_frame_unref(frame);
             if (!ok)
@@ -257,54 +208,7 @@ struct Decoding {
     }
 };
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-std::vector<std::uint8_t> pcmWave(const std::vector<std::int16_t>& samples, int channels,
-                                  int rate) {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t));
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    tag("RIFF");
-    put32(out, 36 + dataBytes);
-    tag("WAVE");
-    tag("fmt ");
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, static_cast<std::uint32_t>(channels));
-    put32(out, static_cast<std::uint32_t>(rate));
-    put32(out, static_cast<std::uint32_t>(rate * channels * 2));
-    put16(out, static_cast<std::uint32_t>(channels * 2));
-    put16(out, 16);
-    tag("data");
-    put32(out, dataBytes);
-    for (std::int16_t s : samples)
-        put16(out, static_cast<std::uint16_t>(s));
-    return out;
-}
-
 } // namespace
-
-WaveEncoding waveEncoding(std::span<const std::uint8_t> bytes) {
-    const WaveLayout layout = readWaveLayout(bytes);
-    if (!layout.tag)
-        return WaveEncoding::MixerReads;
-    std::uint16_t tag = *layout.tag;
-    if (tag == 0xFFFE) {
-        if (!layout.subFormat)
-            return WaveEncoding::MixerReads;
-        tag = *layout.subFormat;
-    }
-    return mixerReads(tag) ? WaveEncoding::MixerReads : WaveEncoding::Other;
-}
 
 std::optional<std::vector<std::uint8_t>> decodeToPcmWave(std::span<const std::uint8_t> bytes) {
     static std::once_flag quiet;
@@ -312,10 +216,18 @@ std::optional<std::vector<std::uint8_t>> decodeToPcmWave(std::span<const std::ui
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (bytes.empty())
         return std::nullopt;
+    const bool cutShort = waveDataCutShort(bytes);
+    std::vector<std::uint8_t> fitted;
+    if (!waveChunksFit(bytes)) {
+        fitted = fittedWave(bytes);
+        if (fitted.empty())
+            return std::nullopt;
+        bytes = fitted;
+    }
     Decoding decoding;
     if (!decoding.open(bytes))
         return std::nullopt;
-    decoding.run(readWaveLayout(bytes).dataCutShort);
+    decoding.run(cutShort);
     if (decoding.tooLong || decoding.samples.empty())
         return std::nullopt;
     return pcmWave(decoding.samples, decoding.channels, decoding.rate);

@@ -109,6 +109,8 @@ private slots:
     void missingOrUndecodableStopsAndPlaysNothing();
     void playsEveryWaveEncoding_data();
     void playsEveryWaveEncoding();
+    void damagedWavesPlayWhatTheyHold_data();
+    void damagedWavesPlayWhatTheyHold();
     void keepsPlayingAfterItsModuleIsFreed();
     void remembersTheLast64Requests();
 
@@ -268,6 +270,39 @@ void TestSound::playsEveryWaveEncoding() {
     const Counts after = count(collectUntil([](const Counts& c) { return c.first > kSettle; }));
     QVERIFY(after.first > kSettle);
     QCOMPARE(after.other, 0u);
+    norvel::freeModule(module);
+}
+
+void TestSound::damagedWavesPlayWhatTheyHold_data() {
+    QTest::addColumn<QByteArray>("wave");
+    QTest::addColumn<bool>("plays");
+    auto fixture = [](const char* name) {
+        QFile file(QStringLiteral(NORVEL_SOURCE_DIR "/tests/sound/fixtures/") + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Its blocks are there; its data chunk claims gigabytes more.
+    QTest::newRow("IMA ADPCM data claiming 2 GB")
+        << fixture("ima_adpcm_data_claims_2gb.wav") << true;
+    // Decoded frames that turn from one channel to two midway.
+    QTest::newRow("MPEG frames that change their channels")
+        << fixture("mpeg_frames_change_channels.wav") << true;
+    const auto marker = norvel::test::markerWavFrames(kFirst, 8000, 800);
+    QByteArray hugeFormat(reinterpret_cast<const char*>(marker.data()),
+                          static_cast<qsizetype>(marker.size()));
+    hugeFormat.replace(16, 4, "\xF0\xFF\xFF\xFF");
+    QTest::newRow("format chunk claiming 4 GB") << hugeFormat << false;
+}
+
+void TestSound::damagedWavesPlayWhatTheyHold() {
+    QFETCH(QByteArray, wave);
+    QFETCH(bool, plays);
+    QVERIFY(!wave.isEmpty());
+    HMODULE module = loadPackage("damaged.dll", wave);
+    QVERIFY(module);
+    norvel::playSound(module, 14003);
+    QCOMPARE(norvel::soundRequests().back().kind,
+             plays ? SoundRequest::Played : SoundRequest::Silent);
+    norvel::stopSound();
     norvel::freeModule(module);
 }
 
