@@ -4,7 +4,7 @@
 #include "content/decimal.h"
 #include "content/hotspot_names.h"
 #include "content/large_stack.h"
-#include "content/text_encoding.h"
+#include "content/gbk_text.h"
 
 #include <tinyxml.h>
 
