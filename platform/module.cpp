@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -103,6 +104,15 @@ std::optional<pe::ResourceTable> readDirectory(int fd, std::uint64_t fileSize) {
     }
 }
 
+// A buffer of `length` bytes whose data() is never null, even when empty, so
+// that callers may hand it to the C library as they would any resource.
+std::vector<std::uint8_t> resourceBuffer(std::size_t length) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::max<std::size_t>(length, 1));
+    bytes.resize(length);
+    return bytes;
+}
+
 // The executable's own resources, read once each and kept for the process's
 // life.
 std::optional<std::vector<std::uint8_t>> findOwnResource(std::string_view type, std::uint16_t id) {
@@ -117,8 +127,9 @@ std::optional<std::vector<std::uint8_t>> findOwnResource(std::string_view type, 
         it = cache.emplace(path, file.readAll()).first;
     }
     const QByteArray& bytes = it->second;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    return std::vector<std::uint8_t>(data, data + bytes.size());
+    auto copy = resourceBuffer(static_cast<std::size_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), copy.begin());
+    return copy;
 }
 
 } // namespace
@@ -174,7 +185,7 @@ std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::strin
     const pe::ResourceEntry* entry = module->table.find(type, id);
     if (!entry)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(entry->size);
+    auto bytes = resourceBuffer(entry->size);
     // Checked after the read: a change before or during it shows in the times.
     if (!readAt(module->fd, entry->offset, bytes.data(), bytes.size()) ||
         !unchangedSinceLoad(*module))

@@ -27,7 +27,8 @@ void freeModule(HMODULE module);
 // A copy of the bytes of resource (type, id). Type names compare
 // case-insensitively; of several languages the neutral one wins, then 1033,
 // then the first. Nothing when the package's file was changed since it was
-// loaded: a package rewritten underneath reads as a damaged one.
+// loaded: a package rewritten underneath reads as a damaged one. The buffer's
+// data() is never null, even for an empty resource.
 std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::string_view type,
                                                       std::uint16_t id);
 
