@@ -36,6 +36,8 @@ struct MemoryInput {
     static std::int64_t seek(void* self, std::int64_t offset, int whence) {
         auto* in = static_cast<MemoryInput*>(self);
         const auto size = static_cast<std::int64_t>(in->bytes.size());
+        if (offset > size || offset < -size)
+            return AVERROR(EINVAL); // also keeps the sums below from overflowing
         std::int64_t to = 0;
         switch (whence & ~AVSEEK_FORCE) {
         case AVSEEK_SIZE:
