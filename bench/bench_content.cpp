@@ -99,10 +99,15 @@ QByteArray hotspotDocument(int hotspots = kHotspotsPerSpread, int textRepeat = 1
 }
 
 // Ten times the hotspots of the book stays under the reader's element limit;
-// beyond that the texts grow.
+// beyond that the texts grow until the document is `times` the book's bytes.
 QByteArray largerDocument(int times) {
-    const int hotspotTimes = std::min(times, 10);
-    return hotspotDocument(kHotspotsPerSpread * hotspotTimes, times / hotspotTimes);
+    const int hotspots = kHotspotsPerSpread * std::min(times, 10);
+    const qsizetype target = hotspotDocument().size() * times;
+    const qsizetype once = hotspotDocument(hotspots, 1).size();
+    const qsizetype perRepeat = hotspotDocument(hotspots, 2).size() - once;
+    const qsizetype repeat =
+        1 + std::max<qsizetype>(0, (target - once + perRepeat - 1) / perRepeat);
+    return hotspotDocument(hotspots, static_cast<int>(repeat));
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
