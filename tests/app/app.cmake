@@ -4,3 +4,5 @@ norvel_add_test(test_window_placement
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_window_placement.cpp LIBS norvel_logic)
 norvel_add_test(test_splash SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_splash.cpp
     LIBS norvel_ui GUI)
+norvel_add_test(test_exit_signals SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_exit_signals.cpp
+    LIBS norvel_platform)

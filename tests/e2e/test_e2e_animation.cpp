@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 using norvel::e2e::pollUntil;
@@ -69,6 +70,8 @@ private slots:
     void cleanup();
     void fullScreenShowsTheVideoAndEndsByItself();
     void escapeInTheDialogAfterPlaying();
+    void endOfSessionStoresThePackage_data();
+    void endOfSessionStoresThePackage();
 
 private:
     // Starts the program and opens the dialog with Unit One playing in it;
@@ -220,6 +223,44 @@ void TestE2eAnimation::escapeInTheDialogAfterPlaying() {
     QVERIFY(pollUntil([&] { return packageStored(); }, 5000));
     QVERIFY(m_x->mappedWindowsSized(kScreen).isEmpty());
     endProgram();
+}
+
+void TestE2eAnimation::endOfSessionStoresThePackage_data() {
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM while the dialog plays") << false << int(SIGTERM);
+    QTest::newRow("SIGTERM in full screen") << true << int(SIGTERM);
+    QTest::newRow("SIGHUP while the dialog plays") << false << int(SIGHUP);
+}
+
+void TestE2eAnimation::endOfSessionStoresThePackage() {
+    QFETCH(bool, fullScreen);
+    QFETCH(int, signalNumber);
+    const QString dialog = startUnitOne();
+    QVERIFY2(!dialog.isEmpty(), qPrintable(m_norvel->output()));
+    const QRect geometry = m_x->windowGeometry(dialog);
+    QVERIFY(pollUntil(
+        [&] {
+            return litShare(m_x->grab(), kVideoArea.translated(geometry.topLeft())) > 0.5 &&
+                   !packageStored();
+        },
+        10000, 100));
+    if (fullScreen) {
+        const QPoint centre = kVideoArea.center();
+        m_x->xdotool({"mousemove", "--window", dialog, QString::number(centre.x()),
+                      QString::number(centre.y())});
+        m_x->xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+        QVERIFY2(pollUntil([&] { return !m_x->mappedWindowsSized(kScreen).isEmpty(); }, 5000),
+                 "no full-screen window");
+    }
+    QTest::qWait(300);
+    QVERIFY(!packageStored());
+
+    ::kill(static_cast<pid_t>(m_norvel->processId()), signalNumber);
+    QVERIFY2(m_norvel->waitForExit(10000), "the signal did not end the program");
+    QVERIFY2(m_norvel->exitedNormally(), "killed by the signal rather than ending by itself");
+    QCOMPARE(m_norvel->exitCode(), 0);
+    QVERIFY(packageStored());
 }
 
 QTEST_GUILESS_MAIN(TestE2eAnimation)
