@@ -6,3 +6,5 @@ norvel_add_test(test_splash SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_splash.cpp
     LIBS norvel_ui GUI)
 norvel_add_test(test_exit_signals SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_exit_signals.cpp
     LIBS norvel_platform)
+norvel_add_test(test_standard_texts SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_standard_texts.cpp
+    LIBS norvel_ui GUI)
