@@ -1,6 +1,7 @@
 #include "app/norvel_app.h"
 
 #include "app/splash_wnd.h"
+#include "platform/memory_return.h"
 #include "platform/message_box.h"
 #include "platform/own_resources.h"
 #include "player/my_dialog_full.h"
@@ -37,6 +38,9 @@ int& prepareStart(int argc, char** argv) {
     line.argv[0] = line.program.data();
     line.argv[1] = nullptr;
     line.argc = 1;
+
+    // Before Qt or the media player start a thread of their own.
+    norvel::boundMallocArenas();
 
     // The board is laid out in device pixels: 1100 x 723 stays 1100 x 723.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
