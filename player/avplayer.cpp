@@ -170,6 +170,9 @@ int avplayer::open(const char* path, int, int) {
         return -1;
     m_fileDev = st.st_dev;
     m_fileIno = st.st_ino;
+    // Another copy of the program must not store the package under us. Taken
+    // before the descriptors are counted, so the hold is not taken for mpv's.
+    m_hold.take(path);
     // Another player may hold the same package (the hand-over to the full
     // screen): only the descriptors this load adds are this player's.
     m_fdsBeforeLoad = descriptorsOf(m_fileDev, m_fileIno);
@@ -224,6 +227,7 @@ int avplayer::close() {
         m_loading = false;
         waitUntilFileReleased(kCloseTimeoutMs);
     }
+    m_hold.release();
     if (m_surface)
         m_surface->clearFrame();
     return 0;
