@@ -39,7 +39,9 @@ CMyStatic::CMyStatic(QWidget* parent) : QLabel(parent), m_nLastSpread(norvel::bo
     // Stored unchecked: without the page package the canvas shows no picture,
     // while hotspots and sounds still work.
     m_hPageModule = norvel::loadModule(norvel::book::kPagePackage);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not opaque: where a draw paints no picture (no page package, no picture
+    // for the spread) the board beneath shows, as it does for any control
+    // that draws nothing.
     setAutoFillBackground(false);
     setMouseTracking(true);
     makeActivationNeutral(this);
@@ -74,6 +76,10 @@ void CMyStatic::releaseAudioModules() {
 void CMyStatic::releaseSpreadResources() {
     m_vecHotspotRects.clear();
     m_vecHotspotTexts.clear();
+    // The tip came from those hotspots: a hover frozen by a find-it question
+    // must not show a sentence of the spread that went.
+    if (CNorvelDlg* dlg = ownerDialog(this))
+        dlg->m_strTip.clear();
     releaseAudioModules();
     if (CNorvelDlg* dlg = ownerDialog(this); dlg && dlg->m_btnZyz) {
         for (HMODULE module : dlg->m_btnZyz->m_vecGameModules)

@@ -3,7 +3,9 @@
 
 #include "controls/my_button_zyz.h"
 #include "platform/module.h"
+#include "platform/own_resources.h"
 #include "platform/sound.h"
+#include "res/resource_ids.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
 #include "tests/support/widget_input.h"
@@ -63,7 +65,8 @@ private slots:
     void drawClosesQuestionAndReleasesGameModules();
     void brokenDocumentOneMessagePerDraw_data();
     void brokenDocumentOneMessagePerDraw();
-    void noPagePackageStillHasHotspots();
+    void noPictureShowsTheBoardAndKeepsHotspots_data();
+    void noPictureShowsTheBoardAndKeepsHotspots();
 };
 
 void CanvasTest::firstDrawShowsSpreadOneAndReleasesNothing() {
@@ -156,6 +159,16 @@ void CanvasTest::hoverFrozenWhileQuestionOpen() {
     QCOMPARE(v.dlg->m_strTip, QString("First sentence"));
     QCOMPARE(v.dlg->m_toolTip->text(), QString("First sentence"));
     QCOMPARE(c->cursor().shape(), Qt::PointingHandCursor);
+
+    // The tip's hotspots go with the next draw: a question opened on the new
+    // spread freezes a hover that shows no tip, not a sentence of spread 1.
+    QVERIFY(drawSpread(v, 2));
+    QCOMPARE(v.dlg->m_strTip, QString());
+    c->m_nFindItTarget = 0;
+    c->m_bFindItOpen = 1;
+    sendMove(c, QPoint(20, 20)); // over spread 2's one hotspot
+    QCOMPARE(v.dlg->m_strTip, QString());
+    QVERIFY(!v.dlg->m_toolTip->isVisible());
 }
 
 void CanvasTest::pointAndReadLoadsPerClickAndDrawReleases() {
@@ -366,12 +379,30 @@ void CanvasTest::brokenDocumentOneMessagePerDraw() {
     QCOMPARE(texts, (QStringList{"err xml", "err xml"}));
 }
 
-void CanvasTest::noPagePackageStillHasHotspots() {
+void CanvasTest::noPictureShowsTheBoardAndKeepsHotspots_data() {
+    QTest::addColumn<bool>("package");
+    QTest::newRow("no page package") << false;
+    QTest::newRow("no picture for spread 2, after spread 1's") << true;
+}
+
+void CanvasTest::noPictureShowsTheBoardAndKeepsHotspots() {
+    QFETCH(bool, package);
     norvel::test::FixtureBook book = viewer_test::standardBook();
-    book.writePagePackage = false;
+    book.writePagePackage = package;
+    book.pictureSpreads = 1;
     Viewer v(book);
-    QCOMPARE(v.canvas()->m_hPageModule, nullptr);
+    QCOMPARE(v.canvas()->m_hPageModule == nullptr, !package);
     QVERIFY(v.show());
+    QVERIFY(drawSpread(v, 2));
+    // What shows is the board beneath the canvas: not black, not the last picture.
+    const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
+    QVERIFY(!board.isNull());
+    for (const QPoint p : {QPoint(5, 5), QPoint(450, 285), QPoint(896, 564)}) {
+        const QColor shown = norvel::test::shownColourAt(v.canvas(), p);
+        QVERIFY2(norvel::test::colourNear(shown, board.pixelColor(v.canvas()->pos() + p)),
+                 qPrintable(shown.name()));
+    }
+    QVERIFY(drawSpread(v, 1));
     sendMove(v.canvas(), kOnFirst);
     QCOMPARE(v.dlg->m_toolTip->text(), QString("First sentence"));
     sendClick(v.canvas(), kOnFirst);
