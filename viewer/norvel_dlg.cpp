@@ -207,8 +207,16 @@ void CNorvelDlg::relayTip(const QPoint& globalPos) {
         m_toolTip->setText(m_strTip);
         m_toolTip->adjustSize();
     }
-    // Below the pointer, clear of the cursor's hand.
-    m_toolTip->move(globalPos + QPoint(2, 20));
+    // Below the pointer, clear of the cursor's hand, and wholly on the
+    // screen that holds the pointer.
+    QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect(globalPos, m_toolTip->size());
+    const auto at =
+        norvel::tipOrigin(globalPos.x(), globalPos.y(), m_toolTip->width(), m_toolTip->height(),
+                          area.x(), area.y(), area.width(), area.height());
+    m_toolTip->move(at.x, at.y);
     if (!m_toolTip->isVisible())
         m_toolTip->show();
 }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 using norvel::SoundRequest;
@@ -56,6 +57,7 @@ private slots:
     void hover_data();
     void hover();
     void tooltipFollowsAtOnce();
+    void tooltipStaysOnThePointersScreen();
     void hoverFrozenWhileQuestionOpen();
     void pointAndReadLoadsPerClickAndDrawReleases();
     void clickOffHotspotsDoesNothing();
@@ -143,6 +145,29 @@ void CanvasTest::tooltipFollowsAtOnce() {
     QVERIFY(!tip->isVisible());
     QCOMPARE(c->m_bOverHotspot, 0);
     QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
+}
+
+void CanvasTest::tooltipStaysOnThePointersScreen() {
+    // The offscreen screen is 800 pixels wide and the window sits at x = 0: a
+    // hotspot at canvas x 600 lies near the screen's right edge.
+    norvel::test::FixtureBook book;
+    book.hotspots[1] = {{600, 300, 700, 350, "Unit Two  My School"}};
+    Viewer v(book);
+    QVERIFY(v.show());
+    const QPoint at(640, 340);
+    const QPoint global = v.canvas()->mapToGlobal(at);
+    const QRect screen = QGuiApplication::screenAt(global)->geometry();
+    QVERIFY(global.x() + 100 > screen.right());
+    sendMove(v.canvas(), at);
+    QLabel* tip = v.dlg->m_toolTip;
+    QVERIFY(tip->isVisible());
+    QVERIFY2(screen.contains(tip->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(tip->x())
+                                                              .arg(tip->y())
+                                                              .arg(tip->width())
+                                                              .arg(tip->height())));
+    QVERIFY(tip->geometry().right() < global.x()); // flipped to the pointer's left
+    QVERIFY(tip->y() > global.y());                // still below it
 }
 
 void CanvasTest::hoverFrozenWhileQuestionOpen() {
