@@ -51,6 +51,7 @@ private:
     void releaseSpreadResources();
     void readSpreadHotspots();
     void setOverHotspot(int over);
+    void paintBoardBeneath();
 
     int m_nDrawCount = 0;
     bool m_bXmlMessageQueued = false; // one "err xml" box at a time
