@@ -175,14 +175,28 @@ int CNorvelDlg::OnTurnPage(int, long lParam) {
         m_canvas->update();
         break;
     case norvel::nav::Turn::AtFirst:
+        // Turns that arrive while the box is up (Enter held down, quick
+        // presses) are answered by the box already on screen.
+        if (m_bFirstBoxOpen)
+            break;
+        m_bFirstBoxOpen = true;
         norvel::showMessage(this, QStringLiteral("第一页"));
+        m_bFirstBoxOpen = false;
         // The box took the mouse away from the sign: it is idle again.
         m_btnUp->m_bMouseOut = 1;
         m_btnUp->m_bHover = 0;
         m_btnUp->m_bPressed = 0;
         break;
     case norvel::nav::Turn::AtLast:
+        if (m_bLastBoxOpen)
+            break;
+        m_bLastBoxOpen = true;
         norvel::showMessage(this, QStringLiteral("最后一页"));
+        m_bLastBoxOpen = false;
+        // As for the first page: the release went to the box, not the sign.
+        m_btnNext->m_bMouseOut = 1;
+        m_btnNext->m_bHover = 0;
+        m_btnNext->m_bPressed = 0;
         break;
     }
     return 1;

@@ -77,4 +77,6 @@ private:
     void hideTip();
 
     bool m_bInitDone = false;
+    bool m_bFirstBoxOpen = false; // one "第一页" box at a time
+    bool m_bLastBoxOpen = false;  // one "最后一页" box at a time
 };

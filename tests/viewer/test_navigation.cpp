@@ -1,5 +1,6 @@
 // Page navigation: previous, next and go-to, the page box and the messages.
 
+#include "controls/my_button_next.h"
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
 #include "tests/support/message_catcher.h"
@@ -42,7 +43,10 @@ private slots:
     void steps_data();
     void steps();
     void integerMessageSelectsTheBox();
-    void previousOnFirstSetsTheUpSignIdle();
+    void edgeBoxSetsTheSignIdle_data();
+    void edgeBoxSetsTheSignIdle();
+    void heldEnterStacksNoBoxes_data();
+    void heldEnterStacksNoBoxes();
     void twoQuickTurnsTurnTwice();
     void upClickNotificationDrawsAgain();
 };
@@ -131,19 +135,60 @@ void NavigationTest::integerMessageSelectsTheBox() {
     QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
 }
 
-void NavigationTest::previousOnFirstSetsTheUpSignIdle() {
+void NavigationTest::edgeBoxSetsTheSignIdle_data() {
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("previous on the first spread: Up") << false << "第一页";
+    QTest::newRow("next on the last spread: Next") << true << "最后一页";
+}
+
+void NavigationTest::edgeBoxSetsTheSignIdle() {
+    QFETCH(bool, next);
+    QFETCH(QString, message);
     Viewer v;
     QVERIFY(v.show());
-    CMyButtonUp* up = v.dlg->m_btnUp;
-    up->m_bMouseOut = 0;
-    up->m_bHover = 1;
-    up->m_bPressed = 1;
+    if (next)
+        v.canvas()->m_nCurSpread = v.canvas()->m_nLastSpread;
+    // The sign as the press left it: pressed, under the mouse.
+    auto pressed = [](auto* sign) {
+        sign->m_bMouseOut = 0;
+        sign->m_bHover = 1;
+        sign->m_bPressed = 1;
+    };
+    auto flags = [](const auto* sign) {
+        return QList<int>{sign->m_bMouseOut, sign->m_bHover, sign->m_bPressed};
+    };
+    pressed(v.dlg->m_btnUp);
+    pressed(v.dlg->m_btnNext);
     norvel::test::MessageCatcher catcher;
-    QCOMPARE(v.dlg->OnTurnPage(0, 0), 1);
+    QCOMPARE(v.dlg->OnTurnPage(0, next ? 1 : 0), 1);
     QCOMPARE(catcher.count(), 1);
-    QCOMPARE(up->m_bMouseOut, 1);
-    QCOMPARE(up->m_bHover, 0);
-    QCOMPARE(up->m_bPressed, 0);
+    QCOMPARE(catcher.last().text, message);
+    // Only the sign that was answered goes idle.
+    const QList<int> idle{1, 0, 0}, held{0, 1, 1};
+    QCOMPARE(flags(v.dlg->m_btnNext), next ? idle : held);
+    QCOMPARE(flags(v.dlg->m_btnUp), next ? held : idle);
+}
+
+void NavigationTest::heldEnterStacksNoBoxes_data() {
+    QTest::addColumn<bool>("next");
+    QTest::newRow("第一页") << false;
+    QTest::newRow("最后一页") << true;
+}
+
+void NavigationTest::heldEnterStacksNoBoxes() {
+    QFETCH(bool, next);
+    Viewer v;
+    QVERIFY(v.show());
+    if (next)
+        v.canvas()->m_nCurSpread = v.canvas()->m_nLastSpread;
+    norvel::test::MessageCatcher catcher;
+    // A key held down: turns queue up faster than a box can be dismissed.
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::postEvent(v.dlg.get(), new TurnPageEvent(next ? 1 : 0));
+    QVERIFY(catcher.wait(1));
+    catcher.noneWithin(100);
+    QCOMPARE(catcher.maxOpenAtOnce(), 1);
 }
 
 void NavigationTest::twoQuickTurnsTurnTwice() {
