@@ -16,6 +16,10 @@ void setUpButton(QPushButton* button) {
     button->setMouseTracking(true);
 }
 
+void takeFocusByTabOnly(QPushButton* button) {
+    button->setFocusPolicy(Qt::TabFocus);
+}
+
 void paintPiece(QWidget* button, const QRect& source, int pressed, int hover) {
     const QImage board = loadBitmap(lookBitmap(pressed, hover));
     if (board.isNull())

@@ -16,6 +16,12 @@ namespace norvel::board {
 // whose flags were set back to "outside" counts as an entry again.
 void setUpButton(QPushButton* button);
 
+// For the four signs that do not pass the press on to the standard button
+// (exit, animation, go-to-page, find-it): only Tab gives them the focus, so a
+// press neither takes the focus from the control that has it nor asks for a
+// redraw (a focus change would repaint the sign in its pressed look at once).
+void takeFocusByTabOnly(QPushButton* button);
+
 // Copies `source` of the board bitmap that the flags choose onto the whole
 // button; a button of another size gets the piece stretched smoothly. The
 // bitmap is loaded for this paint only.

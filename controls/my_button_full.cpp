@@ -9,6 +9,7 @@
 
 CMyButtonFull::CMyButtonFull(QWidget* parent) : QPushButton(parent) {
     norvel::board::setUpButton(this);
+    norvel::board::takeFocusByTabOnly(this);
 }
 
 CMyButtonFull::~CMyButtonFull() = default;

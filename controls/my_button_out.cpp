@@ -7,6 +7,7 @@
 
 CMyButtonOut::CMyButtonOut(QWidget* parent) : QPushButton(parent) {
     norvel::board::setUpButton(this);
+    norvel::board::takeFocusByTabOnly(this);
 }
 
 CMyButtonOut::~CMyButtonOut() = default;

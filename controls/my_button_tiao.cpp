@@ -11,6 +11,7 @@
 
 CMyButtonTiao::CMyButtonTiao(QWidget* parent) : QPushButton(parent) {
     norvel::board::setUpButton(this);
+    norvel::board::takeFocusByTabOnly(this);
 }
 
 CMyButtonTiao::~CMyButtonTiao() = default;

@@ -14,6 +14,7 @@
 
 CMyButtonZyz::CMyButtonZyz(QWidget* parent) : QPushButton(parent) {
     norvel::board::setUpButton(this);
+    norvel::board::takeFocusByTabOnly(this);
 }
 
 // The main window goes only when the process ends, so nothing would miss

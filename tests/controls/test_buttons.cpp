@@ -12,6 +12,7 @@
 #include "tests/support/widget_input.h"
 #include "viewer/turn_page_event.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -368,6 +369,48 @@ private slots:
         settle();
         QCOMPARE(*pressed, 0);
         QCOMPARE(look(button), boardPiece(139, rect));
+    }
+
+    void signsThatKeepThePressTakeNoFocus_data() {
+        QTest::addColumn<QString>("sign");
+        QTest::newRow("exit") << "out";
+        QTest::newRow("animation") << "full";
+        QTest::newRow("go to page") << "tiao";
+        QTest::newRow("find it") << "zyz";
+    }
+    void signsThatKeepThePressTakeNoFocus() {
+        QFETCH(QString, sign);
+        Host host;
+        QPushButton holder(&host); // has the focus, as the exit sign at start
+        holder.setGeometry(400, 300, 80, 30);
+        std::unique_ptr<QPushButton> button;
+        if (sign == "out")
+            button = placed<CMyButtonOut>(host);
+        else if (sign == "full")
+            button = placed<CMyButtonFull>(host);
+        else if (sign == "tiao")
+            button = placed<CMyButtonTiao>(host);
+        else
+            button = placed<CMyButtonZyz>(host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        holder.setFocus();
+        QTest::mouseMove(button.get(), middle(button.get()));
+        settle();
+        // Only Tab reaches the sign.
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+        QTest::keyClick(&holder, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button.get());
+        holder.setFocus();
+        settle();
+        if (sign == "full")
+            return; // its press runs the animation dialog
+        PaintCounter counter(button.get());
+        QTest::mousePress(button.get(), Qt::LeftButton, {}, middle(button.get()));
+        QCOMPARE(QApplication::focusWidget(), &holder);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, 0); // the press asks for no redraw
+        QTest::mouseRelease(button.get(), Qt::LeftButton, {}, middle(button.get()));
     }
 
     void exitPressAsksTheWindowToCloseAfterThePress() {
