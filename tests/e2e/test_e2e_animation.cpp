@@ -78,6 +78,8 @@ private:
     // the dialog's window id.
     QString startUnitOne();
     bool packageStored() const;
+    // Waits until the dialog shows the video and the package is playable.
+    bool playsInTheDialog(const QString& dialog) const;
     void endProgram();
 
     QTemporaryDir m_clipDir;
@@ -122,6 +124,12 @@ void TestE2eAnimation::cleanup() {
 bool TestE2eAnimation::packageStored() const {
     const QString path = QDir(m_content->path()).filePath(video::kUnitPackages[0]);
     return norvel::test::readFile(path) == m_stored;
+}
+
+bool TestE2eAnimation::playsInTheDialog(const QString& dialog) const {
+    const QRect area = kVideoArea.translated(m_x->windowGeometry(dialog).topLeft());
+    return pollUntil([&] { return litShare(m_x->grab(), area) > 0.5 && !packageStored(); }, 10000,
+                     100);
 }
 
 QString TestE2eAnimation::startUnitOne() {
@@ -207,13 +215,7 @@ void TestE2eAnimation::fullScreenShowsTheVideoAndEndsByItself() {
 void TestE2eAnimation::escapeInTheDialogAfterPlaying() {
     const QString dialog = startUnitOne();
     QVERIFY2(!dialog.isEmpty(), qPrintable(m_norvel->output()));
-    const QRect geometry = m_x->windowGeometry(dialog);
-    QVERIFY(pollUntil(
-        [&] {
-            return litShare(m_x->grab(), kVideoArea.translated(geometry.topLeft())) > 0.5 &&
-                   !packageStored();
-        },
-        10000, 100));
+    QVERIFY(playsInTheDialog(dialog));
     QTest::qWait(500);
 
     m_x->key(dialog, "Escape");
@@ -238,13 +240,7 @@ void TestE2eAnimation::endOfSessionStoresThePackage() {
     QFETCH(int, signalNumber);
     const QString dialog = startUnitOne();
     QVERIFY2(!dialog.isEmpty(), qPrintable(m_norvel->output()));
-    const QRect geometry = m_x->windowGeometry(dialog);
-    QVERIFY(pollUntil(
-        [&] {
-            return litShare(m_x->grab(), kVideoArea.translated(geometry.topLeft())) > 0.5 &&
-                   !packageStored();
-        },
-        10000, 100));
+    QVERIFY(playsInTheDialog(dialog));
     if (fullScreen) {
         const QPoint centre = kVideoArea.center();
         m_x->xdotool({"mousemove", "--window", dialog, QString::number(centre.x()),

@@ -64,6 +64,18 @@ private:
     int m_fd;
 };
 
+// In a child: every box that opens is printed to standard output and dismissed.
+void printAndDismissBoxes(QTimer& poll) {
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::fputs(box->text().toUtf8().constData(), stdout);
+            std::fflush(stdout);
+            box->accept();
+        }
+    });
+    poll.start(10);
+}
+
 // Another copy of the program on the same folder: a process that holds the
 // package's lock for holdMs, exclusively as its toggle does or shared as its
 // player does. The constructor returns once the lock is held.
@@ -113,14 +125,7 @@ int runStoreChild(int argc, char** argv) {
     const int played = std::atoi(argv[2]);
     const QByteArray missing = argv[3];
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            std::fputs(box->text().toUtf8().constData(), stdout);
-            std::fflush(stdout);
-            box->accept();
-        }
-    });
-    poll.start(10);
+    printAndDismissBoxes(poll);
     if (played > 0)
         norvel::video::SetVideoPackageState(norvel::video::kUnitPackages[played - 1],
                                             VideoPackageState::Playable, nullptr);
@@ -137,14 +142,7 @@ int runChild(int argc, char** argv) {
     if (kind == "nomem")
         norvel::video::setMapFunctionForTest(&mapNoMemory);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            std::fputs(box->text().toUtf8().constData(), stdout);
-            std::fflush(stdout);
-            box->accept();
-        }
-    });
-    poll.start(10);
+    printAndDismissBoxes(poll);
     norvel::video::SetVideoPackageState(argv[3], VideoPackageState::Playable, nullptr);
     return 0; // not reached on a failure
 }
