@@ -80,6 +80,8 @@ private:
     bool packageStored() const;
     // Waits until the dialog shows the video and the package is playable.
     bool playsInTheDialog(const QString& dialog) const;
+    // Double-clicks the video area; true once the full-screen window is up.
+    bool handOver(const QString& dialog) const;
     void endProgram();
 
     QTemporaryDir m_clipDir;
@@ -130,6 +132,14 @@ bool TestE2eAnimation::playsInTheDialog(const QString& dialog) const {
     const QRect area = kVideoArea.translated(m_x->windowGeometry(dialog).topLeft());
     return pollUntil([&] { return litShare(m_x->grab(), area) > 0.5 && !packageStored(); }, 10000,
                      100);
+}
+
+bool TestE2eAnimation::handOver(const QString& dialog) const {
+    const QPoint centre = kVideoArea.center();
+    m_x->xdotool({"mousemove", "--window", dialog, QString::number(centre.x()),
+                  QString::number(centre.y())});
+    m_x->xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    return pollUntil([&] { return !m_x->mappedWindowsSized(kScreen).isEmpty(); }, 5000);
 }
 
 QString TestE2eAnimation::startUnitOne() {
@@ -185,12 +195,7 @@ void TestE2eAnimation::fullScreenShowsTheVideoAndEndsByItself() {
     QTest::qWait(800);
 
     // The double-click hands over to the full-screen window, which shows the video too.
-    const QPoint centre = kVideoArea.center();
-    m_x->xdotool({"mousemove", "--window", dialog, QString::number(centre.x()),
-                  QString::number(centre.y())});
-    m_x->xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    QVERIFY2(pollUntil([&] { return !m_x->mappedWindowsSized(kScreen).isEmpty(); }, 5000),
-             "no full-screen window");
+    QVERIFY2(handOver(dialog), "no full-screen window");
     QVERIFY(m_x->findWindows(kDialogTitle).isEmpty());
     QVERIFY2(pollUntil(
                  [&] {
@@ -242,12 +247,7 @@ void TestE2eAnimation::endOfSessionStoresThePackage() {
     QVERIFY2(!dialog.isEmpty(), qPrintable(m_norvel->output()));
     QVERIFY(playsInTheDialog(dialog));
     if (fullScreen) {
-        const QPoint centre = kVideoArea.center();
-        m_x->xdotool({"mousemove", "--window", dialog, QString::number(centre.x()),
-                      QString::number(centre.y())});
-        m_x->xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        QVERIFY2(pollUntil([&] { return !m_x->mappedWindowsSized(kScreen).isEmpty(); }, 5000),
-                 "no full-screen window");
+        QVERIFY2(handOver(dialog), "no full-screen window");
     }
     QTest::qWait(300);
     QVERIFY(!packageStored());
