@@ -109,8 +109,8 @@ void CNorvelApp::OnEndSession() {
             dialog->OnClose();
     }
     CNorvelDlg* main = CNorvelDlg::mainWindow();
-    if (main != nullptr && main->m_pFullDlg != nullptr && main->m_pFullDlg->isVisible())
-        main->m_pFullDlg->OnClose();
+    if (main != nullptr && main->fullDialog() != nullptr && main->fullDialog()->isVisible())
+        main->fullDialog()->OnClose();
     norvel::video::StoreVideoPackages(nullptr);
     m_guard.release();
     // Every running loop ends, the nested ones (the dialog, a message box)

@@ -3,8 +3,10 @@
 #include "controls/my_button_next.h"
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
+#include "controls/skinned_button.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
+#include "tests/support/widget_input.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/turn_page_event.h"
 
@@ -23,11 +25,11 @@ void runStep(Viewer& v, const QString& step) {
         QCoreApplication::processEvents();
         return;
     }
-    dlg.m_editPage->setText(step.mid(2));
+    dlg.pageEdit()->setText(step.mid(2));
     if (step.startsWith("G:")) {
-        const QPoint centre = dlg.m_btnTiao->rect().center();
-        QTest::mousePress(dlg.m_btnTiao, Qt::LeftButton, {}, centre);
-        QTest::mouseRelease(dlg.m_btnTiao, Qt::LeftButton, {}, centre);
+        const QPoint centre = dlg.buttonTiao()->rect().center();
+        QTest::mousePress(dlg.buttonTiao(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(dlg.buttonTiao(), Qt::LeftButton, {}, centre);
     }
 }
 
@@ -100,8 +102,8 @@ void NavigationTest::steps() {
         runStep(v, step);
     catcher.noneWithin(30);
 
-    QCOMPARE(v.canvas()->m_nCurSpread, spread);
-    QCOMPARE(v.dlg->m_editPage->text(), box);
+    QCOMPARE(v.canvas()->curSpread(), spread);
+    QCOMPARE(v.dlg->pageEdit()->text(), box);
     QStringList shown;
     for (const auto& m : catcher.messages())
         shown << m.text;
@@ -116,16 +118,16 @@ void NavigationTest::integerMessageSelectsTheBox() {
     QVERIFY(v.show());
     CNorvelDlg& dlg = *v.dlg;
     runStep(v, "G:9");
-    QCOMPARE(dlg.m_nPage, 9);
+    QCOMPARE(dlg.page(), 9);
     norvel::test::MessageCatcher catcher;
-    dlg.m_editPage->setText("abc");
+    dlg.pageEdit()->setText("abc");
     QVERIFY(!dlg.UpdateData(true));
     QCOMPARE(catcher.count(), 1);
     QCOMPARE(catcher.last().text, QString("请输入一个整数。"));
     QCOMPARE(catcher.last().icon, QMessageBox::Warning);
-    QCOMPARE(dlg.m_nPage, 9);
-    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.m_editPage));
-    QCOMPARE(dlg.m_editPage->selectedText(), QString("abc"));
+    QCOMPARE(dlg.page(), 9);
+    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.pageEdit()));
+    QCOMPARE(dlg.pageEdit()->selectedText(), QString("abc"));
 
     // The other messages carry no icon.
     runStep(v, "G:2");
@@ -147,27 +149,24 @@ void NavigationTest::edgeBoxSetsTheSignIdle() {
     QFETCH(QString, message);
     Viewer v;
     QVERIFY(v.show());
-    if (next)
-        v.canvas()->m_nCurSpread = v.canvas()->m_nLastSpread;
-    // The sign as the press left it: pressed, under the mouse.
-    auto pressed = [](auto* sign) {
-        sign->m_bMouseOut = 0;
-        sign->m_bHover = 1;
-        sign->m_bPressed = 1;
-    };
-    auto flags = [](const auto* sign) {
-        return QList<int>{sign->m_bMouseOut, sign->m_bHover, sign->m_bPressed};
-    };
-    pressed(v.dlg->m_btnUp);
-    pressed(v.dlg->m_btnNext);
+    if (next) {
+        const int draws = v.canvas()->drawCount();
+        v.canvas()->showSpread(v.canvas()->lastSpread());
+        QVERIFY(v.waitDraw(draws));
+    }
+    CSkinnedButton* sign = next ? static_cast<CSkinnedButton*>(v.dlg->buttonNext())
+                                : static_cast<CSkinnedButton*>(v.dlg->buttonUp());
     norvel::test::MessageCatcher catcher;
-    QCOMPARE(v.dlg->OnTurnPage(0, next ? 1 : 0), 1);
-    QCOMPARE(catcher.count(), 1);
+    // A press on the sign turns past the edge: the box takes the release.
+    QTest::mouseMove(sign, norvel::test::middle(sign));
+    QTest::mousePress(sign, Qt::LeftButton, {}, norvel::test::middle(sign));
+    QCOMPARE(sign->pressedLook(), 1);
+    QVERIFY(catcher.wait(1));
     QCOMPARE(catcher.last().text, message);
-    // Only the sign that was answered goes idle.
-    const QList<int> idle{1, 0, 0}, held{0, 1, 1};
-    QCOMPARE(flags(v.dlg->m_btnNext), next ? idle : held);
-    QCOMPARE(flags(v.dlg->m_btnUp), next ? held : idle);
+    QCOMPARE(sign->mouseOut(), 1);
+    QCOMPARE(sign->hoverLook(), 0);
+    QCOMPARE(sign->pressedLook(), 0);
+    QTest::mouseRelease(sign, Qt::LeftButton, {}, norvel::test::middle(sign));
 }
 
 void NavigationTest::heldEnterStacksNoBoxes_data() {
@@ -180,8 +179,11 @@ void NavigationTest::heldEnterStacksNoBoxes() {
     QFETCH(bool, next);
     Viewer v;
     QVERIFY(v.show());
-    if (next)
-        v.canvas()->m_nCurSpread = v.canvas()->m_nLastSpread;
+    if (next) {
+        const int draws = v.canvas()->drawCount();
+        v.canvas()->showSpread(v.canvas()->lastSpread());
+        QVERIFY(v.waitDraw(draws));
+    }
     norvel::test::MessageCatcher catcher;
     // A key held down: turns queue up faster than a box can be dismissed.
     for (int i = 0; i < 6; ++i)
@@ -196,9 +198,9 @@ void NavigationTest::twoQuickTurnsTurnTwice() {
     QVERIFY(v.show());
     QCoreApplication::postEvent(v.dlg.get(), new TurnPageEvent(1));
     QCoreApplication::postEvent(v.dlg.get(), new TurnPageEvent(1));
-    QCOMPARE(v.canvas()->m_nCurSpread, 1); // posted, not sent
-    QTRY_COMPARE(v.canvas()->m_nCurSpread, 3);
-    QCOMPARE(v.dlg->m_editPage->text(), QString("6"));
+    QCOMPARE(v.canvas()->curSpread(), 1); // posted, not sent
+    QTRY_COMPARE(v.canvas()->curSpread(), 3);
+    QCOMPARE(v.dlg->pageEdit()->text(), QString("6"));
 }
 
 void NavigationTest::upClickNotificationDrawsAgain() {
@@ -206,9 +208,9 @@ void NavigationTest::upClickNotificationDrawsAgain() {
     QVERIFY(v.show());
     QTest::qWait(20);
     const int draws = v.canvas()->drawCount();
-    emit v.dlg->m_btnUp->clicked();
+    emit v.dlg->buttonUp()->clicked();
     QVERIFY(v.waitDraw(draws));
-    QCOMPARE(v.canvas()->m_nCurSpread, 1);
+    QCOMPARE(v.canvas()->curSpread(), 1);
 }
 
 QTEST_MAIN(NavigationTest)
