@@ -57,6 +57,8 @@ private slots:
     void hover();
     void tooltipFollowsAtOnce();
     void tooltipStaysOnThePointersScreen();
+    void tooltipHides_data();
+    void tooltipHides();
     void hoverFrozenWhileQuestionOpen();
     void pointAndReadLoadsPerClickAndDrawReleases();
     void clickOffHotspotsDoesNothing();
@@ -170,6 +172,28 @@ void CanvasTest::tooltipStaysOnThePointersScreen() {
                                                               .arg(tip->height())));
     QVERIFY(tip->geometry().right() < global.x()); // flipped to the pointer's left
     QVERIFY(tip->y() > global.y());                // still below it
+}
+
+void CanvasTest::tooltipHides_data() {
+    QTest::addColumn<bool>("windowHides"); // else the pointer leaves the canvas
+    QTest::newRow("pointer leaves the canvas") << false;
+    QTest::newRow("window hides") << true;
+}
+
+void CanvasTest::tooltipHides() {
+    QFETCH(bool, windowHides);
+    Viewer v;
+    QVERIFY(v.show());
+    sendMove(v.canvas(), kOnFirst);
+    QLabel* tip = v.dlg->toolTip();
+    QVERIFY(tip->isVisible());
+    if (windowHides) {
+        v.dlg->hide();
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(v.canvas(), &leave);
+    }
+    QVERIFY(!tip->isVisible());
 }
 
 void CanvasTest::hoverFrozenWhileQuestionOpen() {
