@@ -1,0 +1,48 @@
+#include "viewer/canvas_tip.h"
+
+#include "viewer/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+CCanvasTip::CCanvasTip(QWidget* owner)
+    : QLabel(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setAutoFillBackground(true);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setMargin(2);
+    setTextFormat(Qt::PlainText);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+CCanvasTip::~CCanvasTip() = default;
+
+void CCanvasTip::showAt(const QString& tip, const QPoint& globalPos) {
+    if (tip.isEmpty()) {
+        hideTip();
+        return;
+    }
+    if (text() != tip) {
+        setText(tip);
+        adjustSize();
+    }
+    // Below the pointer, clear of the cursor's hand, and wholly on the
+    // screen that holds the pointer.
+    QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect(globalPos, size());
+    const auto at = norvel::tipOrigin(globalPos.x(), globalPos.y(), width(), height(), area.x(),
+                                      area.y(), area.width(), area.height());
+    move(at.x, at.y);
+    if (!isVisible())
+        show();
+}
+
+void CCanvasTip::hideTip() {
+    if (isVisible())
+        hide();
+}
