@@ -37,6 +37,17 @@ QColor canvasCentre(const Viewer& v) {
     return norvel::test::shownColourAt(v.canvas(), v.canvas()->rect().center());
 }
 
+// Shows the window at the first spread, or at the last one when `last`.
+bool showAtTheEdge(Viewer& v, bool last) {
+    if (!v.show())
+        return false;
+    if (!last)
+        return true;
+    const int draws = v.canvas()->drawCount();
+    v.canvas()->showSpread(v.canvas()->lastSpread());
+    return v.waitDraw(draws);
+}
+
 } // namespace
 
 class NavigationTest : public QObject {
@@ -148,12 +159,7 @@ void NavigationTest::edgeBoxSetsTheSignIdle() {
     QFETCH(bool, next);
     QFETCH(QString, message);
     Viewer v;
-    QVERIFY(v.show());
-    if (next) {
-        const int draws = v.canvas()->drawCount();
-        v.canvas()->showSpread(v.canvas()->lastSpread());
-        QVERIFY(v.waitDraw(draws));
-    }
+    QVERIFY(showAtTheEdge(v, next));
     CSkinnedButton* sign = next ? static_cast<CSkinnedButton*>(v.dlg->buttonNext())
                                 : static_cast<CSkinnedButton*>(v.dlg->buttonUp());
     norvel::test::MessageCatcher catcher;
@@ -178,12 +184,7 @@ void NavigationTest::heldEnterStacksNoBoxes_data() {
 void NavigationTest::heldEnterStacksNoBoxes() {
     QFETCH(bool, next);
     Viewer v;
-    QVERIFY(v.show());
-    if (next) {
-        const int draws = v.canvas()->drawCount();
-        v.canvas()->showSpread(v.canvas()->lastSpread());
-        QVERIFY(v.waitDraw(draws));
-    }
+    QVERIFY(showAtTheEdge(v, next));
     norvel::test::MessageCatcher catcher;
     // A key held down: turns queue up faster than a box can be dismissed.
     for (int i = 0; i < 6; ++i)
