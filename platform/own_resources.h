@@ -3,7 +3,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
+#include <cstdint>
+#include <span>
 
 namespace norvel {
 
@@ -11,5 +14,11 @@ namespace norvel {
 QString ownResourcePath(const char* type, int id);
 // Loaded afresh at every call; null when missing.
 QImage loadBitmap(int id);
+// Only the rectangle `piece` of the bitmap (clipped to it), loaded afresh at
+// every call: a control that shows a piece of a large picture reads no more.
+QImage loadBitmapPiece(int id, const QRect& piece);
+// The bitmap file `bytes` (or the rectangle `piece` of it when given), as Qt's
+// reader would give it.
+QImage decodeBitmap(std::span<const std::uint8_t> bytes, const QRect* piece = nullptr);
 
 } // namespace norvel
