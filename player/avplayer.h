@@ -20,6 +20,9 @@ struct mpv_event;
 class QObject;
 class QWidget;
 class CVideoSurface;
+namespace norvel {
+struct MpvLibrary;
+}
 
 class avplayer {
 public:
@@ -55,6 +58,7 @@ private:
     std::vector<int> descriptorsAddedByLoad() const;
     void waitUntilFileReleased(int timeoutMs);
 
+    const norvel::MpvLibrary* m_api = nullptr; // null when libmpv cannot be loaded
     mpv_handle* m_mpv = nullptr;
     mpv_render_context* m_render = nullptr;
     QObject* m_sink = nullptr; // receives the wake-ups from mpv's threads, queued

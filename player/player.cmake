@@ -6,6 +6,7 @@ target_sources(norvel_logic PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/play_position.cpp)
 target_sources(norvel_platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/avplayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mpv_library.cpp
     ${CMAKE_CURRENT_LIST_DIR}/video_surface.cpp)
 target_sources(norvel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/set_video_package_state.cpp

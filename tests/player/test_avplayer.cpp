@@ -5,6 +5,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "package_fixtures.h"
 #include "player/avplayer.h"
+#include "player/mpv_library.h"
 #include "player/video_package.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QWidget>
 #include <cmath>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -54,6 +56,7 @@ class TestAvPlayer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void libmpvComesWithTheFirstPlayer(); // first: no player may exist before it
     void nothingOpen();
     void durationRightAfterOpen();
     void playPauseSeek();
@@ -71,6 +74,22 @@ void TestAvPlayer::initTestCase() {
     QVERIFY(m_dir.isValid());
     m_video = m_dir.filePath("clip.mp4");
     QVERIFY(norvel::test::makeTestVideo(m_video));
+}
+
+static bool libmpvInProcess() {
+    void* handle = ::dlopen(norvel::kMpvLibraryName, RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+void TestAvPlayer::libmpvComesWithTheFirstPlayer() {
+    // Start-up does not pay for the video libraries; the first player does.
+    QVERIFY(!libmpvInProcess());
+    avplayer player;
+    QVERIFY(libmpvInProcess());
+    QVERIFY(player.open(QFile::encodeName(m_video).constData(), 0, 0) == 0);
+    player.close();
 }
 
 void TestAvPlayer::nothingOpen() {
