@@ -92,6 +92,16 @@ avplayer::avplayer() {
     setOption(m_api, m_mpv, "keep-open", "yes");
     setOption(m_api, m_mpv, "idle", "yes");
     setOption(m_api, m_mpv, "pause", "yes");
+    // The picture is scaled and converted on the GUI thread while it draws.
+    // The unit videos are small: one decoder thread and one scaler thread
+    // keep up, and spare the wake-ups of a pool; the fast scaler without
+    // dithering costs less than the default one for a difference nobody sees
+    // at this size.
+    setOption(m_api, m_mpv, "vd-lavc-threads", "1");
+    setOption(m_api, m_mpv, "zimg-threads", "1");
+    setOption(m_api, m_mpv, "zimg-fast", "yes");
+    setOption(m_api, m_mpv, "zimg-scaler", "bilinear");
+    setOption(m_api, m_mpv, "zimg-dither", "no");
     if (m_api->initialize(m_mpv) < 0) {
         m_api->terminateDestroy(m_mpv);
         m_mpv = nullptr;
