@@ -59,16 +59,27 @@ bool anyStillHolds(const std::vector<int>& fds, dev_t dev, ino_t ino) {
 
 } // namespace
 
-avplayer::avplayer() {
+avplayer::avplayer() : m_sink(new QObject()) {}
+
+bool avplayer::ensureCore() {
+    if (m_core != Core::NotMade)
+        return m_core == Core::Ready;
+    m_core = makeCore() ? Core::Ready : Core::Failed;
+    return m_core == Core::Ready;
+}
+
+// The library and mpv's threads come with the first file a player opens: the
+// main window makes its full-screen player at start-up, and most sessions
+// never play a video.
+bool avplayer::makeCore() {
     // mpv parses numbers with the C library; Qt set the locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
-    m_sink = new QObject();
     m_api = norvel::mpvLibrary();
     if (m_api == nullptr)
-        return;
+        return false;
     m_mpv = m_api->create();
     if (m_mpv == nullptr)
-        return;
+        return false;
     // The program reads no settings: no configuration files, scripts or key bindings.
     setOption(m_api, m_mpv, "config", "no");
     setOption(m_api, m_mpv, "load-scripts", "no");
@@ -105,7 +116,7 @@ avplayer::avplayer() {
     if (m_api->initialize(m_mpv) < 0) {
         m_api->terminateDestroy(m_mpv);
         m_mpv = nullptr;
-        return;
+        return false;
     }
 
     // The render context has to exist before the first loadfile.
@@ -136,6 +147,7 @@ avplayer::avplayer() {
             },
             this);
     }
+    return true;
 }
 
 avplayer::~avplayer() {
@@ -174,7 +186,7 @@ int avplayer::unsubclasswindow(QWidget* window) {
 }
 
 int avplayer::open(const char* path, int, int) {
-    if (m_mpv == nullptr || m_render == nullptr || path == nullptr)
+    if (path == nullptr || !ensureCore() || m_mpv == nullptr || m_render == nullptr)
         return -1;
     if (m_loaded || m_loading)
         close();
@@ -225,7 +237,7 @@ int avplayer::stop() {
 
 int avplayer::close() {
     if (m_mpv == nullptr)
-        return -1;
+        return m_core == Core::Failed ? -1 : 0; // nothing was ever opened otherwise
     if (m_loaded || m_loading) {
         // A load still under way may have opened the file since open() returned.
         if (m_loading)

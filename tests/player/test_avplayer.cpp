@@ -56,7 +56,7 @@ class TestAvPlayer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void libmpvComesWithTheFirstPlayer(); // first: no player may exist before it
+    void libmpvComesWithTheFirstOpen(); // first: nothing may have opened a file before it
     void nothingOpen();
     void durationRightAfterOpen();
     void playPauseSeek();
@@ -83,13 +83,19 @@ static bool libmpvInProcess() {
     return handle != nullptr;
 }
 
-void TestAvPlayer::libmpvComesWithTheFirstPlayer() {
-    // Start-up does not pay for the video libraries; the first player does.
+void TestAvPlayer::libmpvComesWithTheFirstOpen() {
+    // Start-up makes a player for the full screen and shows no video: the
+    // video libraries come with the first file a player opens.
     QVERIFY(!libmpvInProcess());
     avplayer player;
+    QWidget area;
+    area.resize(64, 48);
+    QCOMPARE(player.subclasswindow(&area, 0), 0);
+    QCOMPARE(player.close(), 0);
+    QVERIFY(!libmpvInProcess());
+    QCOMPARE(player.open(QFile::encodeName(m_video).constData(), 0, 0), 0);
     QVERIFY(libmpvInProcess());
-    QVERIFY(player.open(QFile::encodeName(m_video).constData(), 0, 0) == 0);
-    player.close();
+    QCOMPARE(player.close(), 0);
 }
 
 void TestAvPlayer::nothingOpen() {
