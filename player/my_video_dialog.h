@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 
 class avplayer;
+class CMyDialogFull;
 class CMySliderCtrl;
 class QLabel;
 class QPushButton;
@@ -14,7 +16,10 @@ class QPushButton;
 class CMyVideoDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CMyVideoDialog(QWidget* parent = nullptr);
+    // `mainWindow` is hidden while the dialog runs and shown again by its close
+    // (it is no parent: a hidden parent would hide the dialog with it);
+    // `fullDlg` takes the video over on a double click. Either may be null.
+    explicit CMyVideoDialog(QWidget* mainWindow = nullptr, CMyDialogFull* fullDlg = nullptr);
     ~CMyVideoDialog() override;
 
     // Handlers, called by the controls (and by tests as the messages would be).
@@ -48,5 +53,7 @@ private:
     void startRefresh();
     void stopRefresh();
 
+    QPointer<QWidget> m_pMainWnd;
+    QPointer<CMyDialogFull> m_pFullDlg;
     bool m_bClosed = false;
 };

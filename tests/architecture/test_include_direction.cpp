@@ -234,9 +234,6 @@ void TestIncludeDirection::treeKeepsRule() {
     QVERIFY2(tree.files.size() > 50, "the build lists the layers' files");
     QVERIFY2(tree.widgetHeaders.contains("QWidget"), "the build names Qt's widget headers");
     const auto found = ruleNamed(rule)(tree);
-    QEXPECT_FAIL("controls to windows", "the buttons still act on their owner themselves",
-                 Continue);
-    QEXPECT_FAIL("circles", "the buttons still act on their owner themselves", Continue);
     QVERIFY2(found.empty(), qPrintable(joined(found)));
 }
 

@@ -57,7 +57,7 @@ private slots:
 private:
     bool packagesStored() const;
     void runUnit(CMyVideoDialog& dialog, int unit);
-    CMyDialogFull* full() const { return m_main->m_pFullDlg; }
+    CMyDialogFull* full() const { return m_main->fullDialog(); }
 
     QTemporaryDir m_videoDir;
     QByteArray m_plain;
@@ -107,7 +107,7 @@ void TestVideoDialog::runUnit(CMyVideoDialog& dialog, int unit) {
 
 void TestVideoDialog::idleState() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         QVERIFY(m_main->isHidden());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -145,7 +145,7 @@ void TestVideoDialog::idleState() {
 
 void TestVideoDialog::unitStartsAndRefreshes() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         runUnit(dialog, 1);
@@ -171,7 +171,7 @@ void TestVideoDialog::unitStartsAndRefreshes() {
 
 void TestVideoDialog::playPauseHoldsThePosition() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
         QTest::qWait(1200);
@@ -194,7 +194,7 @@ void TestVideoDialog::playPauseHoldsThePosition() {
 
 void TestVideoDialog::unitRestartsAndSwitches() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
         QTest::qWait(1000);
@@ -214,7 +214,7 @@ void TestVideoDialog::unitRestartsAndSwitches() {
 }
 
 void TestVideoDialog::seekingByScrollCode() {
-    CMyVideoDialog dialog;
+    CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
     dialog.show();
     runUnit(dialog, 1);
     QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton); // paused, so times stay put
@@ -244,7 +244,7 @@ void TestVideoDialog::seekingByScrollCode() {
 
 void TestVideoDialog::doubleClickBeforeAnyUnit() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         MessageCatcher catcher;
@@ -260,7 +260,7 @@ void TestVideoDialog::doubleClickBeforeAnyUnit() {
 }
 
 void TestVideoDialog::enterDoesNothing() {
-    CMyVideoDialog dialog;
+    CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.m_btnUnits[0]->setFocus();
@@ -274,7 +274,7 @@ void TestVideoDialog::enterDoesNothing() {
 
 void TestVideoDialog::escapeClosesLikeTheCloseBox() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         QTimer::singleShot(0, &dialog, [&] {
             runUnit(dialog, 2);
             QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -291,7 +291,7 @@ void TestVideoDialog::escapeClosesLikeTheCloseBox() {
 void TestVideoDialog::handOverToFullScreen() {
     double handedAt = 0;
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         // As the animation button runs it: modally; the hand-over ends the run.
         QTimer::singleShot(0, &dialog, [&] {
             runUnit(dialog, 1);
@@ -329,7 +329,7 @@ void TestVideoDialog::handOverToFullScreen() {
 
     // A second hand-over shows the same window again, opened afresh.
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
         dialog.OnVideoDblClk();
@@ -345,7 +345,7 @@ void TestVideoDialog::handOverToFullScreen() {
 
 void TestVideoDialog::fullScreenEndWatch() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
         dialog.m_pPlayer->seek_to(0.6); // 2.4 s of 4: little is left
@@ -363,7 +363,7 @@ void TestVideoDialog::fullScreenEndWatch() {
 
 void TestVideoDialog::fullScreenEscape() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 4);
         dialog.OnVideoDblClk();
