@@ -11,12 +11,12 @@
 // hotspots and sentence sounds.
 
 #include "content/book.h"
+#include "controls/my_button_next.h"
+#include "controls/my_button_up.h"
 #include "platform/module.h"
 #include "platform/pe_writer.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/widget_input.h"
-#include "controls/my_button_next.h"
-#include "controls/my_button_up.h"
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 #include "viewer/turn_page_event.h"

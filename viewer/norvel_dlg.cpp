@@ -8,6 +8,7 @@
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
 #include "controls/my_button_zyz.h"
+#include "controls/page_box_edit.h"
 #include "platform/message_box.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -54,7 +56,7 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     m_btnNext = new CMyButtonNext(this);
     m_btnOut = new CMyButtonOut(this);
     m_btnFull = new CMyButtonFull(this);
-    m_editPage = new QLineEdit(this);
+    m_editPage = new CPageBoxEdit(this);
     m_btnTiao = new CMyButtonTiao(this);
     m_btnZyz = new CMyButtonZyz(this);
 
@@ -318,13 +320,15 @@ void CNorvelDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CNorvelDlg::paintEvent(QPaintEvent*) {
-    const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
-    if (board.isNull())
+void CNorvelDlg::paintEvent(QPaintEvent* event) {
+    // The window has the board's size: the board is drawn one to one, and
+    // only the piece this paint covers is loaded.
+    const QRect area = event->rect();
+    const QImage piece = norvel::loadBitmapPiece(norvel::res::kBitmapBoard, area);
+    if (piece.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), board);
+    painter.drawImage(area.topLeft(), piece);
 }
 
 void CNorvelDlg::showEvent(QShowEvent* event) {
