@@ -55,8 +55,10 @@ void CSkinnedButton::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), board, m_piece);
 }
 
-// The first entry since the mouse left shows the hover (or pressed) look;
-// further moves inside repaint nothing.
+// The first move over the button since the mouse left shows the hover (or
+// pressed) look; further moves inside repaint nothing. An entry without a move
+// (a message box or dialog closing above a still pointer) shows nothing: the
+// look follows the pointer's moves, and a press's owner may have set it back.
 void CSkinnedButton::mouseOver() {
     if (m_bMouseOut == 1) {
         m_bHover = 1;
@@ -69,11 +71,6 @@ void CSkinnedButton::mouseLeft() {
     m_bMouseOut = 1;
     m_bHover = 0;
     update();
-}
-
-void CSkinnedButton::enterEvent(QEnterEvent* event) {
-    mouseOver();
-    QPushButton::enterEvent(event);
 }
 
 void CSkinnedButton::leaveEvent(QEvent* event) {
