@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -266,12 +267,20 @@ void CNorvelDlg::relayTip(const QPoint& globalPos) {
         hideTip();
         return;
     }
+    // The tip is laid out and repainted only when its text changes; a move
+    // alone moves its window and paints nothing.
     if (m_toolTip->text() != m_strTip) {
         m_toolTip->setText(m_strTip);
-        m_toolTip->adjustSize();
+        m_toolTip->resize(m_toolTip->sizeHint());
     }
-    // Below the pointer, clear of the cursor's hand.
-    m_toolTip->move(globalPos + QPoint(2, 20));
+    // Below the pointer, clear of the cursor's hand. The tip has no frame of
+    // the window manager's, so its native window is placed directly: moving
+    // the widget would first ask the X server for the frame's size.
+    const QPoint at = globalPos + QPoint(2, 20);
+    if (QWindow* window = m_toolTip->windowHandle())
+        window->setPosition(at);
+    else
+        m_toolTip->move(at);
     if (!m_toolTip->isVisible())
         m_toolTip->show();
 }
