@@ -274,13 +274,11 @@ void CNorvelDlg::relayTip(const QPoint& globalPos) {
         m_toolTip->resize(m_toolTip->sizeHint());
     }
     // Below the pointer, clear of the cursor's hand. The tip has no frame of
-    // the window manager's, so its native window is placed directly: moving
-    // the widget would first ask the X server for the frame's size.
-    const QPoint at = globalPos + QPoint(2, 20);
-    if (QWindow* window = m_toolTip->windowHandle())
-        window->setPosition(at);
-    else
-        m_toolTip->move(at);
+    // the window manager's, so its native window (made on first use) is
+    // placed directly: moving the widget would first ask the X server for the
+    // frame's size.
+    m_toolTip->winId();
+    m_toolTip->windowHandle()->setPosition(globalPos + QPoint(2, 20));
     if (!m_toolTip->isVisible())
         m_toolTip->show();
 }

@@ -1,7 +1,8 @@
-// What a page turn repaints on the board, and that the board looks the same
-// for it: a new page number repaints the page box alone (not the main window
-// beneath it), a press on a sign repaints that sign alone, and the page box
-// shows exactly what a plain field over the board showed.
+// What a page turn or a hover repaints, and that the board looks the same for
+// it: a new page number repaints the page box alone (not the main window
+// beneath it), a press on a sign repaints that sign alone, the page box shows
+// exactly what a plain field over the board showed, and the tip follows the
+// pointer without repainting while its text stays.
 
 #include "controls/my_button_next.h"
 #include "controls/my_button_up.h"
@@ -12,6 +13,7 @@
 #include "viewer/turn_page_event.h"
 #include "viewer_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -53,6 +55,7 @@ private slots:
     void turnRepaintsOnlyWhatChanged();
     void pageBoxLooksLikeAFieldOverTheBoard_data();
     void pageBoxLooksLikeAFieldOverTheBoard();
+    void tipFollowsThePointer();
 };
 
 void BoardPaintTest::turnRepaintsOnlyWhatChanged_data() {
@@ -122,6 +125,29 @@ void BoardPaintTest::pageBoxLooksLikeAFieldOverTheBoard() {
     const QImage shown = norvel::test::shownImage(box);
     QVERIFY(!shown.isNull());
     QCOMPARE(shown, norvel::test::shownImage(&plain));
+}
+
+void BoardPaintTest::tipFollowsThePointer() {
+    Viewer v;
+    QVERIFY(v.show());
+    QLabel* tip = v.dlg->toolTip();
+    PaintCounter paints;
+    tip->installEventFilter(&paints);
+    int shownPaints = 0;
+    // Two points over the first hotspot, then one over the second.
+    const QPoint points[] = {{120, 110}, {130, 115}, {250, 180}};
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+        norvel::test::sendMove(v.canvas(), points[i]);
+        norvel::test::settle();
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->geometry().topLeft(), v.canvas()->mapToGlobal(points[i]) + QPoint(2, 20));
+        QCOMPARE(tip->size(), tip->sizeHint());
+        if (i == 0)
+            shownPaints = paints.count(tip);
+        if (i == 1)
+            QCOMPARE(paints.count(tip), shownPaints); // same text: moved, not repainted
+    }
+    QVERIFY(paints.count(tip) > shownPaints); // a new text is painted
 }
 
 QTEST_MAIN(BoardPaintTest)
