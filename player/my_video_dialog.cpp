@@ -213,7 +213,7 @@ void CMyVideoDialog::OnVideoDblClk() {
         full->activateWindow();
         full->startEndWatch();
         const QByteArray path = m_strVideoPath.toLocal8Bit();
-        avplayer* player = full->m_pPlayer;
+        avplayer* player = full->player();
         player->subclasswindow(full, 1);
         player->open(path.constData(), 0, 0);
         player->play(0);

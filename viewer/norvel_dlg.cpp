@@ -29,7 +29,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -95,19 +94,7 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     connect(m_btnTiao, &CSkinnedButton::signPressed, this, &CNorvelDlg::OnGoToPage);
     connect(m_btnZyz, &CSkinnedButton::signPressed, this, &CNorvelDlg::OnFindIt);
 
-    // A tooltip window of our own rather than QToolTip: it changes and hides
-    // at once, without QToolTip's fade-out delay, so it never shows the text of
-    // a hotspot the pointer has left.
-    m_toolTip = new QLabel(this, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
-    m_toolTip->setForegroundRole(QPalette::ToolTipText);
-    m_toolTip->setBackgroundRole(QPalette::ToolTipBase);
-    m_toolTip->setAutoFillBackground(true);
-    m_toolTip->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_toolTip->setMargin(2);
-    m_toolTip->setTextFormat(Qt::PlainText);
-    m_toolTip->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_toolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_toolTip->setFocusPolicy(Qt::NoFocus);
+    m_toolTip = new CCanvasTip(this);
 
     m_pFullDlg = new CMyDialogFull();
 }
@@ -262,32 +249,6 @@ void CNorvelDlg::OnClose() {
     reject();
 }
 
-void CNorvelDlg::relayTip(const QPoint& globalPos) {
-    if (m_strTip.isEmpty()) {
-        hideTip();
-        return;
-    }
-    // The tip is laid out and repainted only when its text changes; a move
-    // alone moves its window and paints nothing.
-    if (m_toolTip->text() != m_strTip) {
-        m_toolTip->setText(m_strTip);
-        m_toolTip->resize(m_toolTip->sizeHint());
-    }
-    // Below the pointer, clear of the cursor's hand. The tip has no frame of
-    // the window manager's, so its native window (made on first use) is
-    // placed directly: moving the widget would first ask the X server for the
-    // frame's size.
-    m_toolTip->winId();
-    m_toolTip->windowHandle()->setPosition(globalPos + QPoint(2, 20));
-    if (!m_toolTip->isVisible())
-        m_toolTip->show();
-}
-
-void CNorvelDlg::hideTip() {
-    if (m_toolTip->isVisible())
-        m_toolTip->hide();
-}
-
 bool CNorvelDlg::event(QEvent* event) {
     if (event->type() == TurnPageEvent::type()) {
         OnTurnPage(0, static_cast<TurnPageEvent*>(event)->lParam());
@@ -304,11 +265,11 @@ bool CNorvelDlg::eventFilter(QObject* watched, QEvent* event) {
             auto* move = static_cast<QMouseEvent*>(event);
             if (const auto tip = m_canvas->OnMouseMove(move->position().toPoint()))
                 m_strTip = *tip;
-            relayTip(move->globalPosition().toPoint());
+            m_toolTip->showAt(m_strTip, move->globalPosition().toPoint());
             return true;
         }
         if (event->type() == QEvent::Leave)
-            hideTip();
+            m_toolTip->hideTip();
         return false;
     }
     if (norvel::isEnterKey(event)) {
@@ -344,7 +305,7 @@ void CNorvelDlg::showEvent(QShowEvent* event) {
 }
 
 void CNorvelDlg::hideEvent(QHideEvent* event) {
-    hideTip();
+    m_toolTip->hideTip();
     QDialog::hideEvent(event);
 }
 

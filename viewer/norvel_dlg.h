@@ -3,12 +3,12 @@
 // the page box and the canvas tooltip. Run modally by start-up; its end ends
 // the program.
 
+#include "viewer/canvas_tip.h"
 #include "viewer/find_it_game.h"
 
 #include <QDialog>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
 class CMyStatic;
 class CMyButtonUp;
@@ -63,7 +63,7 @@ public:
 
     int page() const { return m_nPage; } // the value of the page box
     const QString& tip() const { return m_strTip; }
-    QLabel* toolTip() const { return m_toolTip; }
+    CCanvasTip* toolTip() const { return m_toolTip; }
     CMyDialogFull* fullDialog() const { return m_pFullDlg; }
     CFindItGame& findIt() { return m_findIt; }
     CMyStatic* canvas() const { return m_canvas; }
@@ -85,13 +85,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void relayTip(const QPoint& globalPos);
-    void hideTip();
-
     // Declared before the canvas is made, so it outlives the canvas's use.
     CFindItGame m_findIt;
-    QLabel* m_toolTip = nullptr; // the canvas tooltip: m_strTip at the pointer, hidden when empty
-    QString m_strTip;            // the canvas's tooltip text, as the canvas last gave it
+    CCanvasTip* m_toolTip = nullptr;     // m_strTip at the pointer, hidden when empty
+    QString m_strTip;                    // the canvas's tooltip text, as the canvas last gave it
     CMyDialogFull* m_pFullDlg = nullptr; // hidden full-screen video window, owned
     int m_nPage = 0;                     // value of the page box
 

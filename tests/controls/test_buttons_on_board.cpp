@@ -6,6 +6,7 @@
 #include "controls/my_button_out.h"
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
+#include "platform/own_resources.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
@@ -29,6 +30,25 @@ namespace {
 
 const QString kRangeMessage = QStringLiteral("请输入1到75之间的页码");
 const QString kIntegerMessage = QStringLiteral("请输入一个整数。");
+
+// Whether the sign shows its piece of board `bitmap` (137 normal, 138
+// pressed, 139 hover); on the main window a sign lies on its own piece.
+bool shows(QWidget* sign, int bitmap) {
+    const auto rgb = [](const QImage& image) {
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    return rgb(sign->grab().toImage()) == rgb(norvel::loadBitmap(bitmap).copy(sign->geometry()));
+}
+
+// A sign set back to idle shows the normal look, and the pointer's next visit
+// the hover look.
+void expectIdle(QWidget* sign) {
+    QVERIFY(shows(sign, 137));
+    QTest::mouseMove(sign->window(), QPoint(550, 20));
+    QTest::mouseMove(sign, middle(sign));
+    settle();
+    QVERIFY(shows(sign, 139));
+}
 
 } // namespace
 
@@ -202,6 +222,7 @@ private slots:
         QCOMPARE(m_dlg->buttonFull()->pressedLook(), 0);
         QCOMPARE(m_dlg->buttonFull()->mouseOut(), 1);
         QCOMPARE(m_dlg->buttonFull()->hoverLook(), 0);
+        expectIdle(m_dlg->buttonFull());
         QCOMPARE(clicks, 0);
     }
 
@@ -213,6 +234,7 @@ private slots:
         QCOMPARE(m_dlg->buttonUp()->pressedLook(), 0);
         QCOMPARE(m_dlg->buttonUp()->hoverLook(), 0);
         QCOMPARE(m_dlg->buttonUp()->mouseOut(), 1);
+        expectIdle(m_dlg->buttonUp());
         QCOMPARE(m_dlg->canvas()->curSpread(), 1);
     }
 

@@ -53,6 +53,8 @@ private slots:
     void hover_data();
     void hover();
     void tooltipFollowsAtOnce();
+    void tooltipHides_data();
+    void tooltipHides();
     void hoverFrozenWhileQuestionOpen();
     void pointAndReadLoadsPerClickAndDrawReleases();
     void clickOffHotspotsDoesNothing();
@@ -142,6 +144,28 @@ void CanvasTest::tooltipFollowsAtOnce() {
     sendMove(c, kOnFirst);
     QVERIFY(!tip->isVisible());
     QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
+}
+
+void CanvasTest::tooltipHides_data() {
+    QTest::addColumn<bool>("windowHides"); // else the pointer leaves the canvas
+    QTest::newRow("pointer leaves the canvas") << false;
+    QTest::newRow("window hides") << true;
+}
+
+void CanvasTest::tooltipHides() {
+    QFETCH(bool, windowHides);
+    Viewer v;
+    QVERIFY(v.show());
+    sendMove(v.canvas(), kOnFirst);
+    QLabel* tip = v.dlg->toolTip();
+    QVERIFY(tip->isVisible());
+    if (windowHides) {
+        v.dlg->hide();
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(v.canvas(), &leave);
+    }
+    QVERIFY(!tip->isVisible());
 }
 
 void CanvasTest::hoverFrozenWhileQuestionOpen() {
