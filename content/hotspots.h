@@ -4,18 +4,13 @@
 // same one with the same size and times; any change makes the next call read
 // it afresh, so a book edited while the program runs shows the edit.
 
+#include "content/hotspot_load.h"
 #include "content/hotspot_rect.h"
 
 #include <string>
 #include <vector>
 
 namespace norvel {
-
-enum class HotspotLoad {
-    Read,          // the document loaded; the lists hold what it has for the spread
-    DocumentError, // missing, no regular file, empty, over 16 MB or not well-formed:
-                   // the caller says "err xml"
-};
 
 // Appends the spread's hotspots in N_ order. Texts are UTF-8: in a document
 // that is valid UTF-8 they stay as they are; in any other every text is read

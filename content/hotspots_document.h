@@ -2,7 +2,8 @@
 // The hotspot document parsed once: every spread's hotspots, ready to be
 // handed out at each page turn.
 
-#include "content/hotspots.h"
+#include "content/hotspot_load.h"
+#include "content/hotspot_rect.h"
 
 #include <cstddef>
 #include <string>
