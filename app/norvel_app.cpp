@@ -54,7 +54,7 @@ int CNorvelApp::InitInstance() {
     // The program's life is this function, not a loop of the application's own:
     // a window closing while the main window is hidden must not end it.
     setQuitOnLastWindowClosed(false);
-    setWindowIcon(QIcon(norvel::ownResourcePath("ICON", norvel::res::kIconApp)));
+    setWindowIcon(norvel::loadIcon(norvel::res::kIconApp));
 
     // Where no safe place for the lock exists, the program runs unguarded
     // rather than refusing the pupil altogether.

@@ -2,6 +2,8 @@
 
 #include "platform/bmp_reader.h"
 
+#include <QImageReader>
+#include <QPixmap>
 #include <QResource>
 #include <limits>
 #include <span>
@@ -61,6 +63,13 @@ QImage loadBitmap(int id) {
 
 QImage loadBitmapPiece(int id, const QRect& piece) {
     return readBitmap(id, &piece);
+}
+
+QIcon loadIcon(int id) {
+    QImageReader reader(ownResourcePath("ICON", id), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 } // namespace norvel

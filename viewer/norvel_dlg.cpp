@@ -116,7 +116,7 @@ void CNorvelDlg::OnInitDialog() {
     if (m_bInitDone)
         return;
     m_bInitDone = true;
-    setWindowIcon(QIcon(norvel::ownResourcePath("ICON", norvel::res::kIconApp)));
+    setWindowIcon(norvel::loadIcon(norvel::res::kIconApp));
     m_nPage = 2;
     setWindowTitle(QStringLiteral("Mivora"));
 

@@ -8,6 +8,7 @@
 #include "res/resource_ids.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <limits>
@@ -82,6 +83,7 @@ Q_DECLARE_METATYPE(Crafted)
 class TestBitmapReader : public QObject {
     Q_OBJECT
 private slots:
+    void iconNeedsNoImagePlugin(); // first: nothing may have loaded a plugin before it
     void ownBitmaps_data();
     void ownBitmaps();
     void craftedLayouts_data();
@@ -91,6 +93,20 @@ private slots:
     void refusedLayouts_data();
     void refusedLayouts();
 };
+
+static bool imagePluginLoaded() {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+void TestBitmapReader::iconNeedsNoImagePlugin() {
+    // Start-up reads the icon and the board and splash bitmaps; none of them
+    // may pull in the image format plugins and their libraries.
+    QVERIFY(!norvel::loadIcon(norvel::res::kIconApp).isNull());
+    QVERIFY(!norvel::loadBitmap(norvel::res::kBitmapSplash).isNull());
+    QVERIFY(!norvel::loadBitmap(norvel::res::kBitmapBoard).isNull());
+    QVERIFY(!imagePluginLoaded());
+}
 
 void TestBitmapReader::ownBitmaps_data() {
     QTest::addColumn<int>("id");
@@ -184,5 +200,5 @@ void TestBitmapReader::refusedLayouts() {
     QVERIFY(!norvel::bmp::readLayout(span(bytes)).has_value());
 }
 
-QTEST_GUILESS_MAIN(TestBitmapReader)
+QTEST_MAIN(TestBitmapReader)
 #include "test_bitmap_reader.moc"
