@@ -80,6 +80,9 @@ void BM_LaunchToFirstSpread(benchmark::State& state) {
                 shown = true;
                 break;
             }
+            // A whole-screen grab keeps the X server busy: a pause between
+            // grabs leaves it to the program, at a few milliseconds' grain.
+            QThread::msleep(4);
         }
         const double elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (!shown) {
