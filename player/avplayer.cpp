@@ -1,6 +1,7 @@
 #include "player/avplayer.h"
 
 #include "player/mpv_library.h"
+#include "player/video_package.h"
 #include "player/video_surface.h"
 
 #include <QElapsedTimer>
@@ -59,7 +60,8 @@ bool anyStillHolds(const std::vector<int>& fds, dev_t dev, ino_t ino) {
 
 } // namespace
 
-avplayer::avplayer() : m_sink(new QObject()) {}
+avplayer::avplayer()
+    : m_sink(new QObject()), m_hold(std::make_unique<norvel::video::PackageHold>()) {}
 
 bool avplayer::ensureCore() {
     if (m_core != Core::NotMade)
@@ -195,6 +197,9 @@ int avplayer::open(const char* path, int, int) {
         return -1;
     m_fileDev = st.st_dev;
     m_fileIno = st.st_ino;
+    // Another copy of the program must not store the package under us. Taken
+    // before the descriptors are counted, so the hold is not taken for mpv's.
+    m_hold->take(path);
     // Another player may hold the same package (the hand-over to the full
     // screen): only the descriptors this load adds are this player's.
     m_fdsBeforeLoad = descriptorsOf(m_fileDev, m_fileIno);
@@ -249,6 +254,7 @@ int avplayer::close() {
         m_loading = false;
         waitUntilFileReleased(kCloseTimeoutMs);
     }
+    m_hold->release();
     if (m_surface)
         m_surface->clearFrame();
     return 0;

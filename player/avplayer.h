@@ -23,6 +23,9 @@ class CVideoSurface;
 namespace norvel {
 struct MpvLibrary;
 }
+namespace norvel::video {
+class PackageHold;
+}
 
 class avplayer {
 public:
@@ -76,4 +79,5 @@ private:
     std::vector<int> m_fdsBeforeLoad; // descriptors on the file held elsewhere when the load began
     std::vector<int> m_fileFds;       // the descriptors this player's load opened on it
     std::unique_ptr<std::uint8_t, void (*)(void*)> m_scratch{nullptr, nullptr};
+    std::unique_ptr<norvel::video::PackageHold> m_hold; // a shared lock from open until close
 };

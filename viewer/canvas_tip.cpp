@@ -1,5 +1,9 @@
 #include "viewer/canvas_tip.h"
 
+#include "viewer/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 CCanvasTip::CCanvasTip(QWidget* owner)
@@ -28,12 +32,19 @@ void CCanvasTip::showAt(const QString& tip, const QPoint& globalPos) {
         setText(tip);
         resize(sizeHint());
     }
-    // Below the pointer, clear of the cursor's hand. The tip has no frame of
-    // the window manager's, so its native window (made on first use) is
-    // placed directly: moving the widget would first ask the X server for the
-    // frame's size.
+    // Below the pointer, clear of the cursor's hand, and wholly on the
+    // screen that holds the pointer.
+    QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect(globalPos, size());
+    const auto at = norvel::tipOrigin(globalPos.x(), globalPos.y(), width(), height(), area.x(),
+                                      area.y(), area.width(), area.height());
+    // The tip has no frame of the window manager's, so its native window
+    // (made on first use) is placed directly: moving the widget would first
+    // ask the X server for the frame's size.
     winId();
-    windowHandle()->setPosition(globalPos + QPoint(2, 20));
+    windowHandle()->setPosition(at.x, at.y);
     if (!isVisible())
         show();
 }
