@@ -4,7 +4,9 @@
 
 #include "platform/module.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <cstdint>
 
 namespace norvel {
@@ -14,5 +16,10 @@ namespace norvel {
 // size in device pixels the picture will be shown at: the canvas size unless
 // the board is scaled.
 bool LoadPageImage(QImage& image, HMODULE module, std::uint16_t id, QSize target = {});
+
+// The picture file `bytes` decoded at `target` size (a JPEG straight at the
+// decoder's own scale when one reaches it exactly, anything else by the image
+// readers); null when the bytes do not decode or the picture is far too large.
+QImage decodePagePicture(QByteArray bytes, QSize target);
 
 } // namespace norvel
