@@ -19,8 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them: the media player library
-# (opened by name when the first player is made), the fonts the board and the page box
-# use (Arial is met by Liberation) and Qt's own translations.
+# (opened by name when the first player is made), the fonts the board and the
+# page box use (Arial is met by Liberation) and Qt's own translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libmpv2, fonts-wqy-microhei, fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
