@@ -22,8 +22,8 @@ void separate(std::vector<HotspotRect>& rects) {
                 continue;
             const int overlapX = std::min(a.right, b.right) - std::max(a.left, b.left);
             const int overlapY = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-            HotspotRect& first = overlapY <= overlapX ? (a.top <= b.top ? a : b)
-                                                      : (a.left <= b.left ? a : b);
+            HotspotRect& first =
+                overlapY <= overlapX ? (a.top <= b.top ? a : b) : (a.left <= b.left ? a : b);
             HotspotRect& second = &first == &a ? b : a;
             if (overlapY <= overlapX) {
                 const int cut = std::max(first.top, second.top) + overlapY / 2;
@@ -42,12 +42,11 @@ std::vector<HotspotRect> layoutHotspots(const std::vector<PixelBox>& boxes) {
     std::vector<HotspotRect> rects;
     rects.reserve(boxes.size());
     for (const PixelBox& b : boxes) {
-        const double pad = std::max(2.0, kPaddingShare * b.height());
         HotspotRect r;
-        r.left = static_cast<int>(std::floor((b.left - pad) / 2.0));
-        r.top = static_cast<int>(std::floor((b.top - pad) / 2.0));
-        r.right = static_cast<int>(std::ceil((b.right + pad) / 2.0));
-        r.bottom = static_cast<int>(std::ceil((b.bottom + pad) / 2.0));
+        r.left = static_cast<int>(std::floor((b.left - kSidePadding) / 2.0));
+        r.top = static_cast<int>(std::floor(b.top / 2.0));
+        r.right = static_cast<int>(std::ceil((b.right + kSidePadding) / 2.0));
+        r.bottom = static_cast<int>(std::ceil(b.bottom / 2.0));
         r.left = std::clamp(r.left, 0, book::kCanvasWidth);
         r.right = std::clamp(r.right, 0, book::kCanvasWidth);
         r.top = std::clamp(r.top, 0, book::kCanvasHeight);

@@ -1,8 +1,8 @@
 #pragma once
 // Places the sentences found on a spread picture as hotspots on the canvas:
-// half the picture's scale, padded a little so that a pupil's finger does not
-// have to hit the ink, inside the canvas, and never overlapping, because the
-// viewer answers a click with the first rectangle that holds it.
+// half the picture's scale, the line box of the print padded a little so that
+// a pupil's finger does not have to hit the ink, inside the canvas, and never overlapping, because
+// the viewer answers a click with the first rectangle that holds it.
 
 #include "content/hotspot_rect.h"
 #include "tools/bookmake/ocr_word.h"
@@ -11,8 +11,10 @@
 
 namespace norvel::bookmake {
 
-// Padding on each side, as a share of the box's own height.
-inline constexpr double kPaddingShare = 0.1;
+// Padding left and right in picture pixels, past the ink of the first and
+// last letters. The boxes are line boxes already, with the print's own room
+// above and below, and are not padded there.
+inline constexpr double kSidePadding = 4.0;
 
 // `boxes` in spread-picture pixels (twice the canvas); the result has one
 // rectangle per box, in the same order, none empty unless its box lies outside.

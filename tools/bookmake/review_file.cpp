@@ -117,8 +117,7 @@ std::optional<SpreadHotspots> parseReviewFile(const std::string& text, int sprea
             return fault("want NUMBER LEFT TOP RIGHT BOTTOM TEXT");
         const HotspotRect rect{values[0], values[1], values[2], values[3]};
         if (rect.left < 0 || rect.top < 0 || rect.right > book::kCanvasWidth ||
-            rect.bottom > book::kCanvasHeight || rect.left >= rect.right ||
-            rect.top >= rect.bottom)
+            rect.bottom > book::kCanvasHeight || rect.left >= rect.right || rect.top >= rect.bottom)
             return fault("rectangle is empty or not inside " + std::to_string(book::kCanvasWidth) +
                          " x " + std::to_string(book::kCanvasHeight));
         for (std::size_t k = 0; k < current->size(); ++k)

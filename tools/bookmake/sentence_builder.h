@@ -2,7 +2,7 @@
 // Turns recognised words into the sentences a pupil points at: the words are
 // read line by line, a sentence ends at . ! ? (or their Chinese forms) and may
 // run over several lines of one paragraph, and what is not text is dropped:
-// uncertain words, lone symbols and bullets, page numbers, and the number or
+// doubtful sentences, lone symbols and bullets, page numbers, and the number or
 // letter badges set apart beside a sentence.
 
 #include "tools/bookmake/ocr_word.h"
@@ -17,9 +17,9 @@ struct FoundSentence {
     PixelBox box;     // the words' extent, each line's full height
 };
 
-// Words below this confidence are not trusted to be text at all.
-inline constexpr float kMinWordConfidence = 45.0f;
-// A sentence whose words are on average less sure than this is a picture read as text.
+// A sentence whose median word confidence is below this is a picture read as
+// text. Single words are not judged: one dropped from the middle of a line
+// would break its sentence in two.
 inline constexpr float kMinSentenceConfidence = 70.0f;
 
 // `words` in the recogniser's reading order.
