@@ -33,9 +33,10 @@ private slots:
         QVERIFY(synthesize("", "eng").samples.empty());
     }
 
-    // Each call is served whole, however the calls interleave: every thread
-    // gets exactly the reading a lone call gets.
-    void callsFromManyThreadsDoNotMix() {
+    // A reading depends on its text alone: not on what was read before it nor
+    // on calls from other threads at the same time (the make command needs the
+    // same bytes on a rerun, and reads spreads in parallel).
+    void readingsDependOnTheTextAlone() {
         const std::vector<std::string> texts = {"One, two, three.", "我喜欢读书。",
                                                 "Good morning, Miss Li."};
         const std::vector<std::string> langs = {"eng", "chi_sim+eng", "eng"};
