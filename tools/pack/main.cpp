@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,11 +64,17 @@ int main(int argc, char** argv) {
     // needs a GUI application; it draws off screen, with no display.
     std::unique_ptr<QCoreApplication> app;
     if (args[0] == "make") {
+        // The spreads are read in parallel already: Tesseract's own OpenMP
+        // threads, one set per spread, would only compete for the cores. The
+        // OpenMP runtime reads its limit when it loads, before main, so the
+        // tool starts itself once more with the limit set.
+        if (!std::getenv("OMP_THREAD_LIMIT")) {
+            ::setenv("OMP_THREAD_LIMIT", "1", 1);
+            ::execv("/proc/self/exe", argv);
+            // Carrying on without the limit is slower, not wrong.
+        }
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The spreads are read in parallel already; Tesseract's own threads would only compete.
-        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
-            qputenv("OMP_THREAD_LIMIT", "1");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
