@@ -138,8 +138,8 @@ void TestMakeRules::wordsBecomeSentences_data() {
         << L{{0, 100, 100, {"I", "have", "3", "apples."}}} << QStringList{"I have 3 apples."};
     QTest::newRow("bullets and lone symbols")
         << L{{0, 40, 100, {"•", "200:I", "can", "*", "run."}}} << QStringList{"I can run."};
-    QTest::newRow("a page number") << L{{0, 100, 100, {"Look."}}, {1, 430, 1050, {"12"}}}
-                                   << QStringList{"Look."};
+    QTest::newRow("a page number")
+        << L{{0, 100, 100, {"Look."}}, {1, 430, 1050, {"12"}}} << QStringList{"Look."};
     QTest::newRow("a page number between dashes")
         << L{{0, 100, 100, {"Look."}}, {1, 400, 1050, {"-", "12", "-"}}} << QStringList{"Look."};
     QTest::newRow("a picture read as doubtful text")
@@ -220,9 +220,9 @@ void TestMakeRules::hotspotsNeverOverlap() {
 }
 
 void TestMakeRules::sentencesFileRoundTrip() {
-    const SpreadHotspots hotspots = {{1, {{{10, 20, 300, 45}, "I am Tom."},
-                                          {{10, 60, 300, 85}, "Say \"hi\" & <smile>!"}}},
-                                     {3, {{{500, 20, 890, 45}, "我是学生。"}}}};
+    const SpreadHotspots hotspots = {
+        {1, {{{10, 20, 300, 45}, "I am Tom."}, {{10, 60, 300, 85}, "Say \"hi\" & <smile>!"}}},
+        {3, {{{500, 20, 890, 45}, "我是学生。"}}}};
     const std::string text = writeReviewFile(hotspots, 4);
     std::string error;
     auto back = parseReviewFile(text, 37, error);
@@ -254,7 +254,8 @@ void TestMakeRules::sentencesFileRoundTrip() {
 void TestMakeRules::sentencesFileFaults_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("says");
-    QTest::newRow("hotspot before a spread") << QByteArray("0 1 1 5 5 Hi.\n") << "line 1: a hotspot";
+    QTest::newRow("hotspot before a spread")
+        << QByteArray("0 1 1 5 5 Hi.\n") << "line 1: a hotspot";
     QTest::newRow("spread out of the book") << QByteArray("spread 38\n") << "line 1: no spread 38";
     QTest::newRow("spread twice") << QByteArray("spread 2\n\nspread 2\n") << "line 3: spread 2";
     QTest::newRow("bad spread line") << QByteArray("spread two\n") << "want \"spread N\"";

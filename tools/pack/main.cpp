@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,6 +21,13 @@
 namespace {
 
 using namespace norvel::pack;
+
+// The tool reports in its own words, one line per fault; what Qt and its
+// image plugins say on the way (a corrupt JPEG's warnings) is not for the teacher.
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "norvel-pack: %s\n", qPrintable(message));
+}
 
 int dispatch(const std::vector<std::string>& args) {
     const std::string& command = args[0];
@@ -62,6 +70,7 @@ int main(int argc, char** argv) {
     // The image readers (JPEG among them) are plugins, found through the
     // application object. Only make draws text (the review pictures), which
     // needs a GUI application; it draws off screen, with no display.
+    qInstallMessageHandler(quiet);
     std::unique_ptr<QCoreApplication> app;
     if (args[0] == "make") {
         // The spreads are read in parallel already: Tesseract's own OpenMP
