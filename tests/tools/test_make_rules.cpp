@@ -66,7 +66,10 @@ std::vector<std::uint8_t> wave(std::uint16_t tag, std::uint16_t channels, std::u
         for (int i = 0; i < n; ++i)
             w.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    auto tag4 = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+    auto tag4 = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            w.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     tag4("RIFF");
     put(0, 4);
     tag4("WAVE");
