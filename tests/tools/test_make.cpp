@@ -19,20 +19,35 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using norvel::test::drawFixturePage;
 using norvel::test::PageKind;
-using norvel::test::runTool;
 using norvel::test::ToolResult;
 
 namespace {
 
 const QString kPack = QStringLiteral(NORVEL_BINARY_DIR "/norvel-pack");
 
-ToolResult pack(const QStringList& args) {
-    return runTool(kPack, args);
+// A whole make may take minutes on a loaded machine or a sanitized build; the
+// shared runner's minute is for the quick commands.
+ToolResult pack(const QStringList& args, const QString& workDir = {}) {
+    QProcess process;
+    process.setProgram(kPack);
+    process.setArguments(args);
+    if (!workDir.isEmpty())
+        process.setWorkingDirectory(workDir);
+    process.start();
+    ToolResult result;
+    if (!process.waitForStarted(10000) || !process.waitForFinished(280000))
+        return result;
+    result.ran = process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
 }
 
 QByteArray readAll(const QString& path) {
@@ -354,7 +369,7 @@ void TestMake::badMaterialIsRefused() {
     QVERIFY(writeFile(dir.filePath("notes.txt"), "Page two: the cat"));
     QVERIFY(writeFile(dir.filePath("broken.pdf"), "%PDF-1.4\nnothing else"));
     QVERIFY(writeFile(dir.filePath("texts.txt"), "spread 1\n0 1 2 3\n"));
-    const ToolResult r = runTool(kPack, QStringList{"make", "out/BK"} + args, dir.path());
+    const ToolResult r = pack(QStringList{"make", "out/BK"} + args, dir.path());
     QVERIFY(r.ran);
     QVERIFY(r.exitCode != 0);
     QVERIFY2(r.out.isEmpty(), r.out.constData());
