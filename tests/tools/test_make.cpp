@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,22 +31,9 @@ namespace {
 const QString kPack = QStringLiteral(NORVEL_BINARY_DIR "/norvel-pack");
 
 // A whole make may take minutes on a loaded machine or a sanitized build; the
-// shared runner's minute is for the quick commands.
+// quick commands get the shared runner's minute.
 ToolResult pack(const QStringList& args, const QString& workDir = {}) {
-    QProcess process;
-    process.setProgram(kPack);
-    process.setArguments(args);
-    if (!workDir.isEmpty())
-        process.setWorkingDirectory(workDir);
-    process.start();
-    ToolResult result;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(280000))
-        return result;
-    result.ran = process.exitStatus() == QProcess::NormalExit;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return norvel::test::runTool(kPack, args, workDir, 280000);
 }
 
 QByteArray readAll(const QString& path) {
