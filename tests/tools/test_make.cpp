@@ -339,7 +339,7 @@ void TestMake::badMaterialIsRefused_data() {
     QStringList many{"--pages"};
     for (int i = 0; i < 75; ++i)
         many << "page.png";
-    QTest::newRow("more pages than the book has") << many << "75 pages";
+    QTest::newRow("more pages than the book has") << many << "more than 74 pages";
     QTest::newRow("no pages") << QStringList{"--pages"} << "no pages";
     QTest::newRow("unknown language")
         << QStringList{"--pages", "page.png", "--lang", "fra"} << "unknown language \"fra\"";
