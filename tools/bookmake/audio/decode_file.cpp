@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace norvel::bookaudio {
@@ -64,7 +65,9 @@ public:
             float sum = 0;
             for (int c = 0; c < channels; ++c)
                 sum += buffer_[static_cast<std::size_t>(i) * channels + c];
-            out.samples.push_back(std::clamp(sum / static_cast<float>(channels), -1.0f, 1.0f));
+            const float mixed = sum / static_cast<float>(channels);
+            // A float file may hold anything; what is not a number is quiet.
+            out.samples.push_back(std::isfinite(mixed) ? std::clamp(mixed, -1.0f, 1.0f) : 0.0f);
         }
         return true;
     }
