@@ -13,9 +13,9 @@ using bookaudio::Pcm;
 bookaudio::Pcm speak(const std::string& text, const Reader& reader) {
     QTemporaryDir dir;
     const QString wav = dir.filePath("reading.wav");
-    const auto result = runTool("espeak-ng", {"-v", reader.voice, "-s",
-                                              QString::number(reader.wordsPerMinute), "-w", wav,
-                                              QString::fromStdString(text)});
+    const auto result =
+        runTool("espeak-ng", {"-v", reader.voice, "-s", QString::number(reader.wordsPerMinute),
+                              "-w", wav, QString::fromStdString(text)});
     if (!result.ran || result.exitCode != 0)
         return {};
     return bookaudio::decodeFile(wav.toStdString()).value_or(Pcm{});

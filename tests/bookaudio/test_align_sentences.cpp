@@ -27,9 +27,10 @@ const std::vector<std::string> family = {
     "I have a little brother, and he is three.", "We love each other."};
 const std::vector<std::string> rainbow = {
     "Look at the rainbow!", "It is red, orange, yellow, green, blue and purple.", "How beautiful!"};
-const std::vector<std::string> classroom = {
-    "Good morning!",   "Good morning, Miss Li.", "Sit down, please.",   "Thank you.",
-    "Open your books.", "Let's read.",           "Listen and repeat.", "Well done!"};
+const std::vector<std::string> classroom = {"Good morning!",      "Good morning, Miss Li.",
+                                            "Sit down, please.",  "Thank you.",
+                                            "Open your books.",   "Let's read.",
+                                            "Listen and repeat.", "Well done!"};
 const std::vector<std::string> mixed = {"Hello! 你好！", "This is a cat. 这是一只猫。",
                                         "I like it. 我喜欢它。"};
 
@@ -50,10 +51,9 @@ private slots:
         QTest::addColumn<unsigned>("seed");
         QTest::newRow("greeting, slow woman") << greeting << "eng" << Reader{"en+f3", 140} << 1u;
         QTest::newRow("family, fast man") << family << "eng" << Reader{"en-us+m3", 210} << 2u;
-        QTest::newRow("rainbow, slow British") << rainbow << "eng"
-                                               << Reader{"en-gb-x-rp+f2", 120} << 3u;
-        QTest::newRow("classroom, eight short") << classroom << "eng" << Reader{"en+m7", 165}
-                                                << 4u;
+        QTest::newRow("rainbow, slow British")
+            << rainbow << "eng" << Reader{"en-gb-x-rp+f2", 120} << 3u;
+        QTest::newRow("classroom, eight short") << classroom << "eng" << Reader{"en+m7", 165} << 4u;
         QTest::newRow("family, much faster") << family << "eng" << Reader{"en+f4", 260} << 5u;
         QTest::newRow("mixed Chinese and English")
             << mixed << "chi_sim+eng" << Reader{"cmn+f3", 150} << 6u;
@@ -104,8 +104,8 @@ private slots:
         QTest::addColumn<AlignProblem>("problem");
         const int rate = 22050;
         QTest::newRow("no samples") << Pcm{rate, {}} << greeting << AlignProblem::Silent;
-        QTest::newRow("digital silence") << Pcm{rate, std::vector<float>(5 * rate, 0.0f)}
-                                         << greeting << AlignProblem::Silent;
+        QTest::newRow("digital silence")
+            << Pcm{rate, std::vector<float>(5 * rate, 0.0f)} << greeting << AlignProblem::Silent;
         Pcm hiss{rate, std::vector<float>(5 * rate, 0.0f)};
         norvel::test::addNoise(hiss, 0.05, 7);
         QTest::newRow("room noise alone") << hiss << greeting << AlignProblem::Silent;
@@ -116,8 +116,7 @@ private slots:
             s *= 0.001f; // some 60 dB down: the level was never turned up
         QTest::newRow("far too quiet") << whisper << greeting << AlignProblem::Silent;
         const auto firstOnly = norvel::test::readPage({family.front()}, reader, 9).pcm;
-        QTest::newRow("one sentence of five")
-            << firstOnly << family << AlignProblem::TooShort;
+        QTest::newRow("one sentence of five") << firstOnly << family << AlignProblem::TooShort;
         QTest::newRow("no rate") << Pcm{0, firstOnly.samples} << family << AlignProblem::Failed;
     }
 

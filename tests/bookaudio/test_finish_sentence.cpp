@@ -167,12 +167,12 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()), 4), "RIFF");
         QCOMPARE(u32(4), 36 + 16);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()) + 8, 8), "WAVEfmt ");
-        QCOMPARE(u16(20), 1);        // PCM
-        QCOMPARE(u16(22), 1);        // mono
-        QCOMPARE(u32(24), 16000);    // rate
-        QCOMPARE(u32(28), 32000);    // bytes per second
-        QCOMPARE(u16(34), 16);       // bits
-        QCOMPARE(u32(40), 16);       // data bytes
+        QCOMPARE(u16(20), 1);     // PCM
+        QCOMPARE(u16(22), 1);     // mono
+        QCOMPARE(u32(24), 16000); // rate
+        QCOMPARE(u32(28), 32000); // bytes per second
+        QCOMPARE(u16(34), 16);    // bits
+        QCOMPARE(u32(40), 16);    // data bytes
 
         QTemporaryDir dir;
         const std::string path = dir.filePath("clip.wav").toStdString();

@@ -8,6 +8,7 @@
 #include "boundary_snap.h"
 #include "dtw.h"
 #include "mfcc.h"
+#include "rate_limits.h"
 #include "speech_activity.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
                                                    const std::string& lang, AlignProblem* problem) {
     if (problem)
         *problem = AlignProblem::None;
-    if (recording.rate <= 0)
+    if (!usableRate(recording.rate))
         return refuse(problem, AlignProblem::Failed);
     if (sentences.empty())
         return std::vector<Segment>{};
