@@ -28,10 +28,11 @@ struct PageRecording {
 
 // The sentences read one after another with a pause drawn from
 // [minPause, maxPause] before each (seeded), half a second of room before and
-// after, and white noise `noiseBelow` dB under the speech's RMS.
+// after, and white noise `noiseBelow` dB under the speech's RMS. With
+// `commaPause`, each clause is read apart with that pause at its comma.
 PageRecording readPage(const std::vector<std::string>& sentences, const Reader& reader,
                        unsigned seed, double minPause = 0.3, double maxPause = 1.0,
-                       double noiseBelow = 30);
+                       double noiseBelow = 30, double commaPause = 0);
 
 // Gaussian white noise of the given RMS (seeded) added to `pcm`.
 void addNoise(bookaudio::Pcm& pcm, double rms, unsigned seed);

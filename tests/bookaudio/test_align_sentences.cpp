@@ -49,14 +49,25 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<Reader>("reader");
         QTest::addColumn<unsigned>("seed");
-        QTest::newRow("greeting, slow woman") << greeting << "eng" << Reader{"en+f3", 140} << 1u;
-        QTest::newRow("family, fast man") << family << "eng" << Reader{"en-us+m3", 210} << 2u;
+        QTest::addColumn<double>("commaPause");
+        QTest::newRow("greeting, slow woman")
+            << greeting << "eng" << Reader{"en+f3", 140} << 1u << 0.0;
+        QTest::newRow("family, fast man")
+            << family << "eng" << Reader{"en-us+m3", 210} << 2u << 0.0;
         QTest::newRow("rainbow, slow British")
-            << rainbow << "eng" << Reader{"en-gb-x-rp+f2", 120} << 3u;
-        QTest::newRow("classroom, eight short") << classroom << "eng" << Reader{"en+m7", 165} << 4u;
-        QTest::newRow("family, much faster") << family << "eng" << Reader{"en+f4", 260} << 5u;
+            << rainbow << "eng" << Reader{"en-gb-x-rp+f2", 120} << 3u << 0.0;
+        QTest::newRow("classroom, eight short")
+            << classroom << "eng" << Reader{"en+m7", 165} << 4u << 0.0;
+        QTest::newRow("family, much faster")
+            << family << "eng" << Reader{"en+f4", 260} << 5u << 0.0;
         QTest::newRow("mixed Chinese and English")
-            << mixed << "chi_sim+eng" << Reader{"cmn+f3", 150} << 6u;
+            << mixed << "chi_sim+eng" << Reader{"cmn+f3", 150} << 6u << 0.0;
+        // Pauses inside sentences as long as those between them: only the
+        // alignment can tell which pause ends a sentence.
+        QTest::newRow("rainbow, a breath at every comma")
+            << rainbow << "eng" << Reader{"en+f2", 150} << 7u << 0.4;
+        QTest::newRow("classroom, a breath at every comma")
+            << classroom << "eng" << Reader{"en-us+f3", 140} << 8u << 0.4;
     }
 
     // Every sentence's start and end are boundaries; at least 95% of them land
@@ -66,7 +77,8 @@ private slots:
         QFETCH(QString, lang);
         QFETCH(Reader, reader);
         QFETCH(unsigned, seed);
-        const auto page = norvel::test::readPage(sentences, reader, seed);
+        QFETCH(double, commaPause);
+        const auto page = norvel::test::readPage(sentences, reader, seed, 0.3, 1.0, 30, commaPause);
         QVERIFY2(!page.truth.empty(), "espeak-ng made no recording");
 
         AlignProblem problem = AlignProblem::Failed;
