@@ -55,9 +55,14 @@ PageRecording readPage(const std::vector<std::string>& sentences, const Reader& 
             from = comma + 2;
         }
         clauses.push_back(sentences[k].substr(from));
+        Reader now = reader;
+        if (reader.lastWordsPerMinute > 0 && sentences.size() > 1)
+            now.wordsPerMinute += static_cast<int>(
+                (reader.lastWordsPerMinute - reader.wordsPerMinute) * static_cast<double>(k) /
+                static_cast<double>(sentences.size() - 1));
         std::vector<float> sentence;
         for (const auto& clause : clauses) {
-            const Pcm spoken = speak(clause, reader);
+            const Pcm spoken = speak(clause, now);
             if (spoken.samples.empty())
                 return {};
             page.pcm.rate = spoken.rate;

@@ -14,8 +14,9 @@
 namespace norvel::test {
 
 struct Reader {
-    QString voice;      // an espeak-ng voice, e.g. "en+f3"
-    int wordsPerMinute; // espeak-ng's -s
+    QString voice;              // an espeak-ng voice, e.g. "en+f3"
+    int wordsPerMinute;         // espeak-ng's -s
+    int lastWordsPerMinute = 0; // the pace of the page's last sentence, if it drifts
 };
 
 // The espeak-ng program reading `text`; an empty Pcm when it cannot run.

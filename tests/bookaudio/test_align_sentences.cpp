@@ -68,6 +68,10 @@ private slots:
             << rainbow << "eng" << Reader{"en+f2", 150} << 7u << 0.4;
         QTest::newRow("classroom, a breath at every comma")
             << classroom << "eng" << Reader{"en-us+f3", 140} << 8u << 0.4;
+        QTest::newRow("classroom, racing then slowing, breaths at commas")
+            << classroom << "eng" << Reader{"en+m3", 280, 100} << 9u << 0.4;
+        QTest::newRow("family, slowing, breaths at commas")
+            << family << "eng" << Reader{"en+f3", 240, 110} << 10u << 0.5;
     }
 
     // Every sentence's start and end are boundaries; at least 95% of them land
