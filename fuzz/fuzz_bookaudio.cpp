@@ -4,29 +4,13 @@
 
 #include "book_audio.h"
 #include "dtw.h"
+#include "fuzz/input_file.h"
 #include "mfcc.h"
 #include "speech_activity.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 namespace {
-
-const std::string& recordingPath() {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz_bookaudio_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        std::atexit([] { std::remove(recordingPath().c_str()); });
-        return std::string(name);
-    }();
-    return path;
-}
 
 void finishAll(const norvel::bookaudio::Pcm& pcm) {
     using namespace norvel::bookaudio;
@@ -43,13 +27,7 @@ void finishAll(const norvel::bookaudio::Pcm& pcm) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = recordingPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size > 0)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    const std::string& path = norvel::fuzz::writeInputFile(data, size);
     if (const auto pcm = norvel::bookaudio::decodeFile(path); pcm && pcm->samples.size() < 200000)
         finishAll(*pcm);
 
