@@ -28,6 +28,15 @@ double rms(const std::vector<float>& samples) {
     return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
+std::pair<std::size_t, std::size_t> speechBetweenSilences(const std::vector<float>& samples) {
+    std::size_t first = 0, last = samples.size();
+    while (first < last && std::abs(samples[first]) < 1e-3f)
+        ++first;
+    while (last > first && std::abs(samples[last - 1]) < 1e-3f)
+        --last;
+    return {first, last};
+}
+
 void addNoise(Pcm& pcm, double level, unsigned seed) {
     std::mt19937 random(seed);
     std::normal_distribution<float> gauss(0.0f, static_cast<float>(level));
@@ -66,13 +75,7 @@ PageRecording readPage(const std::vector<std::string>& sentences, const Reader& 
             if (spoken.samples.empty())
                 return {};
             page.pcm.rate = spoken.rate;
-            // The program's own lead-in and tail are digital silence: its speech
-            // is what lies between the first and the last sample that is not.
-            std::size_t first = 0, last = spoken.samples.size();
-            while (first < last && std::abs(spoken.samples[first]) < 1e-3f)
-                ++first;
-            while (last > first && std::abs(spoken.samples[last - 1]) < 1e-3f)
-                --last;
+            const auto [first, last] = speechBetweenSilences(spoken.samples);
             if (!sentence.empty())
                 sentence.resize(sentence.size() +
                                 static_cast<std::size_t>(commaPause * spoken.rate));

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norvel::test {
@@ -39,5 +40,9 @@ PageRecording readPage(const std::vector<std::string>& sentences, const Reader& 
 void addNoise(bookaudio::Pcm& pcm, double rms, unsigned seed);
 
 double rms(const std::vector<float>& samples);
+
+// espeak-ng's lead-in and tail are digital silence: its speech is what lies
+// between the first and the last sample that is not. [first, last) as indices.
+std::pair<std::size_t, std::size_t> speechBetweenSilences(const std::vector<float>& samples);
 
 } // namespace norvel::test
