@@ -9,7 +9,7 @@
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
-#include "tools/bookmake/audio/book_audio.h"
+#include "book_audio.h"
 #include "tools/bookmake/review_file.h"
 #include "tools/bookmake/wave_format.h"
 

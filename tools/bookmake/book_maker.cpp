@@ -14,7 +14,7 @@
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/video_store.h"
 #include "tools/bookmake/wave_format.h"
-#include "tools/pack/pack_io.h"
+#include "tools/bookmake/pack_io.h"
 
 #include <QBuffer>
 
