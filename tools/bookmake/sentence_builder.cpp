@@ -19,6 +19,8 @@ constexpr double kApartGap = 1.2;
 // ("please.") stands this much lower than one with capitals.
 constexpr double kHeightChange = 0.3;
 constexpr double kSmallLetters = 0.55;
+// A "word" taller than this many heights of the line's print is no word.
+constexpr double kTallMark = 2.5;
 // A first letter lower than this share of the line's capitals is a small letter.
 constexpr double kSmallCapital = 0.85;
 // From one baseline to the next, in heights of the ink above the baseline:
@@ -151,6 +153,9 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
     std::vector<std::vector<Word>> pieces(1);
     const int height = printHeight(line);
     for (const OcrWord& w : line) {
+        // A picture's frame or a rule read as a letter stands far taller than the print.
+        if (w.box.height() > kTallMark * height)
+            continue;
         Word word{w, codePoints(w.text)};
         readBarAsI(word);
         if (word.cps.empty())
