@@ -23,5 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # page box use (Arial is met by Liberation) and Qt's own translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libmpv2, fonts-wqy-microhei, fonts-liberation2, qt6-translations-l10n")
+# norvel-pack make reads the printed sentences with Tesseract's language data.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng, tesseract-ocr-chi-sim")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)
