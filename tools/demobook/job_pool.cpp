@@ -7,12 +7,27 @@
 
 namespace norvel::demo {
 
+void parallelFor(int count, int parallel, const std::function<void(int)>& body) {
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int i = next++; i < count; i = next++) {
+            body(i);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < (parallel < 1 ? 1 : parallel); ++t) {
+        threads.emplace_back(worker);
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+}
+
 bool runJobs(const std::vector<Job>& jobs, int parallel, QString* failure) {
-    std::atomic<std::size_t> next{0};
     std::mutex failureLock;
     bool ok = true;
-    auto worker = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+    parallelFor(static_cast<int>(jobs.size()), parallel, [&](int n) {
+            const auto i = static_cast<std::size_t>(n);
             QProcess process;
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process.setStandardOutputFile(QProcess::nullDevice());
@@ -27,16 +42,7 @@ bool runJobs(const std::vector<Job>& jobs, int parallel, QString* failure) {
                 }
                 ok = false;
             }
-        }
-    };
-    std::vector<std::thread> threads;
-    const int count = parallel < 1 ? 1 : parallel;
-    for (int t = 0; t < count; ++t) {
-        threads.emplace_back(worker);
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
+    });
     return ok;
 }
 
