@@ -23,8 +23,8 @@ Colours coloursOf(Backdrop b) {
         return {QColor(255, 228, 215), QColor(255, 238, 228), QColor(200, 170, 140),
                 QColor(170, 140, 110), 0.16};
     case Backdrop::Night:
-        return {QColor(20, 30, 80), QColor(60, 60, 130), QColor(70, 90, 140),
-                QColor(50, 70, 120), 0.2};
+        return {QColor(20, 30, 80), QColor(60, 60, 130), QColor(70, 90, 140), QColor(50, 70, 120),
+                0.2};
     case Backdrop::Seaside:
         return {QColor(150, 205, 250), QColor(215, 238, 255), QColor(245, 220, 150),
                 QColor(220, 190, 120), 0.22};

@@ -19,7 +19,7 @@ namespace {
 
 using pe::ResourceInput;
 
-constexpr int kPad = 2;               // canvas pixels around the ink
+constexpr int kPad = 1;               // canvas pixels around the ink
 constexpr double kSoundMargin = 0.08; // seconds kept before and after the speech
 
 std::vector<std::uint8_t> toBytes(const QByteArray& data) {
@@ -66,10 +66,12 @@ HotspotRect toCanvas(const QRect& ink, int pageLeft) {
 QByteArray sentenceSound(const Recording& recording, const Timed& t) {
     const Clip& audio = recording.audio;
     const auto at = [&audio](double seconds) {
-        const double sample = std::clamp(seconds * audio.rate, 0.0, static_cast<double>(audio.samples.size()));
+        const double sample =
+            std::clamp(seconds * audio.rate, 0.0, static_cast<double>(audio.samples.size()));
         return audio.samples.begin() + static_cast<std::ptrdiff_t>(sample);
     };
-    Clip slice{audio.rate, std::vector<float>(at(t.start - kSoundMargin), at(t.end + kSoundMargin))};
+    Clip slice{audio.rate,
+               std::vector<float>(at(t.start - kSoundMargin), at(t.end + kSoundMargin))};
     return wav16(slice);
 }
 
@@ -93,18 +95,19 @@ bool assembleBook(const QDir& out, const std::vector<PaintedPage>& pages,
             const PaintedPage& page = pages[left + side];
             for (std::size_t i = 0; i < page.sentences.size(); ++i) {
                 if (!recordings.empty()) {
-                    sounds.push_back({book::kSoundType,
-                                      book::sentenceSoundId(static_cast<int>(list.size())), 1033,
-                                      toBytes(sentenceSound(recordings[left + side],
-                                                            recordings[left + side].sentences[i]))});
+                    sounds.push_back(
+                        {book::kSoundType, book::sentenceSoundId(static_cast<int>(list.size())),
+                         1033,
+                         toBytes(sentenceSound(recordings[left + side],
+                                               recordings[left + side].sentences[i]))});
                 }
-                list.push_back({toCanvas(page.sentences[i].ink, static_cast<int>(side) * kPageWidth),
-                                page.sentences[i].text.toStdString()});
+                list.push_back(
+                    {toCanvas(page.sentences[i].ink, static_cast<int>(side) * kPageWidth),
+                     page.sentences[i].text.toStdString()});
             }
         }
-        if (!recordings.empty() &&
-            !writeBytes(out.filePath(fileName(book::audioPackagePath(n))),
-                        pe::buildResourceDll(sounds), error)) {
+        if (!recordings.empty() && !writeBytes(out.filePath(fileName(book::audioPackagePath(n))),
+                                               pe::buildResourceDll(sounds), error)) {
             return false;
         }
     }

@@ -11,7 +11,7 @@ namespace norvel::demo {
 
 inline constexpr int kUnitCount = 6;
 inline constexpr int kPagesPerUnit = 12;
-inline constexpr int kFirstBookPage = 2; // page 1 has no spread
+inline constexpr int kFirstBookPage = 2;                             // page 1 has no spread
 inline constexpr int kLastBookPage = 3 + kUnitCount * kPagesPerUnit; // 75
 
 struct PageSpec {

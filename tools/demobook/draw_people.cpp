@@ -84,7 +84,8 @@ void drawBaby(QPainter& p, qreal w, const Prop& prop) {
     outline(p, QColor(255, 218, 182));
     p.drawEllipse(QPointF(cx - w * 0.28, 94), 9, 5);
     p.drawEllipse(QPointF(cx + w * 0.28, 94), 9, 5);
-    drawFace(p, QPointF(cx, 32), 26, Look{QColor(150, 100, 50), false, false, false, false, false, 26});
+    drawFace(p, QPointF(cx, 32), 26,
+             Look{QColor(150, 100, 50), false, false, false, false, false, 26});
 }
 
 } // namespace
@@ -112,8 +113,8 @@ bool drawPerson(QPainter& p, qreal w, const Prop& prop) {
     // arms
     const QPointF shoulder(cx, neck + 5);
     const QPointF leftHand(cx - w * 0.38, hip);
-    const QPointF rightHand = prop.waving ? QPointF(cx + w * 0.4, neck - 8)
-                                          : QPointF(cx + w * 0.38, hip);
+    const QPointF rightHand =
+        prop.waving ? QPointF(cx + w * 0.4, neck - 8) : QPointF(cx + w * 0.38, hip);
     p.setPen(QPen(QColor(255, 205, 165), 4.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(shoulder, leftHand);
     p.drawLine(shoulder, rightHand);

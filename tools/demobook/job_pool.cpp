@@ -27,21 +27,20 @@ bool runJobs(const std::vector<Job>& jobs, int parallel, QString* failure) {
     std::mutex failureLock;
     bool ok = true;
     parallelFor(static_cast<int>(jobs.size()), parallel, [&](int n) {
-            const auto i = static_cast<std::size_t>(n);
-            QProcess process;
-            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process.setStandardOutputFile(QProcess::nullDevice());
-            process.start(jobs[i].program, jobs[i].arguments);
-            const bool finished = process.waitForStarted(-1) && process.waitForFinished(-1);
-            if (!finished || process.exitStatus() != QProcess::NormalExit ||
-                process.exitCode() != 0) {
-                const std::lock_guard<std::mutex> guard(failureLock);
-                if (ok && failure) {
-                    *failure = jobs[i].program + QLatin1Char(' ') +
-                               jobs[i].arguments.join(QLatin1Char(' '));
-                }
-                ok = false;
+        const auto i = static_cast<std::size_t>(n);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(jobs[i].program, jobs[i].arguments);
+        const bool finished = process.waitForStarted(-1) && process.waitForFinished(-1);
+        if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            const std::lock_guard<std::mutex> guard(failureLock);
+            if (ok && failure) {
+                *failure =
+                    jobs[i].program + QLatin1Char(' ') + jobs[i].arguments.join(QLatin1Char(' '));
             }
+            ok = false;
+        }
     });
     return ok;
 }

@@ -33,7 +33,8 @@ bool fail(const QString& what) {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    return (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) ||
+    return (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+            file.commit()) ||
            fail(QStringLiteral("cannot write ") + path);
 }
 
@@ -54,7 +55,7 @@ std::vector<PaintedPage> paintPages(const QDir& pagesDir, bool* ok) {
         const int page = kFirstBookPage + i;
         pages[static_cast<std::size_t>(i)] = paintPage(page, bookPage(page));
         if (!pages[static_cast<std::size_t>(i)].picture.save(pagesDir.filePath(pageFileName(page)),
-                                                            "PNG")) {
+                                                             "PNG")) {
             written = false;
         }
     });
@@ -62,10 +63,10 @@ std::vector<PaintedPage> paintPages(const QDir& pagesDir, bool* ok) {
     return pages;
 }
 
-// The sentences the unit video shows: the first of five of its pages.
+// The sentences the unit video shows: the first of every other page.
 std::vector<VideoLine> videoLines(int unit) {
     std::vector<VideoLine> lines;
-    for (int k : {0, 2, 5, 8, 10}) {
+    for (int k : {0, 2, 4, 6, 8, 10}) {
         const PageSpec spec = bookPage(4 + (unit - 1) * kPagesPerUnit + k);
         lines.push_back({spec.sentences.front(), spec.scene});
     }
@@ -127,7 +128,8 @@ bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoke
         for (const PrintedSentence& s : page.sentences) {
             texts << s.text;
         }
-        spoken.pages.push_back(joinSentences(clipsFor(texts), static_cast<std::uint32_t>(page.page), Room::Hiss));
+        spoken.pages.push_back(
+            joinSentences(clipsFor(texts), static_cast<std::uint32_t>(page.page), Room::Hiss));
         if (!writeFile(recordings.filePath(recordingFileName(page.page)),
                        wav16(spoken.pages.back().audio))) {
             return false;
@@ -147,7 +149,8 @@ bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoke
             }
         }
         const QString mp4 = src.filePath(QStringLiteral("videos/unit%1.mp4").arg(unit));
-        const Recording narration = joinSentences(clipsFor(texts), 100u + static_cast<std::uint32_t>(unit), Room::Quiet);
+        const Recording narration =
+            joinSentences(clipsFor(texts), 100u + static_cast<std::uint32_t>(unit), Room::Quiet);
         const auto prepared = prepareUnitVideo(unit, lines, narration, tmp, mp4);
         if (!prepared) {
             return fail(QStringLiteral("cannot draw the frames of unit %1").arg(unit));
@@ -185,7 +188,8 @@ int main(int argc, char** argv) {
         }
     }
     bool ok = false;
-    const std::vector<PaintedPage> pages = paintPages(QDir(src.filePath(QStringLiteral("pages"))), &ok);
+    const std::vector<PaintedPage> pages =
+        paintPages(QDir(src.filePath(QStringLiteral("pages"))), &ok);
     Spoken spoken;
     if (!ok || (!pagesOnly && !recordAndFilm(src, pages, spoken)) ||
         !writeFile(src.filePath(QStringLiteral("truth.json")),

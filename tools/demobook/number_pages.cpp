@@ -33,10 +33,11 @@ std::vector<PageSpec> numberPages() {
          scene(B::Meadow, times(5, P(T::Balloon, kRed)) + times(4, P(T::Balloon, kBlue)))},
         {{"Here are ten cakes.", "Yummy!"}, scene(B::Room, times(10, P(T::Cupcake, kPink)))},
         {{"Three boys and two girls.", "They sing together."},
-         scene(B::Meadow, times(2, P(T::Note, kBlue)) + times(3, P(T::Boy, kGreen)) + times(2, P(T::Girl, kYellow)))},
+         scene(B::Meadow, times(2, P(T::Note, kBlue)) + times(3, P(T::Boy, kGreen)) +
+                              times(2, P(T::Girl, kYellow)))},
         {{"Bob has five sweets.", "He gives one to Ann.", "Now he has four.", "Sharing is fun."},
          scene(B::Room, std::vector<Prop>{P(T::Boy, kRed), P(T::Girl, kPurple).with(T::Sweet)} +
-                            times(4, P(T::Sweet, kOrange)))},
+                            times(4, P(T::Sweet, kOrange).big(2.5)))},
     };
 }
 

@@ -14,12 +14,17 @@ namespace norvel::demo {
 namespace {
 
 constexpr int kMargin = 60;
-constexpr int kTextLeft = 150; // the badge column lies left of it
+constexpr int kTextLeft = 160; // the badge column lies left of it
 constexpr int kTextWidth = kPageWidth - kTextLeft - kMargin;
 constexpr int kContentTop = 124;
 constexpr int kContentBottom = 1000; // the page number sits below
-constexpr int kSentenceGap = 34;
+// The font's own line height leaves room above the capitals; sentences need
+// little more, and the lines of one sentence stand closer than that.
+constexpr int kSentenceGap = 14;
+constexpr qreal kLineAdvance = 1.3 * kTextPixels;
 constexpr int kBlockGap = 44;
+constexpr qreal kBadgeRadius = 34;
+constexpr qreal kPageNumberRadius = 44;
 const QColor kInk(36, 36, 52);
 
 enum class Marker { None, Number, Bullet };
@@ -37,9 +42,10 @@ Marker markerOf(int page) {
 }
 
 QRect enclosing(const QRectF& r) {
-    return QRect(QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
-                 QPoint(static_cast<int>(std::ceil(r.right())) - 1,
-                        static_cast<int>(std::ceil(r.bottom())) - 1));
+    return QRect(
+        QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
+        QPoint(static_cast<int>(std::ceil(r.right())) - 1,
+               static_cast<int>(std::ceil(r.bottom())) - 1));
 }
 
 struct Laid {
@@ -50,11 +56,13 @@ struct Laid {
 Laid laySentence(const QString& text) {
     Laid laid{std::make_unique<QTextLayout>(text, art::latinFont(kTextPixels, false)), 0};
     laid.layout->beginLayout();
+    qreal y = 0;
     for (QTextLine line = laid.layout->createLine(); line.isValid();
          line = laid.layout->createLine()) {
         line.setLineWidth(kTextWidth);
-        line.setPosition(QPointF(0, laid.height));
-        laid.height += line.height();
+        line.setPosition(QPointF(0, y));
+        laid.height = y + line.height();
+        y += kLineAdvance;
     }
     laid.layout->endLayout();
     return laid;
@@ -81,23 +89,25 @@ QRect inkOf(const QTextLayout& layout, QPointF origin, const QRect& around) {
             }
         }
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)).translated(around.topLeft());
+    return right < 0 ? QRect()
+                     : QRect(QPoint(left, top), QPoint(right, bottom)).translated(around.topLeft());
 }
 
 void drawBadge(QPainter& p, QPointF centre, int number, const QColor& colour) {
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
-    p.drawEllipse(centre, 27, 27);
+    p.drawEllipse(centre, kBadgeRadius, kBadgeRadius);
     p.setPen(Qt::white);
-    p.setFont(art::latinFont(40, true));
-    p.drawText(QRectF(centre.x() - 27, centre.y() - 28, 54, 54), Qt::AlignCenter,
-               QString::number(number));
+    p.setFont(art::latinFont(kTextPixels, true));
+    p.drawText(QRectF(centre.x() - kBadgeRadius, centre.y() - kBadgeRadius - 2, 2 * kBadgeRadius,
+                      2 * kBadgeRadius),
+               Qt::AlignCenter, QString::number(number));
 }
 
 void drawBullet(QPainter& p, QPointF centre, const QColor& colour) {
     QPolygonF star;
     for (int i = 0; i < 10; ++i) {
-        const qreal r = i % 2 ? 9 : 20;
+        const qreal r = i % 2 ? 12 : 27;
         const qreal a = -M_PI / 2 + i * M_PI / 5;
         star << centre + QPointF(r * std::cos(a), r * std::sin(a));
     }
@@ -119,13 +129,15 @@ QRect printSentences(QPainter& p, PaintedPage& page, const QStringList& sentence
         laid.layout->draw(&p, origin);
         page.sentences.push_back({text, ink, line});
         // The marker stands beside the first line, centred on its letters.
-        const QPointF at(kMargin + 38, top + laid.layout->lineAt(0).ascent() * 0.62);
+        const QPointF at(kMargin + kBadgeRadius, top + laid.layout->lineAt(0).ascent() * 0.6);
         if (marker == Marker::Number) {
             drawBadge(p, at, number, colour);
-            page.marks.push_back({MarkKind::Badge, enclosing(QRectF(at - QPointF(28, 28), QSizeF(56, 56)))});
+            const QPointF corner(kBadgeRadius + 1, kBadgeRadius + 1);
+            page.marks.push_back({MarkKind::Badge, enclosing(QRectF(at - corner, at + corner))});
         } else if (marker == Marker::Bullet) {
             drawBullet(p, at, colour);
-            page.marks.push_back({MarkKind::Bullet, enclosing(QRectF(at - QPointF(22, 22), QSizeF(44, 44)))});
+            page.marks.push_back(
+                {MarkKind::Bullet, enclosing(QRectF(at - QPointF(29, 29), QSizeF(58, 58)))});
         }
         ++number;
         block = block.united(line);
@@ -156,15 +168,18 @@ void drawRibbon(QPainter& p, PaintedPage& page, const QColor& colour) {
 
 void drawPageNumber(QPainter& p, PaintedPage& page, const QColor& colour) {
     const bool left = page.page % 2 == 0;
-    const QPointF centre(left ? kMargin + 40 : kPageWidth - kMargin - 40, kPageHeight - 76);
+    const qreal r = kPageNumberRadius;
+    const QPointF centre(left ? kMargin + r : kPageWidth - kMargin - r, kPageHeight - 30 - r);
     p.setPen(QPen(colour, 4));
     p.setBrush(QColor(255, 253, 246));
-    p.drawEllipse(centre, 36, 36);
+    p.drawEllipse(centre, r, r);
     p.setPen(colour.darker(130));
-    p.setFont(art::latinFont(40, true));
-    p.drawText(QRectF(centre.x() - 36, centre.y() - 37, 72, 72), Qt::AlignCenter,
+    p.setFont(art::latinFont(kTextPixels, true));
+    p.drawText(QRectF(centre.x() - r, centre.y() - r - 2, 2 * r, 2 * r), Qt::AlignCenter,
                QString::number(page.page));
-    page.marks.push_back({MarkKind::PageNumber, enclosing(QRectF(centre - QPointF(38, 38), QSizeF(76, 76)))});
+    const QPointF corner(r + 3, r + 3);
+    page.marks.push_back(
+        {MarkKind::PageNumber, enclosing(QRectF(centre - corner, centre + corner))});
 }
 
 void drawPaper(QPainter& p, int page) {

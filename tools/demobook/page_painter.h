@@ -15,7 +15,8 @@ namespace norvel::demo {
 
 inline constexpr int kPageWidth = 902;
 inline constexpr int kPageHeight = 1140;
-inline constexpr int kTextPixels = 46; // 23 px on the canvas, which shows half size
+// Capitals 42 px high: 21 px on the canvas, which shows the page at half size.
+inline constexpr int kTextPixels = 58;
 
 struct PrintedSentence {
     QString text;

@@ -10,18 +10,75 @@ namespace norvel::demo {
 
 enum class Thing {
     // people
-    Boy, Girl, Teacher, Man, Woman, Grandpa, Grandma, Baby, Doctor,
+    Boy,
+    Girl,
+    Teacher,
+    Man,
+    Woman,
+    Grandpa,
+    Grandma,
+    Baby,
+    Doctor,
     // animals
-    Cat, Dog, Bird, Duck, Panda, Monkey, Elephant, Mouse, Tiger, Fish, Rabbit, Cow, Pig, Sheep,
+    Cat,
+    Dog,
+    Bird,
+    Duck,
+    Panda,
+    Monkey,
+    Elephant,
+    Mouse,
+    Tiger,
+    Fish,
+    Rabbit,
+    Cow,
+    Pig,
+    Sheep,
     Bear,
     // school things
-    Pencil, Ruler, Book, Bag, Pen, Eraser, Crayon, PencilBox, Notebook, Desk, Chair, Blackboard,
-    Door, Window,
+    Pencil,
+    Ruler,
+    Book,
+    Bag,
+    Pen,
+    Eraser,
+    Crayon,
+    PencilBox,
+    Notebook,
+    Desk,
+    Chair,
+    Blackboard,
+    Door,
+    Window,
     // food and toys
-    Apple, Banana, Grapes, Orange, Cake, Cupcake, Sweet, Balloon, Ball, Car, Kite, Camera,
+    Apple,
+    Banana,
+    Grapes,
+    Orange,
+    Cake,
+    Cupcake,
+    Sweet,
+    Balloon,
+    Ball,
+    Car,
+    Kite,
+    Camera,
     Counter,
     // nature and places
-    Sun, Moon, Star, Cloud, Rainbow, Tree, Flower, Snowman, House, School, Bed, Heart, Basket, Note,
+    Sun,
+    Moon,
+    Star,
+    Cloud,
+    Rainbow,
+    Tree,
+    Flower,
+    Snowman,
+    House,
+    School,
+    Bed,
+    Heart,
+    Basket,
+    Note,
 };
 
 enum class Backdrop { Meadow, Classroom, Room, Night, Seaside, SnowyNight, Farm };
@@ -31,13 +88,13 @@ enum class Place { Ground, Sky };
 
 struct Prop {
     Thing thing = Thing::Ball;
-    QColor colour;         // the colour the text gives it, or its usual one
-    QColor second;         // a second colour ("red and blue"), else invalid
-    int count = 0;         // candles on a cake, dots on a counter
+    QColor colour;             // the colour the text gives it, or its usual one
+    QColor second;             // a second colour ("red and blue"), else invalid
+    int count = 0;             // candles on a cake, dots on a counter
     Thing holds = Thing::Ball; // what it holds or carries when `holding`
     bool holding = false;
-    bool waving = false;   // people: one hand up
-    qreal size = 1;        // relative to its neighbours: an elephant is big
+    bool waving = false; // people: one hand up
+    qreal size = 1;      // relative to its neighbours: an elephant is big
 };
 
 struct Scene {
@@ -46,6 +103,8 @@ struct Scene {
 };
 
 Place placeOf(Thing thing);
+// Its height beside other things (a grown-up 1.1, a child 0.8, an apple 0.3).
+qreal naturalSize(Thing thing);
 // Width over height of the thing's drawing.
 qreal aspectOf(Thing thing);
 // Lower-case English name ("pencil box"), as truth files list it.

@@ -72,11 +72,11 @@ QByteArray truthDocument(const std::vector<PaintedPage>& pages,
             times.append(QJsonObject{{"start", millis(t.start)}, {"end", millis(t.end)}});
         }
         const int page = pages[i].page;
-        recordingList.append(QJsonObject{
-            {"page", page},
-            {"file", QStringLiteral("recordings/") + recordingFileName(page)},
-            {"seconds", millis(recordings[i].audio.seconds())},
-            {"sentences", times}});
+        recordingList.append(
+            QJsonObject{{"page", page},
+                        {"file", QStringLiteral("recordings/") + recordingFileName(page)},
+                        {"seconds", millis(recordings[i].audio.seconds())},
+                        {"sentences", times}});
     }
     QJsonArray videoList;
     for (const VideoTruth& v : videos) {

@@ -45,9 +45,10 @@ QImage drawFrame(int unit, const std::vector<VideoLine>& lines, const std::vecto
     p.setRenderHint(QPainter::TextAntialiasing);
     const QColor colour = unitColour(unit);
     p.fillRect(QRect(0, 0, kWidth, 60), colour);
-    art::drawOutlinedText(p, QRectF(0, 0, kWidth, 60),
-                          QStringLiteral("Unit %1  %2").arg(unit).arg(QString::fromUtf8(unitTitle(unit))),
-                          art::latinFont(34, true), Qt::white, colour.darker(150), 3);
+    art::drawOutlinedText(
+        p, QRectF(0, 0, kWidth, 60),
+        QStringLiteral("Unit %1  %2").arg(unit).arg(QString::fromUtf8(unitTitle(unit))),
+        art::latinFont(34, true), Qt::white, colour.darker(150), 3);
     if (k > 0) {
         p.drawImage(kPicture.topLeft(), scenes[k - 1]);
     }
@@ -104,14 +105,17 @@ std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoL
     for (std::size_t k = 0; k < lines.size(); ++k) {
         // Each sentence starts appearing half a second before it is spoken.
         const double from = k == 0 ? 0.0 : std::max(0.0, spoken.sentences[k].start - kFade);
-        const double to = k + 1 < lines.size() ? std::max(from + kFade, spoken.sentences[k + 1].start - kFade) : total;
+        const double to = k + 1 < lines.size()
+                              ? std::max(from + kFade, spoken.sentences[k + 1].start - kFade)
+                              : total;
         for (int f = 0; f <= kFadeFrames; ++f) {
             const QString name = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(k).arg(f);
             if (!drawFrame(unit, lines, scenes, k, static_cast<double>(f) / kFadeFrames)
                      .save(work.filePath(name))) {
                 return std::nullopt;
             }
-            const double duration = f < kFadeFrames ? 1.0 / kFps : std::max(1.0 / kFps, to - from - kFade);
+            const double duration =
+                f < kFadeFrames ? 1.0 / kFps : std::max(1.0 / kFps, to - from - kFade);
             list << "file '" << name << "'\nduration " << QString::number(duration, 'f', 4) << "\n";
             last = name;
         }
@@ -120,20 +124,45 @@ std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoL
     listFile.close();
 
     Job encode{QStringLiteral("ffmpeg"),
-               {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("concat"),
-                QStringLiteral("-safe"), QStringLiteral("0"), QStringLiteral("-i"),
-                listFile.fileName(), QStringLiteral("-i"), wav, QStringLiteral("-vf"),
-                QStringLiteral("fps=%1,format=yuv420p").arg(kFps), QStringLiteral("-t"),
-                QString::number(total, 'f', 3), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-crf"),
-                QStringLiteral("28"), QStringLiteral("-threads"), QStringLiteral("1"),
-                QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
-                QStringLiteral("96k"), QStringLiteral("-ac"), QStringLiteral("2"),
-                QStringLiteral("-ar"), QStringLiteral("44100"), QStringLiteral("-fflags"),
-                QStringLiteral("+bitexact"), QStringLiteral("-flags:v"),
-                QStringLiteral("+bitexact"), QStringLiteral("-flags:a"),
-                QStringLiteral("+bitexact"), mp4}};
+               {QStringLiteral("-nostdin"),
+                QStringLiteral("-loglevel"),
+                QStringLiteral("error"),
+                QStringLiteral("-y"),
+                QStringLiteral("-f"),
+                QStringLiteral("concat"),
+                QStringLiteral("-safe"),
+                QStringLiteral("0"),
+                QStringLiteral("-i"),
+                listFile.fileName(),
+                QStringLiteral("-i"),
+                wav,
+                QStringLiteral("-vf"),
+                QStringLiteral("fps=%1,format=yuv420p").arg(kFps),
+                QStringLiteral("-t"),
+                QString::number(total, 'f', 3),
+                QStringLiteral("-c:v"),
+                QStringLiteral("libx264"),
+                QStringLiteral("-preset"),
+                QStringLiteral("veryfast"),
+                QStringLiteral("-crf"),
+                QStringLiteral("28"),
+                QStringLiteral("-threads"),
+                QStringLiteral("1"),
+                QStringLiteral("-c:a"),
+                QStringLiteral("aac"),
+                QStringLiteral("-b:a"),
+                QStringLiteral("96k"),
+                QStringLiteral("-ac"),
+                QStringLiteral("2"),
+                QStringLiteral("-ar"),
+                QStringLiteral("44100"),
+                QStringLiteral("-fflags"),
+                QStringLiteral("+bitexact"),
+                QStringLiteral("-flags:v"),
+                QStringLiteral("+bitexact"),
+                QStringLiteral("-flags:a"),
+                QStringLiteral("+bitexact"),
+                mp4}};
     return PreparedVideo{encode, total};
 }
 
