@@ -42,7 +42,8 @@ Truth readTruth(const QString& path, QString* error) {
         page.number = p["page"].toInt();
         page.picture = p["picture"].toString();
         for (const QJsonValue& s : p["sentences"].toArray()) {
-            page.sentences.append({s["text"].toString(), box(s["box"]), box(s["line"])});
+            page.sentences.append(
+                {s["text"].toString(), box(s["box"]), box(s["ink"]), box(s["line"])});
         }
         for (const QJsonValue& m : p["marks"].toArray()) {
             page.marks.append({m["kind"].toString(), box(m["box"])});

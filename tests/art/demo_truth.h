@@ -14,7 +14,8 @@ namespace demo_truth {
 
 struct Sentence {
     QString text;
-    QRect box;  // ink, page pixels
+    QRect box;  // page pixels: its ink, as high as the font's tall letters and tails
+    QRect ink;  // the pixels it inks
     QRect line; // the text layout's lines
 };
 

@@ -126,7 +126,7 @@ void TestDemoSource::everyPageHasItsOwnPictureAndText() {
     QCOMPARE(m_truth.pages.size(), kLastPage - kFirstPage + 1);
     QSet<QByteArray> pictures;
     QSet<QString> thingLists;
-    const QRegularExpression ending(QStringLiteral("[.!?]$"));
+    const QRegularExpression ending(QStringLiteral("^[^.!?]+[.!?]$")); // one sentence each
     for (int i = 0; i < m_truth.pages.size(); ++i) {
         const Page& p = m_truth.pages[i];
         const QString where = QStringLiteral("page %1").arg(p.number);
@@ -180,13 +180,18 @@ void TestDemoSource::textPrintedWhereTheTruthSaysAndLargeEnough() {
                     }
                 }
             }
-            QVERIFY2(iou(ink, s.box) >= 0.9, qPrintable(what));
-            QVERIFY2(s.box.height() >= kCapitalHeight, qPrintable(what));
+            QVERIFY2(iou(ink, s.ink) >= 0.95, qPrintable(what));
+            // The hotspot's box spans the ink and reaches up and down to the
+            // font's tall letters and tails.
+            QVERIFY2(s.box.contains(s.ink) && s.box.left() == s.ink.left() &&
+                         s.box.right() == s.ink.right(),
+                     qPrintable(what));
+            QVERIFY2(s.box.height() >= kCapitalHeight * 1.2, qPrintable(what));
             // The capital that starts the sentence is itself 40 px high.
-            int top = s.box.bottom();
-            int bottom = s.box.top();
-            for (int y = s.box.top(); y <= s.box.bottom(); ++y) {
-                for (int x = s.box.left(); x < s.box.left() + 20; ++x) {
+            int top = s.ink.bottom();
+            int bottom = s.ink.top();
+            for (int y = s.ink.top(); y <= s.ink.bottom(); ++y) {
+                for (int x = s.ink.left(); x < s.ink.left() + 20; ++x) {
                     if (isInk(image.pixel(x, y))) {
                         top = std::min(top, y);
                         bottom = std::max(bottom, y);

@@ -7,7 +7,7 @@ using B = Backdrop;
 
 std::vector<PageSpec> animalPages() {
     return {
-        {{"Look! It's a cat.", "It's a dog.", "What's this?", "It's a duck."},
+        {{"Look, it's a cat.", "It's a dog.", "What's this?", "It's a duck."},
          scene(B::Meadow, {P(T::Cat, kOrange), P(T::Dog, kBrown), P(T::Duck, kYellow)})},
         {{"What's that?", "It's a bird.", "It can fly."},
          scene(B::Meadow, {P(T::Cloud), P(T::Bird, kBlue).big(3), P(T::Sun), P(T::Tree)})},

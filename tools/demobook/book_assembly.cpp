@@ -102,7 +102,7 @@ bool assembleBook(const QDir& out, const std::vector<PaintedPage>& pages,
                                                recordings[left + side].sentences[i]))});
                 }
                 list.push_back(
-                    {toCanvas(page.sentences[i].ink, static_cast<int>(side) * kPageWidth),
+                    {toCanvas(page.sentences[i].letters, static_cast<int>(side) * kPageWidth),
                      page.sentences[i].text.toStdString()});
             }
         }

@@ -7,7 +7,7 @@ using B = Backdrop;
 
 std::vector<PageSpec> helloPages() {
     return {
-        {{"Hello! I'm Tom.", "Hi! I'm Lily.", "Nice to meet you!"},
+        {{"Hello, I'm Tom.", "Hi, I'm Lily.", "Nice to meet you!"},
          scene(B::Meadow, {P(T::Sun), P(T::Boy, kBlue).waves(), P(T::Tree).big(0.75),
                            P(T::Girl, kPink).waves()})},
         {{"Good morning, Miss Green.", "Good morning, children.", "Sit down, please."},

@@ -4,6 +4,7 @@
 #include "tools/demobook/backdrop.h"
 #include "tools/demobook/props.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QtMath>
@@ -14,9 +15,11 @@ namespace norvel::demo {
 namespace {
 
 constexpr int kMargin = 60;
-constexpr int kTextLeft = 160; // the badge column lies left of it
+// The badge column lies left of the text, a good gap away from it.
+constexpr int kBadgeLeft = 44;
+constexpr int kTextLeft = 196;
 constexpr int kTextWidth = kPageWidth - kTextLeft - kMargin;
-constexpr int kContentTop = 124;
+constexpr int kContentTop = 60;
 constexpr int kContentBottom = 1000; // the page number sits below
 // The font's own line height leaves room above the capitals; sentences need
 // little more, and the lines of one sentence stand closer than that.
@@ -53,8 +56,29 @@ struct Laid {
     qreal height = 0;
 };
 
+QFont printFont() {
+    QFont font = art::latinFont(kTextPixels, false);
+    // Wide gaps between words, as in a first reader: a child (and a reader
+    // of the page) sees where each word ends.
+    font.setWordSpacing(kTextPixels * 0.18);
+    return font;
+}
+
+// How far the font's tall letters reach above the baseline and its letters
+// with tails below it.
+struct LetterReach {
+    qreal above = 0;
+    qreal below = 0;
+};
+
+LetterReach letterReach() {
+    const QFontMetricsF metrics(printFont());
+    return {-metrics.tightBoundingRect(QStringLiteral("HbdfhklT")).top(),
+            metrics.tightBoundingRect(QStringLiteral("gjpqy,")).bottom()};
+}
+
 Laid laySentence(const QString& text) {
-    Laid laid{std::make_unique<QTextLayout>(text, art::latinFont(kTextPixels, false)), 0};
+    Laid laid{std::make_unique<QTextLayout>(text, printFont()), 0};
     laid.layout->beginLayout();
     qreal y = 0;
     for (QTextLine line = laid.layout->createLine(); line.isValid();
@@ -125,11 +149,24 @@ QRect printSentences(QPainter& p, PaintedPage& page, const QStringList& sentence
         const QPointF origin(kTextLeft, top);
         const QRect line = enclosing(QRectF(origin, QSizeF(kTextWidth, laid.height)));
         const QRect ink = inkOf(*laid.layout, origin, line.adjusted(-8, -8, 8, 8));
+        // The sentence's letter box: its ink from side to side, and from the top
+        // of the tall letters on its first line to the tails on its last, whether
+        // or not its own letters reach them.
+        const QTextLayout& l = *laid.layout;
+        const LetterReach reach = letterReach();
+        const qreal baseline = origin.y() + l.lineAt(0).y() + l.lineAt(0).ascent();
+        const QTextLine last = l.lineAt(l.lineCount() - 1);
+        const qreal lastBaseline = origin.y() + last.y() + last.ascent();
+        const QRect letters =
+            enclosing(QRectF(QPointF(ink.left(), baseline - reach.above),
+                             QPointF(ink.right() + 1, lastBaseline + reach.below)))
+                .united(ink);
         p.setPen(kInk);
         laid.layout->draw(&p, origin);
-        page.sentences.push_back({text, ink, line});
+        // Glyphs may overhang their layout box by a pixel; the line box holds them all.
+        page.sentences.push_back({text, letters, ink, line.united(letters)});
         // The marker stands beside the first line, centred on its letters.
-        const QPointF at(kMargin + kBadgeRadius, top + laid.layout->lineAt(0).ascent() * 0.6);
+        const QPointF at(kBadgeLeft + kBadgeRadius, baseline - reach.above / 2);
         if (marker == Marker::Number) {
             drawBadge(p, at, number, colour);
             const QPointF corner(kBadgeRadius + 1, kBadgeRadius + 1);
@@ -154,16 +191,14 @@ qreal textHeight(const QStringList& sentences) {
     return h - kSentenceGap;
 }
 
-void drawRibbon(QPainter& p, PaintedPage& page, const QColor& colour) {
-    const QRectF band(kMargin, 40, kPageWidth - 2 * kMargin, 50);
+// The unit's colour runs down the page's outer edge, far from the print.
+void drawEdgeStripe(QPainter& p, PaintedPage& page, const QColor& colour) {
+    const bool left = page.page % 2 == 0;
+    const QRectF stripe(left ? 14 : kPageWidth - 14 - 20, 40, 20, kPageHeight - 80);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
-    p.drawRoundedRect(band, 25, 25);
-    p.setBrush(colour.lighter(140));
-    for (int i = 0; i < 5; ++i) {
-        p.drawEllipse(QPointF(band.left() + 40 + i * 60, band.center().y()), 10, 10);
-    }
-    page.marks.push_back({MarkKind::Ribbon, enclosing(band)});
+    p.drawRoundedRect(stripe, 10, 10);
+    page.marks.push_back({MarkKind::Stripe, enclosing(stripe)});
 }
 
 void drawPageNumber(QPainter& p, PaintedPage& page, const QColor& colour) {
@@ -196,8 +231,8 @@ void drawPaper(QPainter& p, int page) {
 
 QString nameOf(MarkKind kind) {
     switch (kind) {
-    case MarkKind::Ribbon:
-        return QStringLiteral("ribbon");
+    case MarkKind::Stripe:
+        return QStringLiteral("stripe");
     case MarkKind::Badge:
         return QStringLiteral("badge");
     case MarkKind::Bullet:
@@ -227,7 +262,7 @@ PaintedPage paintPage(int number, const PageSpec& spec) {
     p.setRenderHint(QPainter::TextAntialiasing);
     drawPaper(p, number);
     const QColor colour = unitColour(unitOfPage(number));
-    drawRibbon(p, page, colour);
+    drawEdgeStripe(p, page, colour);
 
     const qreal text = textHeight(spec.sentences);
     const qreal pictureHeight = kContentBottom - kContentTop - text - kBlockGap;

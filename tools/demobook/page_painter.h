@@ -20,11 +20,13 @@ inline constexpr int kTextPixels = 58;
 
 struct PrintedSentence {
     QString text;
-    QRect ink;  // the pixels its letters cover
-    QRect line; // the text layout's lines, ink and all
+    QRect letters; // what its hotspot should cover: its ink, and the height of
+                   // the font's tall letters and tails on every line
+    QRect ink;     // the pixels its letters cover
+    QRect line;    // the text layout's lines, ink and all
 };
 
-enum class MarkKind { Ribbon, Badge, Bullet, PageNumber, Picture };
+enum class MarkKind { Stripe, Badge, Bullet, PageNumber, Picture };
 
 struct Mark {
     MarkKind kind;

@@ -35,7 +35,7 @@ std::vector<PageSpec> schoolPages() {
         {{"Kip has a big bag.", "What's in the bag?", "A book, a pen and a ruler."},
          scene(B::Classroom, {P(T::Boy, kPurple), P(T::Bag, kRed).big(1.3), P(T::Book, kBlue),
                               P(T::Pen, kGreen), P(T::Ruler, kYellow)})},
-        {{"Oh no! Where is my pencil?", "Look! It's in your hand!", "Thank you, Sam!"},
+        {{"Oh no, where is my pencil?", "Look, it's in your hand!", "Thank you, Sam!"},
          scene(B::Classroom,
                {P(T::Boy, kPurple).with(T::Pencil), P(T::Desk), P(T::Girl, kOrange)})},
     };

@@ -20,7 +20,8 @@ double millis(double seconds) {
 QJsonObject pageObject(const PaintedPage& page) {
     QJsonArray sentences;
     for (const PrintedSentence& s : page.sentences) {
-        sentences.append(QJsonObject{{"text", s.text}, {"box", box(s.ink)}, {"line", box(s.line)}});
+        sentences.append(QJsonObject{
+            {"text", s.text}, {"box", box(s.letters)}, {"ink", box(s.ink)}, {"line", box(s.line)}});
     }
     QJsonArray marks;
     for (const Mark& m : page.marks) {
