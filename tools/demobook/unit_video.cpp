@@ -22,22 +22,32 @@ constexpr double kFade = static_cast<double>(kFadeFrames) / kFps;
 const QRectF kPicture(24, 72, kWidth - 48, 270);
 const QRectF kTextArea(24, 356, kWidth - 48, 108);
 
-QImage drawScene(const Scene& scene) {
-    QImage image(kPicture.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+constexpr double kPop = 0.3; // seconds between one thing and the next appearing
+
+// The picture as its things appear: stage m shows the backdrop and the first m things.
+std::vector<QImage> drawStages(const Scene& scene) {
     const QRectF frame(QPointF(0, 0), kPicture.size());
-    drawBackdrop(p, frame.adjusted(2, 2, -2, -2), scene.backdrop);
-    for (const PlacedProp& placed : layoutScene(frame.adjusted(8, 8, -8, -8), scene)) {
-        drawProp(p, placed);
+    const std::vector<PlacedProp> props = layoutScene(frame.adjusted(8, 8, -8, -8), scene);
+    std::vector<QImage> stages;
+    for (std::size_t shown = 0; shown <= props.size(); ++shown) {
+        QImage image(kPicture.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawBackdrop(p, frame.adjusted(2, 2, -2, -2), scene.backdrop);
+        for (std::size_t i = 0; i < shown; ++i) {
+            drawProp(p, props[i]);
+        }
+        p.end();
+        stages.push_back(image);
     }
-    return image;
+    return stages;
 }
 
-// Sentence k fading in over sentence k - 1 (`progress` 0 ... 1).
-QImage drawFrame(int unit, const std::vector<VideoLine>& lines, const std::vector<QImage>& scenes,
-                 std::size_t k, double progress) {
+// Sentence k's picture `current` fading in over sentence k - 1's whole picture
+// (`progress` 0 ... 1), its text sliding in beneath.
+QImage drawFrame(int unit, const std::vector<VideoLine>& lines, const QImage* previous,
+                 const QImage& current, std::size_t k, double progress) {
     QImage frame(kWidth, kHeight, QImage::Format_RGB32);
     frame.fill(QColor(255, 253, 246));
     QPainter p(&frame);
@@ -49,15 +59,15 @@ QImage drawFrame(int unit, const std::vector<VideoLine>& lines, const std::vecto
         p, QRectF(0, 0, kWidth, 60),
         QStringLiteral("Unit %1  %2").arg(unit).arg(QString::fromUtf8(unitTitle(unit))),
         art::latinFont(34, true), Qt::white, colour.darker(150), 3);
-    if (k > 0) {
-        p.drawImage(kPicture.topLeft(), scenes[k - 1]);
+    if (previous) {
+        p.drawImage(kPicture.topLeft(), *previous);
     }
     p.setOpacity(progress);
     // The new picture grows into place as it appears.
     const qreal scale = 0.85 + 0.15 * progress;
     const QSizeF size = kPicture.size() * scale;
     p.drawImage(QRectF(kPicture.center() - QPointF(size.width() / 2, size.height() / 2), size),
-                scenes[k]);
+                current);
     p.setOpacity(1);
     QFont font = art::latinFont(40, true);
     font.setPixelSize(art::fittingPixelSize(font, lines[k].text, kTextArea.size(), 40));
@@ -83,9 +93,9 @@ std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoL
     if (lines.empty() || spoken.sentences.size() != lines.size()) {
         return std::nullopt;
     }
-    std::vector<QImage> scenes;
+    std::vector<std::vector<QImage>> stages;
     for (const VideoLine& line : lines) {
-        scenes.push_back(drawScene(line.scene));
+        stages.push_back(drawStages(line.scene));
     }
     const QString prefix = QStringLiteral("unit%1").arg(unit);
     const QString wav = work.filePath(prefix + QStringLiteral(".wav"));
@@ -108,14 +118,25 @@ std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoL
         const double to = k + 1 < lines.size()
                               ? std::max(from + kFade, spoken.sentences[k + 1].start - kFade)
                               : total;
-        for (int f = 0; f <= kFadeFrames; ++f) {
+        // The backdrop fades in with the text, then its things appear one by
+        // one while the sentence is spoken, quicker when it is short.
+        const std::vector<QImage>& stage = stages[k];
+        const QImage* previous = k > 0 ? &stages[k - 1].back() : nullptr;
+        const int things = static_cast<int>(stage.size()) - 1;
+        const double pop = std::min(kPop, (to - from - kFade) / (things + 1));
+        const int frames = kFadeFrames + things;
+        for (int f = 0; f <= frames; ++f) {
             const QString name = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(k).arg(f);
-            if (!drawFrame(unit, lines, scenes, k, static_cast<double>(f) / kFadeFrames)
-                     .save(work.filePath(name))) {
+            const bool fading = f <= kFadeFrames;
+            const QImage& shown = stage[static_cast<std::size_t>(fading ? 0 : f - kFadeFrames)];
+            const double progress = fading ? static_cast<double>(f) / kFadeFrames : 1.0;
+            if (!drawFrame(unit, lines, previous, shown, k, progress).save(work.filePath(name))) {
                 return std::nullopt;
             }
-            const double duration =
-                f < kFadeFrames ? 1.0 / kFps : std::max(1.0 / kFps, to - from - kFade);
+            const double rest = to - from - kFade - pop * things;
+            const double duration = f < kFadeFrames ? 1.0 / kFps
+                                    : f < frames    ? pop
+                                                    : std::max(1.0 / kFps, rest);
             list << "file '" << name << "'\nduration " << QString::number(duration, 'f', 4) << "\n";
             last = name;
         }
