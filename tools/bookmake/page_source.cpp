@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <poppler-document.h>
+#include <poppler-global.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
 
@@ -20,7 +21,12 @@ bool startsWith(const QByteArray& head, const char* magic) {
     return head.startsWith(magic);
 }
 
+// Poppler describes each fault of a broken PDF on standard error; the tool
+// says in one line which file it could not use.
+void ignorePopplerMessage(const std::string&, void*) {}
+
 bool loadPdf(const std::string& file, std::vector<QImage>& pages, std::string& error) {
+    poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file));
     if (!doc || doc->is_locked()) {
         error = file + ": not a PDF that opens";

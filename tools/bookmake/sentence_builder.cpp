@@ -105,13 +105,17 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
     int height = 1;
     for (const OcrWord& w : line)
         height = std::max(height, w.box.height());
+    // Gaps are measured to the word read before, kept or not: a stray mark
+    // dropped from a sentence leaves no gap that splits it.
+    int previousRight = line.empty() ? 0 : line.front().box.left;
     for (const OcrWord& w : line) {
         Word word{w, codePoints(w.text)};
         readBarAsI(word);
+        const int gap = w.box.left - previousRight;
+        previousRight = w.box.right;
         if (word.cps.empty())
             continue;
         std::vector<Word>& piece = pieces.back();
-        const int gap = piece.empty() ? 0 : w.box.left - piece.back().ocr.box.right;
         if (wordCharacters(word.cps) == 0) {
             const char32_t last = word.cps.back();
             const bool punctuation =

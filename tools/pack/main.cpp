@@ -11,14 +11,23 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace norvel::pack;
+
+// The tool reports in its own words, one line per fault; what Qt and its
+// image plugins say on the way (a corrupt JPEG's warnings) is not for the teacher.
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "norvel-pack: %s\n", qPrintable(message));
+}
 
 int dispatch(const std::vector<std::string>& args) {
     const std::string& command = args[0];
@@ -61,13 +70,20 @@ int main(int argc, char** argv) {
     // The image readers (JPEG among them) are plugins, found through the
     // application object. Only make draws text (the review pictures), which
     // needs a GUI application; it draws off screen, with no display.
+    qInstallMessageHandler(quiet);
     std::unique_ptr<QCoreApplication> app;
     if (args[0] == "make") {
+        // The spreads are read in parallel already: Tesseract's own OpenMP
+        // threads, one set per spread, would only compete for the cores. The
+        // OpenMP runtime reads its limit when it loads, before main, so the
+        // tool starts itself once more with the limit set.
+        if (!std::getenv("OMP_THREAD_LIMIT")) {
+            ::setenv("OMP_THREAD_LIMIT", "1", 1);
+            ::execv("/proc/self/exe", argv);
+            // Carrying on without the limit is slower, not wrong.
+        }
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The spreads are read in parallel already; Tesseract's own threads would only compete.
-        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
-            qputenv("OMP_THREAD_LIMIT", "1");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace norvel::bookaudio {
 
@@ -37,16 +38,30 @@ std::optional<Reading> readAloud(const std::vector<std::string>& sentences,
         r.pcm.samples.insert(r.pcm.samples.end(),
                              static_cast<std::size_t>(std::lround(seconds * r.pcm.rate)), 0.0f);
     };
+    // Each reading has an engine of its own, so a few sentences are read at once.
+    constexpr std::size_t together = 4;
+    std::vector<Pcm> spokenAll;
+    for (std::size_t from = 0; from < sentences.size(); from += together) {
+        std::vector<std::future<Pcm>> readings;
+        for (std::size_t k = from; k < std::min(sentences.size(), from + together); ++k)
+            readings.push_back(std::async(std::launch::async, synthesize, sentences[k], lang));
+        for (auto& reading : readings)
+            spokenAll.push_back(reading.get());
+    }
     for (std::size_t k = 0; k < sentences.size(); ++k) {
-        const Pcm spoken = synthesize(sentences[k], lang);
-        if (spoken.rate <= 0 || (r.pcm.rate && spoken.rate != r.pcm.rate))
+        const auto& sentence = sentences[k];
+        const int rate = spokenAll[k].rate;
+        if (rate > 0 && r.pcm.rate == 0)
+            r.pcm.rate = rate;
+        // An empty sentence reads as nothing; any other that does not is a broken engine.
+        if ((rate <= 0 && !sentence.empty()) || (rate > 0 && rate != r.pcm.rate))
             return std::nullopt;
-        if (k == 0) {
-            r.pcm.rate = spoken.rate;
-            silence(referenceEdge);
-        } else {
-            silence(referencePause);
-        }
+    }
+    if (r.pcm.rate == 0)
+        return std::nullopt;
+    for (std::size_t k = 0; k < sentences.size(); ++k) {
+        const Pcm& spoken = spokenAll[k];
+        silence(k == 0 ? referenceEdge : referencePause);
         const Span speech = speakingSpan(measureActivity(spoken));
         const Pcm part = slice(spoken, {speech.start, speech.end});
         const double at = static_cast<double>(r.pcm.samples.size()) / r.pcm.rate;

@@ -19,7 +19,9 @@ struct Pcm {
 std::optional<Pcm> decodeFile(const std::string& path, std::string* error = nullptr);
 
 // espeak-ng reading `text`; lang "eng" or "chi_sim+eng" (the make command's --lang values).
-// Thread-safe (serialised inside: espeak-ng is not reentrant).
+// Thread-safe: espeak-ng is not reentrant and carries state from one reading to
+// the next, so each call reads in a fresh engine of its own (a child process),
+// and the samples depend on `text` and `lang` alone. An empty text reads nothing.
 Pcm synthesize(const std::string& text, const std::string& lang);
 
 struct Segment {

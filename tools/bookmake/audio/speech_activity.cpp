@@ -39,9 +39,11 @@ Activity measureActivity(const Pcm& pcm) {
     }
     a.background = percentile(a.levels, 0.10);
     a.speech = percentile(a.levels, 0.95);
-    // Halfway up in a noisy room; in a quiet one, 40 dB under the loud frames
-    // keeps the soft ends of words.
-    a.threshold = std::max(a.speech - 40, a.background + 0.3 * (a.speech - a.background));
+    // A fifth of the way up from a noisy room's hiss (and clear of its
+    // flutter); in a quiet room 40 dB under the loud frames, which keeps the
+    // soft ends of words.
+    const double rise = std::max(6.0, 0.2 * (a.speech - a.background));
+    a.threshold = std::max(a.speech - 40, a.background + rise);
     return a;
 }
 
