@@ -114,6 +114,21 @@ QByteArray extracted(const QString& package, const QString& type, int id) {
                 QStringLiteral("--name=%1").arg(id), package});
 }
 
+Probe probeVideo(const QString& path) {
+    const QString out = QString::fromUtf8(
+        run(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("format=duration:stream=codec_name"), QStringLiteral("-of"),
+             QStringLiteral("default=noprint_wrappers=1"), path}));
+    Probe probe;
+    for (const auto& m : QRegularExpression(QStringLiteral("codec_name=(\\w+)")).globalMatch(out)) {
+        probe.codecs << m.captured(1);
+    }
+    const auto d = QRegularExpression(QStringLiteral("duration=([0-9.]+)")).match(out);
+    probe.seconds = d.hasMatch() ? d.captured(1).toDouble() : 0.0;
+    return probe;
+}
+
 Pcm readPcm16(const QByteArray& wav) {
     Pcm pcm;
     const auto info = readWavHeader(wav);

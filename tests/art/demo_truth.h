@@ -79,6 +79,13 @@ QByteArray run(const QString& program, const QStringList& args);
 QList<int> listed(const QString& package, const QString& type);
 QByteArray extracted(const QString& package, const QString& type, int id);
 
+// What ffprobe reads in a video: its streams' codecs and its length (0: unreadable).
+struct Probe {
+    QStringList codecs;
+    double seconds = 0;
+};
+Probe probeVideo(const QString& path);
+
 struct Pcm {
     int rate = 0;
     std::vector<float> samples;

@@ -378,13 +378,8 @@ void TestDemoBook::videoPackagesStoredAndPlayable() {
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
-        const QString probe = QString::fromUtf8(
-            run(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
-                 QStringLiteral("default=noprint_wrappers=1"), mp4}));
-        QVERIFY2(probe.contains(QLatin1String("codec_name=h264")), qPrintable(probe));
-        QVERIFY2(probe.contains(QLatin1String("codec_name=aac")), qPrintable(probe));
+        QCOMPARE(probeVideo(mp4).codecs,
+                 QStringList({QStringLiteral("h264"), QStringLiteral("aac")}));
     }
 }
 

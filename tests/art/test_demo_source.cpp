@@ -467,18 +467,11 @@ void TestDemoSource::videosShowTheUnitsSentencesAsTheyAreSpoken() {
         const QString mp4 = kSource + QLatin1Char('/') + v.file;
         QCOMPARE(v.file, QStringLiteral("videos/unit%1.mp4").arg(v.unit));
         QVERIFY(QFileInfo(mp4).size() < 1024 * 1024);
-        const QString probe = QString::fromUtf8(
-            run(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("format=duration:stream=codec_name"), QStringLiteral("-of"),
-                 QStringLiteral("default=noprint_wrappers=1"), mp4}));
-        QVERIFY2(probe.contains(QLatin1String("codec_name=h264")), qPrintable(probe));
-        QVERIFY2(probe.contains(QLatin1String("codec_name=aac")), qPrintable(probe));
-        const auto d = QRegularExpression(QStringLiteral("duration=([0-9.]+)")).match(probe);
-        QVERIFY(d.hasMatch());
-        const double seconds = d.captured(1).toDouble();
+        const Probe probe = probeVideo(mp4);
+        QCOMPARE(probe.codecs, QStringList({QStringLiteral("h264"), QStringLiteral("aac")}));
+        const double seconds = probe.seconds;
         QVERIFY2(seconds >= 10 && seconds <= 20 && std::abs(seconds - v.seconds) < 0.3,
-                 qPrintable(probe));
+                 qPrintable(QString::number(seconds)));
         QVERIFY(v.sentences.size() >= 4);
         for (const QString& s : v.sentences) {
             QVERIFY2(printed.contains(s), qPrintable(s)); // the book's own sentences
