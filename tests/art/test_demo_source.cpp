@@ -476,17 +476,23 @@ void TestDemoSource::videosShowTheUnitsSentencesAsTheyAreSpoken() {
         for (const QString& s : v.sentences) {
             QVERIFY2(printed.contains(s), qPrintable(s)); // the book's own sentences
         }
-        // Not a still slide: the start and the end show other sentences and pictures.
+        // Not a still slide: near its start and its end the video shows
+        // another picture above another sentence.
         const QImage first = videoFrame(mp4, 1.0);
         const QImage last = videoFrame(mp4, seconds - 1.0);
-        QVERIFY(!first.isNull() && first.size() == last.size());
-        int changed = 0;
-        for (int y = 0; y < first.height(); y += 2) {
-            for (int x = 0; x < first.width(); x += 2) {
-                changed += std::abs(qGray(first.pixel(x, y)) - qGray(last.pixel(x, y))) > 40;
+        QCOMPARE(first.size(), QSize(640, 480));
+        QCOMPARE(last.size(), first.size());
+        for (const QRect& area : {QRect(24, 72, 592, 270), QRect(24, 356, 592, 108)}) {
+            int changed = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    changed += std::abs(qGray(first.pixel(x, y)) - qGray(last.pixel(x, y))) > 40;
+                }
             }
+            QVERIFY2(
+                changed * 100 > area.width() * area.height() * 3,
+                qPrintable(QStringLiteral("unit %1: %2 pixels changed").arg(v.unit).arg(changed)));
         }
-        QVERIFY(changed > first.width() * first.height() / 4 / 20);
     }
 }
 
