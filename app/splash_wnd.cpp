@@ -2,6 +2,7 @@
 
 #include "app/x11_desktop.h"
 #include "platform/own_resources.h"
+#include "platform/window_helpers.h"
 #include "res/resource_ids.h"
 #include "viewer/window_placement.h"
 
@@ -85,10 +86,7 @@ void CSplashWnd::paintEvent(QPaintEvent*) {
 }
 
 void CSplashWnd::timerEvent(QTimerEvent* event) {
-    if (m_nTimer != 0) {
-        killTimer(m_nTimer);
-        m_nTimer = 0;
-    }
+    norvel::stopTimer(this, m_nTimer);
     // Posted, so what is already queued (the main window's first paint) goes first.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     QWidget::timerEvent(event);

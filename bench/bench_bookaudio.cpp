@@ -55,8 +55,8 @@ Fixture& fixture() {
 
 void perPage(benchmark::State& state) {
     state.counters["audio_s"] = fixture().seconds;
-    state.counters["audio_s_per_s"] = benchmark::Counter(
-        fixture().seconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["audio_s_per_s"] =
+        benchmark::Counter(fixture().seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Decode(benchmark::State& state, bool mp3) {

@@ -123,7 +123,7 @@ void BM_DialogPlaysTenSeconds(benchmark::State& state) {
         const double cpu = cpuSeconds() - cpuBefore;
         const double elapsed = wall.elapsed() / 1000.0;
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
-        state.counters["played_s"] = dialog.m_pPlayer->curr_play_time();
+        state.counters["played_s"] = dialog.player()->curr_play_time();
         dialog.close();
     }
 }

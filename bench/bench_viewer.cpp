@@ -93,7 +93,7 @@ long residentKiB() {
 }
 
 int drawsNow() {
-    return g_dlg->m_canvas->drawCount();
+    return g_dlg->canvas()->drawCount();
 }
 
 // Posts one turn and processes events until the canvas has drawn.
@@ -106,23 +106,23 @@ void turnAndWait(long lParam) {
 
 // Bounces between the first and the last spread.
 void turnOnce(bool& forward) {
-    CMyStatic* canvas = g_dlg->m_canvas;
-    if (forward && canvas->m_nCurSpread >= canvas->m_nLastSpread)
+    CMyStatic* canvas = g_dlg->canvas();
+    if (forward && canvas->curSpread() >= canvas->lastSpread())
         forward = false;
-    else if (!forward && canvas->m_nCurSpread <= 1)
+    else if (!forward && canvas->curSpread() <= 1)
         forward = true;
     turnAndWait(forward ? 1 : 0);
 }
 
 void sendPress(QPoint p) {
-    QWidget* canvas = g_dlg->m_canvas;
+    QWidget* canvas = g_dlg->canvas();
     QMouseEvent press(QEvent::MouseButtonPress, p, canvas->mapToGlobal(p), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &press);
 }
 
 QPoint hotspotCentre(int index) {
-    const auto& rects = g_dlg->m_canvas->m_vecHotspotRects;
+    const auto& rects = g_dlg->canvas()->hotspotRects();
     if (index >= static_cast<int>(rects.size()))
         return {-1, -1};
     const auto& r = rects[static_cast<std::size_t>(index)];
@@ -137,7 +137,7 @@ void BM_PageTurn(benchmark::State& state) {
 BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 void BM_Hover(benchmark::State& state) {
-    while (g_dlg->m_canvas->m_nCurSpread != 1)
+    while (g_dlg->canvas()->curSpread() != 1)
         turnAndWait(0);
     const QPoint a = hotspotCentre(0);
     const QPoint b = hotspotCentre(1);
@@ -148,10 +148,10 @@ void BM_Hover(benchmark::State& state) {
     bool onA = false;
     for (auto _ : state) {
         onA = !onA;
-        norvel::test::sendMove(g_dlg->m_canvas, onA ? a : b);
-        benchmark::DoNotOptimize(g_dlg->m_toolTip->text());
+        norvel::test::sendMove(g_dlg->canvas(), onA ? a : b);
+        benchmark::DoNotOptimize(g_dlg->toolTip()->text());
     }
-    if (g_dlg->m_toolTip->text() != g_dlg->m_canvas->m_vecHotspotTexts[onA ? 0 : 1])
+    if (g_dlg->toolTip()->text() != g_dlg->canvas()->hotspotTexts()[onA ? 0 : 1])
         state.SkipWithError("the tooltip does not show the hovered text");
 }
 BENCHMARK(BM_Hover)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
@@ -164,7 +164,7 @@ void BM_Memory(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             const QPoint p = hotspotCentre(0);
             if (p.x() >= 0) {
-                norvel::test::sendMove(g_dlg->m_canvas, p);
+                norvel::test::sendMove(g_dlg->canvas(), p);
                 sendPress(p); // point-and-read: loads the audio package
             }
             turnOnce(forward); // the draw releases it

@@ -2,6 +2,8 @@
 // Where the textbook's content lives and how spread and hotspot numbers map
 // onto files and resource ids. Spread n shows pages 2n and 2n + 1.
 
+#include "platform/pe_names.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,7 +22,7 @@ inline constexpr const char* kPagePackage = "./BK/BK.dll";
 inline constexpr const char* kHotspotDocument = "./BK/UserInfo.dll";
 
 inline constexpr const char* kPictureType = "JPG";
-inline constexpr const char* kSoundType = "WAVE";
+inline constexpr const char* kSoundType = pe::kWaveType;
 
 inline constexpr std::uint16_t pictureId(int spread) {
     return static_cast<std::uint16_t>(10999 + spread);

@@ -12,7 +12,7 @@ constexpr bool isCSpace(char c) {
 
 } // namespace
 
-int atoiValue(std::string_view text) {
+std::optional<int> scanDecimal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isCSpace(text[i]))
         ++i;
@@ -21,7 +21,10 @@ int atoiValue(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
-    // Accumulate towards the sign's side so INT_MIN is reachable; stop at the limit.
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+        return std::nullopt;
+    // Accumulated as a magnitude towards the sign's side, so INT_MIN is
+    // reachable, and stopped at the limit, so no run of digits overflows.
     long long value = 0;
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
@@ -32,6 +35,10 @@ int atoiValue(std::string_view text) {
         }
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+int atoiValue(std::string_view text) {
+    return scanDecimal(text).value_or(0);
 }
 
 int atoiValue(const char* text) {

@@ -2,9 +2,9 @@
 
 #include "content/book.h"
 #include "content/decimal.h"
+#include "content/gbk_text.h"
 #include "content/hotspot_names.h"
 #include "content/large_stack.h"
-#include "content/text_encoding.h"
 
 #include <cstdio>
 #include <sys/stat.h>

@@ -1,20 +1,12 @@
 #pragma once
-// Texts of the hotspot document reach the program as UTF-8. Documents written
-// for the original program are in code page 936 (GBK), so whatever is not
-// valid UTF-8 is read as GBK.
+// Whether the bytes of a hotspot document text are UTF-8 (gbk_text.h reads
+// the ones that are not).
 
-#include <string>
 #include <string_view>
 
 namespace norvel {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
-
-// GBK (code page 936) to UTF-8; a byte that starts no valid sequence becomes U+FFFD.
-std::string gbkToUtf8(std::string_view bytes);
-
-// The bytes themselves when they are valid UTF-8, else their GBK reading.
-std::string documentTextToUtf8(std::string_view bytes);
 
 } // namespace norvel

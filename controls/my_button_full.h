@@ -1,11 +1,9 @@
 #pragma once
-// The animation sign (动画): runs the animation dialog modally.
-// Paints itself with its piece of the normal, pressed or hover board.
+// The animation sign (动画): its press runs the animation dialog.
 
-#include <QPushButton>
-#include <QRect>
+#include "controls/skinned_button.h"
 
-class CMyButtonFull : public QPushButton {
+class CMyButtonFull : public CSkinnedButton {
     Q_OBJECT
 public:
     explicit CMyButtonFull(QWidget* parent = nullptr);
@@ -15,15 +13,8 @@ public:
     // bitmaps and the button's place in the main window alike.
     static QRect boardRect() { return QRect(21, 427, 63, 29); }
 
-    int m_bPressed = 0;
-    int m_bMouseOut = 1;
-    int m_bHover = 0;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The button saw neither the release nor the mouse leaving while the
+    // dialog ran.
+    void afterPress() override;
 };

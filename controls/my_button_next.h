@@ -1,11 +1,9 @@
 #pragma once
-// The next-page sign (下一页): posts the turn to the next spread.
-// Paints itself with its piece of the normal, pressed or hover board.
+// The next-page sign (下一页): its press asks for the turn to the next spread.
 
-#include <QPushButton>
-#include <QRect>
+#include "controls/skinned_button.h"
 
-class CMyButtonNext : public QPushButton {
+class CMyButtonNext : public CSkinnedButton {
     Q_OBJECT
 public:
     explicit CMyButtonNext(QWidget* parent = nullptr);
@@ -14,16 +12,4 @@ public:
     // Where the sign lies on the board: the piece copied from the board
     // bitmaps and the button's place in the main window alike.
     static QRect boardRect() { return QRect(13, 523, 82, 39); }
-
-    int m_bPressed = 0;
-    int m_bMouseOut = 1;
-    int m_bHover = 0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };

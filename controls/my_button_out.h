@@ -1,11 +1,9 @@
 #pragma once
-// The exit sign (退出): asks the main window to close.
-// Paints itself with its piece of the normal, pressed or hover board.
+// The exit sign (退出): its press asks the main window to close.
 
-#include <QPushButton>
-#include <QRect>
+#include "controls/skinned_button.h"
 
-class CMyButtonOut : public QPushButton {
+class CMyButtonOut : public CSkinnedButton {
     Q_OBJECT
 public:
     explicit CMyButtonOut(QWidget* parent = nullptr);
@@ -14,16 +12,4 @@ public:
     // Where the sign lies on the board: the piece copied from the board
     // bitmaps and the button's place in the main window alike.
     static QRect boardRect() { return QRect(5, 572, 66, 35); }
-
-    int m_bPressed = 0;
-    int m_bMouseOut = 1;
-    int m_bHover = 0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -1,11 +1,9 @@
 #pragma once
-// The go-to-page sign (跳页): jumps to the page typed in the page box.
-// Paints itself with its piece of the normal, pressed or hover board.
+// The go-to-page sign (跳页): its press asks for the page typed in the page box.
 
-#include <QPushButton>
-#include <QRect>
+#include "controls/skinned_button.h"
 
-class CMyButtonTiao : public QPushButton {
+class CMyButtonTiao : public CSkinnedButton {
     Q_OBJECT
 public:
     explicit CMyButtonTiao(QWidget* parent = nullptr);
@@ -14,19 +12,4 @@ public:
     // Where the sign lies on the board: the piece copied from the board
     // bitmaps and the button's place in the main window alike.
     static QRect boardRect() { return QRect(716, 676, 90, 35); }
-
-    int m_bPressed = 0;
-    int m_bMouseOut = 1;
-    int m_bHover = 0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void goToPage();
 };

@@ -10,6 +10,10 @@
 
 namespace norvel::pe {
 
+// The type sounds are stored under, in content packages and among the
+// executable's own resources alike.
+inline constexpr const char* kWaveType = "WAVE";
+
 // 0 .. 65535 written in decimal, optionally after '#'; nothing else.
 std::optional<std::uint16_t> parseNumericType(std::string_view type);
 

@@ -1,6 +1,6 @@
 #include "platform/sound.h"
 
-#include "content/book.h"
+#include "platform/pe_names.h"
 #include "platform/sound_probe.h"
 
 #include <SDL2/SDL.h>
@@ -127,7 +127,7 @@ void playSound(HMODULE module, std::uint16_t waveId) {
     Player& p = player();
     std::lock_guard lock(p.mutex);
     p.halt();
-    const auto bytes = findResource(module, book::kSoundType, waveId);
+    const auto bytes = findResource(module, pe::kWaveType, waveId);
     Mix_Chunk* chunk = bytes && p.ensureOpen() ? decode(*bytes) : nullptr;
     if (chunk && Mix_PlayChannel(0, chunk, 0) == 0) {
         p.chunk = chunk;

@@ -1,5 +1,6 @@
 #include "player/my_dialog_full.h"
 
+#include "platform/window_helpers.h"
 #include "player/avplayer.h"
 #include "player/set_video_package_state.h"
 
@@ -34,8 +35,7 @@ CMyDialogFull::~CMyDialogFull() {
 }
 
 void CMyDialogFull::startEndWatch() {
-    if (m_nEndWatchTimer != 0)
-        killTimer(m_nEndWatchTimer);
+    norvel::stopTimer(this, m_nEndWatchTimer);
     m_nEndWatchTimer = startTimer(kEndWatchMs);
 }
 
@@ -51,10 +51,8 @@ void CMyDialogFull::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CMyDialogFull::keyPressEvent(QKeyEvent* event) {
     // Enter does nothing here; Escape closes (through reject).
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
+    if (norvel::swallowEnter(event))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 
@@ -68,10 +66,7 @@ void CMyDialogFull::reject() {
 }
 
 void CMyDialogFull::OnClose() {
-    if (m_nEndWatchTimer != 0) {
-        killTimer(m_nEndWatchTimer);
-        m_nEndWatchTimer = 0;
-    }
+    norvel::stopTimer(this, m_nEndWatchTimer);
     // The player lets go of the package before it is stored again.
     m_pPlayer->close();
     m_pPlayer->unsubclasswindow(this);

@@ -17,8 +17,8 @@ public:
     void startEndWatch();
     void OnClose();
 
-    avplayer* m_pPlayer = nullptr; // owned
-    int m_nEndWatchTimer = 0;      // 0 when not running
+    avplayer* player() const { return m_pPlayer; }
+    bool endWatchRunning() const { return m_nEndWatchTimer != 0; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -28,4 +28,7 @@ protected:
 
 private:
     void postClose();
+
+    avplayer* m_pPlayer = nullptr; // owned
+    int m_nEndWatchTimer = 0;      // 0 when not running
 };

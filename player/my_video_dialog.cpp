@@ -3,13 +3,13 @@
 #include "controls/my_slider_ctrl.h"
 #include "platform/message_box.h"
 #include "platform/own_resources.h"
+#include "platform/window_helpers.h"
 #include "player/avplayer.h"
 #include "player/my_dialog_full.h"
 #include "player/play_position.h"
 #include "player/set_video_package_state.h"
 #include "player/video_package_format.h"
 #include "res/resource_ids.h"
-#include "viewer/norvel_dlg.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,10 +45,10 @@ QString pauseLabel() {
 
 } // namespace
 
-CMyVideoDialog::CMyVideoDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      m_fontButtons(QStringLiteral("Arial"), 15) {
+CMyVideoDialog::CMyVideoDialog(QWidget* mainWindow, CMyDialogFull* fullDlg)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      m_fontButtons(QStringLiteral("Arial"), 15), m_pMainWnd(mainWindow), m_pFullDlg(fullDlg) {
     m_pPlayer = new avplayer();
     setWindowTitle(QStringLiteral("Mivora动画"));
     // The background paints every pixel.
@@ -74,9 +74,9 @@ CMyVideoDialog::CMyVideoDialog(QWidget* parent)
     // the main window, which hides while the dialog runs.
     const QImage background = norvel::loadBitmap(norvel::res::kBitmapVideoBackground);
     setFixedSize(background.isNull() ? kDefaultSize : background.size());
-    if (CNorvelDlg* main = CNorvelDlg::mainWindow()) {
-        move(main->geometry().center() - rect().center());
-        main->hide();
+    if (m_pMainWnd) {
+        move(m_pMainWnd->geometry().center() - rect().center());
+        m_pMainWnd->hide();
     }
     OnInitDialog();
 }
@@ -128,10 +128,8 @@ bool CMyVideoDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMyVideoDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept(); // Enter does nothing here
+    if (norvel::swallowEnter(event))
         return;
-    }
     QDialog::keyPressEvent(event); // Escape: reject, the close steps
 }
 
@@ -141,10 +139,7 @@ void CMyVideoDialog::startRefresh() {
 }
 
 void CMyVideoDialog::stopRefresh() {
-    if (m_nRefreshTimer != 0) {
-        killTimer(m_nRefreshTimer);
-        m_nRefreshTimer = 0;
-    }
+    norvel::stopTimer(this, m_nRefreshTimer);
 }
 
 void CMyVideoDialog::OnUnit(int unit) {
@@ -212,15 +207,13 @@ void CMyVideoDialog::OnVideoDblClk() {
     m_pPlayer->stop();
     hide();
 
-    CNorvelDlg* main = CNorvelDlg::mainWindow();
-    CMyDialogFull* full = main != nullptr ? main->m_pFullDlg : nullptr;
-    if (full != nullptr) {
+    if (CMyDialogFull* full = m_pFullDlg) {
         full->show();
         full->raise();
         full->activateWindow();
         full->startEndWatch();
         const QByteArray path = m_strVideoPath.toLocal8Bit();
-        avplayer* player = full->m_pPlayer;
+        avplayer* player = full->player();
         player->subclasswindow(full, 1);
         player->open(path.constData(), 0, 0);
         player->play(0);
@@ -246,8 +239,8 @@ void CMyVideoDialog::OnClose() {
             m_bPlayerOpen = 0;
         }
         if (!m_bHandedOver) {
-            if (CNorvelDlg* main = CNorvelDlg::mainWindow())
-                main->showNormal();
+            if (m_pMainWnd)
+                m_pMainWnd->showNormal();
         }
         delete m_pPlayer;
         m_pPlayer = nullptr;

@@ -1,8 +1,5 @@
 #include "player/video_package.h"
 
-#include "player/utf16_text.h"
-#include "player/video_package_format.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -16,8 +13,6 @@ namespace norvel::video {
 namespace {
 
 MapFunction g_map = nullptr;
-
-constexpr std::size_t kHeadLength = 1 + kRunLength;
 
 // Closes the descriptor (and with it the lock) on every way out.
 class PackageFile {
@@ -37,23 +32,6 @@ public:
 private:
     int m_fd;
 };
-
-bool needsChange(const std::uint8_t* head, VideoPackageState state) {
-    const bool playable = head[0] == kPlayableMarker;
-    return state == VideoPackageState::Playable ? !playable : playable;
-}
-
-void rewriteHead(std::uint8_t* head, VideoPackageState state) {
-    if (state == VideoPackageState::Playable) {
-        head[0] = kPlayableMarker;
-        for (std::size_t i = 1; i <= kRunLength; ++i)
-            head[i] = static_cast<std::uint8_t>(head[i] + kShift);
-    } else {
-        head[0] = kStoredMarker;
-        for (std::size_t i = 1; i <= kRunLength; ++i)
-            head[i] = static_cast<std::uint8_t>(head[i] - kShift);
-    }
-}
 
 } // namespace
 
@@ -84,12 +62,8 @@ ToggleResult toggleVideoPackage(const char* path, VideoPackageState state) {
                                                   : ToggleResult::MappingFailed;
     }
 
-    auto* head = static_cast<std::uint8_t*>(view);
-    // The detector looks at what is mapped: the head, not the whole package.
-    if (!looksLikeUtf16Text(head, kHeadLength) && needsChange(head, state)) {
-        rewriteHead(head, state);
+    if (rewriteHead(static_cast<std::uint8_t*>(view), state))
         ::msync(view, kHeadLength, MS_SYNC);
-    }
     ::munmap(view, kHeadLength);
     return ToggleResult::Done;
 }

@@ -1,15 +1,16 @@
 #pragma once
 // Switching a unit video package in place between its stored and playable
 // states (see video_package_format.h for the layout). Only the head of the
-// package, byte 0 and the run after it, is mapped and rewritten, so the time
-// taken does not depend on the package's size.
+// package, byte 0 and the run after it, is mapped and rewritten
+// (video_package_head.h), so the time taken does not depend on the package's
+// size.
+
+#include "player/video_package_head.h"
 
 #include <cstddef>
 #include <sys/types.h>
 
 namespace norvel::video {
-
-enum class VideoPackageState { Playable, Stored };
 
 enum class ToggleResult {
     Done,          // the package is in the wanted state, or was left as it is

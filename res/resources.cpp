@@ -1,5 +1,5 @@
 // The library norvel_res carries the executable's own Qt resources (see
-// resources.cmake); the resource data itself is linked into every program
+// res/CMakeLists.txt); the resource data itself is linked into every program
 // that links the library, through the object libraries that qt_add_resources
 // makes. This file only gives the static library a member of its own.
 namespace norvel::res {

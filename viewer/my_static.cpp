@@ -3,12 +3,11 @@
 #include "content/book.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
-#include "controls/my_button_zyz.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "res/resource_ids.h"
 #include "viewer/find_it.h"
-#include "viewer/norvel_dlg.h"
+#include "viewer/find_it_game.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,13 +28,10 @@ void makeActivationNeutral(QWidget* widget) {
     widget->setPalette(palette);
 }
 
-CNorvelDlg* ownerDialog(QWidget* canvas) {
-    return qobject_cast<CNorvelDlg*>(canvas->parentWidget());
-}
-
 } // namespace
 
-CMyStatic::CMyStatic(QWidget* parent) : QLabel(parent), m_nLastSpread(norvel::book::kLastSpread) {
+CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
+    : QLabel(parent), m_pFindIt(findIt), m_nLastSpread(norvel::book::kLastSpread) {
     // Stored unchecked: without the page package the canvas shows no picture,
     // while hotspots and sounds still work.
     m_hPageModule = norvel::loadModule(norvel::book::kPagePackage);
@@ -75,11 +71,13 @@ void CMyStatic::releaseSpreadResources() {
     m_vecHotspotRects.clear();
     m_vecHotspotTexts.clear();
     releaseAudioModules();
-    if (CNorvelDlg* dlg = ownerDialog(this); dlg && dlg->m_btnZyz) {
-        for (HMODULE module : dlg->m_btnZyz->m_vecGameModules)
-            norvel::freeModule(module);
-        dlg->m_btnZyz->m_vecGameModules.clear();
-    }
+    if (m_pFindIt)
+        m_pFindIt->releaseGameModules();
+}
+
+void CMyStatic::showSpread(int spread) {
+    m_nCurSpread = spread;
+    update();
 }
 
 void CMyStatic::readSpreadHotspots() {
@@ -109,11 +107,12 @@ void CMyStatic::readSpreadHotspots() {
 
 void CMyStatic::paintEvent(QPaintEvent*) {
     ++m_nDrawCount;
-    m_bFindItOpen = 0;
+    if (m_pFindIt)
+        m_pFindIt->closeQuestion();
     if (m_bDrawnOnce == 1)
         releaseSpreadResources();
-    if (CNorvelDlg* dlg = ownerDialog(this); dlg && dlg->m_btnZyz)
-        dlg->m_btnZyz->m_bFirstPrompt = 1;
+    if (m_pFindIt)
+        m_pFindIt->setFirstPrompt(true);
 
     QImage image;
     norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread));
@@ -137,21 +136,17 @@ void CMyStatic::setOverHotspot(int over) {
         unsetCursor();
 }
 
-void CMyStatic::OnMouseMove(QPoint point) {
-    if (m_bFindItOpen)
-        return;
-    CNorvelDlg* dlg = ownerDialog(this);
+std::optional<QString> CMyStatic::OnMouseMove(QPoint point) {
+    if (m_pFindIt && m_pFindIt->isOpen())
+        return std::nullopt;
     const int index = norvel::hotspotAt(m_vecHotspotRects, point.x(), point.y());
-    if (index >= 0) {
-        m_nHoverIndex = index;
-        setOverHotspot(1);
-        if (dlg)
-            dlg->m_strTip = m_vecHotspotTexts[static_cast<std::size_t>(index)];
-    } else {
+    if (index < 0) {
         setOverHotspot(0);
-        if (dlg)
-            dlg->m_strTip.clear();
+        return QString();
     }
+    m_nHoverIndex = index;
+    setOverHotspot(1);
+    return m_vecHotspotTexts[static_cast<std::size_t>(index)];
 }
 
 bool CMyStatic::OnLButtonDown(QPoint point) {
@@ -164,29 +159,24 @@ bool CMyStatic::OnLButtonDown(QPoint point) {
         }
         norvel::playSound(audio, norvel::book::sentenceSoundId(m_nHoverIndex));
     }
-    if (m_bFindItOpen) {
+    if (m_pFindIt && m_pFindIt->isOpen()) {
         // A target outside the list (a spread re-read since the question
         // opened) is never hit.
+        const int target = m_pFindIt->target();
         const bool hit =
-            m_nFindItTarget >= 0 && m_nFindItTarget < static_cast<int>(m_vecHotspotRects.size()) &&
-            m_vecHotspotRects[static_cast<std::size_t>(m_nFindItTarget)].contains(point.x(),
-                                                                                  point.y());
+            target >= 0 && target < static_cast<int>(m_vecHotspotRects.size()) &&
+            m_vecHotspotRects[static_cast<std::size_t>(target)].contains(point.x(), point.y());
         if (hit) {
             const int r = norvel::findit::programRandom().next();
             norvel::playSound(nullptr,
                               static_cast<std::uint16_t>(norvel::findit::praiseSoundId(r)));
-            m_bFindItOpen = 0;
+            m_pFindIt->closeQuestion();
         } else {
             norvel::playSound(nullptr, norvel::res::kWaveWrong);
         }
         return false;
     }
     return true;
-}
-
-void CMyStatic::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(event->position().toPoint());
-    QLabel::mouseMoveEvent(event);
 }
 
 void CMyStatic::mousePressEvent(QMouseEvent* event) {

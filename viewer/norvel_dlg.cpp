@@ -1,5 +1,7 @@
 #include "viewer/norvel_dlg.h"
 
+#include "content/book.h"
+#include "controls/go_to_page.h"
 #include "controls/my_button_full.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_out.h"
@@ -8,8 +10,12 @@
 #include "controls/my_button_zyz.h"
 #include "platform/message_box.h"
 #include "platform/own_resources.h"
+#include "platform/sound.h"
+#include "platform/window_helpers.h"
 #include "player/my_dialog_full.h"
+#include "player/my_video_dialog.h"
 #include "res/resource_ids.h"
+#include "viewer/find_it.h"
 #include "viewer/my_static.h"
 #include "viewer/page_box.h"
 #include "viewer/page_turn.h"
@@ -22,10 +28,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -36,20 +42,13 @@ CNorvelDlg* s_mainWindow = nullptr;
 // have their places.
 constexpr QSize kDefaultBoardSize(1100, 723);
 
-bool isEnterKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     s_mainWindow = this;
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The canvas comes first: it loads the page package.
-    m_canvas = new CMyStatic(this);
+    m_canvas = new CMyStatic(this, &m_findIt);
     m_btnUp = new CMyButtonUp(this);
     m_btnNext = new CMyButtonNext(this);
     m_btnOut = new CMyButtonOut(this);
@@ -80,19 +79,19 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     connect(m_btnUp, &QAbstractButton::clicked, m_canvas, qOverload<>(&QWidget::update));
     connect(m_btnOut, &QAbstractButton::clicked, this, &QDialog::reject);
 
-    // A tooltip window of our own rather than QToolTip: it changes and hides
-    // at once, without QToolTip's fade-out delay, so it never shows the text of
-    // a hotspot the pointer has left.
-    m_toolTip = new QLabel(this, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
-    m_toolTip->setForegroundRole(QPalette::ToolTipText);
-    m_toolTip->setBackgroundRole(QPalette::ToolTipBase);
-    m_toolTip->setAutoFillBackground(true);
-    m_toolTip->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_toolTip->setMargin(2);
-    m_toolTip->setTextFormat(Qt::PlainText);
-    m_toolTip->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_toolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_toolTip->setFocusPolicy(Qt::NoFocus);
+    // The presses. The turns and the close are posted, so they run after the
+    // press has been handled; the rest runs inside the press.
+    connect(m_btnUp, &CSkinnedButton::signPressed, this,
+            [this] { QCoreApplication::postEvent(this, new TurnPageEvent(0)); });
+    connect(m_btnNext, &CSkinnedButton::signPressed, this,
+            [this] { QCoreApplication::postEvent(this, new TurnPageEvent(1)); });
+    connect(m_btnOut, &CSkinnedButton::signPressed, this,
+            [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+    connect(m_btnFull, &CSkinnedButton::signPressed, this, &CNorvelDlg::OnAnimation);
+    connect(m_btnTiao, &CSkinnedButton::signPressed, this, &CNorvelDlg::OnGoToPage);
+    connect(m_btnZyz, &CSkinnedButton::signPressed, this, &CNorvelDlg::OnFindIt);
+
+    m_toolTip = new CCanvasTip(this);
 
     m_pFullDlg = new CMyDialogFull();
 }
@@ -166,26 +165,75 @@ bool CNorvelDlg::UpdateData(bool saveAndValidate) {
 
 int CNorvelDlg::OnTurnPage(int, long lParam) {
     const auto turn =
-        norvel::nav::turnPage(m_canvas->m_nCurSpread, m_canvas->m_nLastSpread, lParam == 1);
+        norvel::nav::turnPage(m_canvas->curSpread(), m_canvas->lastSpread(), lParam == 1);
     switch (turn.kind) {
     case norvel::nav::Turn::Moved:
-        m_canvas->m_nCurSpread = turn.spread;
         m_nPage = turn.page;
         UpdateData(false);
-        m_canvas->update();
+        m_canvas->showSpread(turn.spread);
         break;
     case norvel::nav::Turn::AtFirst:
         norvel::showMessage(this, QStringLiteral("第一页"));
         // The box took the mouse away from the sign: it is idle again.
-        m_btnUp->m_bMouseOut = 1;
-        m_btnUp->m_bHover = 0;
-        m_btnUp->m_bPressed = 0;
+        m_btnUp->resetLook();
         break;
     case norvel::nav::Turn::AtLast:
         norvel::showMessage(this, QStringLiteral("最后一页"));
         break;
     }
     return 1;
+}
+
+void CNorvelDlg::OnGoToPage() {
+    QPointer<CNorvelDlg> self(this);
+    // Text that holds no integer has already been told by the exchange; the
+    // page read before then stands and the jump goes on with it.
+    UpdateData(true);
+    if (!self)
+        return;
+    const auto spread = norvel::nav::goToSpread(m_nPage);
+    if (!spread) {
+        norvel::showMessage(this, QStringLiteral("请输入1到75之间的页码"));
+        return;
+    }
+    // The page box keeps the text as typed.
+    m_canvas->showSpread(*spread);
+}
+
+void CNorvelDlg::OnFindIt() {
+    using namespace norvel;
+    QPointer<CNorvelDlg> self(this);
+    if (m_findIt.firstPrompt()) {
+        // The prompt sound goes on under the box; the sentence cuts it off.
+        playSound(nullptr, res::kWavePrompt);
+        showMessage(m_btnZyz, QStringLiteral("请根据读音在课本中选择正确的句子"));
+        if (!self)
+            return;
+        m_findIt.setFirstPrompt(false);
+    }
+    const int count = static_cast<int>(m_canvas->hotspotRects().size());
+    // A spread without hotspots has no sentence to ask for: no question, no
+    // package, and the sequence keeps its value for the next real draw.
+    if (count == 0)
+        return;
+    const int idx = findit::targetIndex(findit::programRandom().next(), count);
+    // Loaded at every press; the canvas's next draw releases each load once.
+    const HMODULE audio = loadModule(book::audioPackagePath(m_canvas->curSpread()));
+    m_findIt.keepGameModule(audio);
+    if (!audio) {
+        showMessage(m_btnZyz, QStringLiteral("找一找音频加载失败"));
+        return;
+    }
+    playSound(audio, book::sentenceSoundId(idx));
+    m_findIt.openQuestion(idx);
+}
+
+void CNorvelDlg::OnAnimation() {
+    // No parent: the dialog hides the main window, and a hidden parent would
+    // hide the dialog with it. Its destruction puts the video packages back
+    // into their stored state.
+    CMyVideoDialog dialog(this, m_pFullDlg);
+    dialog.exec();
 }
 
 void CNorvelDlg::OnOK() {
@@ -196,26 +244,6 @@ void CNorvelDlg::OnClose() {
     delete m_pFullDlg;
     m_pFullDlg = nullptr;
     reject();
-}
-
-void CNorvelDlg::relayTip(const QPoint& globalPos) {
-    if (m_strTip.isEmpty()) {
-        hideTip();
-        return;
-    }
-    if (m_toolTip->text() != m_strTip) {
-        m_toolTip->setText(m_strTip);
-        m_toolTip->adjustSize();
-    }
-    // Below the pointer, clear of the cursor's hand.
-    m_toolTip->move(globalPos + QPoint(2, 20));
-    if (!m_toolTip->isVisible())
-        m_toolTip->show();
-}
-
-void CNorvelDlg::hideTip() {
-    if (m_toolTip->isVisible())
-        m_toolTip->hide();
 }
 
 bool CNorvelDlg::event(QEvent* event) {
@@ -229,18 +257,19 @@ bool CNorvelDlg::event(QEvent* event) {
 bool CNorvelDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_canvas) {
         if (event->type() == QEvent::MouseMove) {
-            // The canvas follows the move first and writes m_strTip; the
-            // tooltip then shows what it wrote.
+            // The canvas follows the move and gives its tip (none while a
+            // find-it question holds it); the tooltip then shows it.
             auto* move = static_cast<QMouseEvent*>(event);
-            m_canvas->OnMouseMove(move->position().toPoint());
-            relayTip(move->globalPosition().toPoint());
+            if (const auto tip = m_canvas->OnMouseMove(move->position().toPoint()))
+                m_strTip = *tip;
+            m_toolTip->showAt(m_strTip, move->globalPosition().toPoint());
             return true;
         }
         if (event->type() == QEvent::Leave)
-            hideTip();
+            m_toolTip->hideTip();
         return false;
     }
-    if (isEnterKey(event)) {
+    if (norvel::isEnterKey(event)) {
         OnOK();
         return true;
     }
@@ -248,7 +277,7 @@ bool CNorvelDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CNorvelDlg::keyPressEvent(QKeyEvent* event) {
-    if (isEnterKey(event)) {
+    if (norvel::isEnterKey(event)) {
         OnOK();
         return;
     }
@@ -271,7 +300,7 @@ void CNorvelDlg::showEvent(QShowEvent* event) {
 }
 
 void CNorvelDlg::hideEvent(QHideEvent* event) {
-    hideTip();
+    m_toolTip->hideTip();
     QDialog::hideEvent(event);
 }
 

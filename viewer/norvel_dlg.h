@@ -3,10 +3,12 @@
 // the page box and the canvas tooltip. Run modally by start-up; its end ends
 // the program.
 
+#include "viewer/canvas_tip.h"
+#include "viewer/find_it_game.h"
+
 #include <QDialog>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
 class CMyStatic;
 class CMyButtonUp;
@@ -17,6 +19,9 @@ class CMyButtonTiao;
 class CMyButtonZyz;
 class CMyDialogFull;
 
+// The controls report to the window (a press signal, a return value) and the
+// window acts: it turns and jumps the canvas, asks the find-it questions, runs
+// the animation dialog and shows the canvas tooltip.
 class CNorvelDlg : public QDialog {
     Q_OBJECT
 public:
@@ -33,20 +38,13 @@ public:
 
     // Handler of the posted page turn; lParam 1 is next, anything else previous.
     int OnTurnPage(int wParam, long lParam);
-
-    QLabel* m_toolTip = nullptr; // the canvas tooltip: m_strTip at the pointer, hidden when empty
-    QString m_strTip;            // tooltip text for the canvas; written by the canvas
-    CMyDialogFull* m_pFullDlg = nullptr; // hidden full-screen video window, owned
-    int m_nPage = 0;                     // value of the page box
-
-    CMyStatic* m_canvas = nullptr;
-    CMyButtonUp* m_btnUp = nullptr;
-    CMyButtonNext* m_btnNext = nullptr;
-    CMyButtonOut* m_btnOut = nullptr;
-    CMyButtonFull* m_btnFull = nullptr;
-    QLineEdit* m_editPage = nullptr; // control 1011
-    CMyButtonTiao* m_btnTiao = nullptr;
-    CMyButtonZyz* m_btnZyz = nullptr;
+    // The go-to-page sign's press: the spread of the page in the box.
+    void OnGoToPage();
+    // The find-it sign's press: the how-to prompt the first time after a
+    // draw, then a sentence of the spread to find.
+    void OnFindIt();
+    // The animation sign's press: the animation dialog, run modally.
+    void OnAnimation();
 
     // The modal run of the program: shows the window and returns its result
     // once it is done (exit sign, close, Escape). Unlike exec(), hiding the
@@ -63,6 +61,20 @@ public:
     // The close request: the full-screen window goes, then the modal run ends.
     void OnClose();
 
+    int page() const { return m_nPage; } // the value of the page box
+    const QString& tip() const { return m_strTip; }
+    CCanvasTip* toolTip() const { return m_toolTip; }
+    CMyDialogFull* fullDialog() const { return m_pFullDlg; }
+    CFindItGame& findIt() { return m_findIt; }
+    CMyStatic* canvas() const { return m_canvas; }
+    CMyButtonUp* buttonUp() const { return m_btnUp; }
+    CMyButtonNext* buttonNext() const { return m_btnNext; }
+    CMyButtonOut* buttonOut() const { return m_btnOut; }
+    CMyButtonFull* buttonFull() const { return m_btnFull; }
+    QLineEdit* pageEdit() const { return m_editPage; }
+    CMyButtonTiao* buttonTiao() const { return m_btnTiao; }
+    CMyButtonZyz* buttonZyz() const { return m_btnZyz; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,8 +85,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void relayTip(const QPoint& globalPos);
-    void hideTip();
+    // Declared before the canvas is made, so it outlives the canvas's use.
+    CFindItGame m_findIt;
+    CCanvasTip* m_toolTip = nullptr;     // m_strTip at the pointer, hidden when empty
+    QString m_strTip;                    // the canvas's tooltip text, as the canvas last gave it
+    CMyDialogFull* m_pFullDlg = nullptr; // hidden full-screen video window, owned
+    int m_nPage = 0;                     // value of the page box
+
+    CMyStatic* m_canvas = nullptr;
+    CMyButtonUp* m_btnUp = nullptr;
+    CMyButtonNext* m_btnNext = nullptr;
+    CMyButtonOut* m_btnOut = nullptr;
+    CMyButtonFull* m_btnFull = nullptr;
+    QLineEdit* m_editPage = nullptr; // control 1011
+    CMyButtonTiao* m_btnTiao = nullptr;
+    CMyButtonZyz* m_btnZyz = nullptr;
 
     bool m_bInitDone = false;
 };

@@ -27,11 +27,11 @@ void TestSplash::showsBitmapCentredAboveAllWithoutTaskbarEntry() {
     QPointer<CSplashWnd> splash = new CSplashWnd(false);
     QVERIFY(splash->isVisible());
     QCOMPARE(splash->size(), QSize(800, 441));
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(splash->geometry().center(),
-             QRect(area.topLeft(), QSize(800, 441))
-                 .translated((area.width() - 800) / 2, (area.height() - 441) / 2)
-                 .center());
+    // The offscreen screen is 800 x 800 with no panel: centred, the 441 rows
+    // leave 359 free, 179 above (the odd one goes below).
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(splash->geometry(), QRect(0, 179, 800, 441));
+    // A tool window is what the window manager keeps off the taskbar.
     QCOMPARE(splash->windowType(), Qt::Tool);
     QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);

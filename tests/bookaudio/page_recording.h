@@ -9,13 +9,15 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norvel::test {
 
 struct Reader {
-    QString voice;      // an espeak-ng voice, e.g. "en+f3"
-    int wordsPerMinute; // espeak-ng's -s
+    QString voice;              // an espeak-ng voice, e.g. "en+f3"
+    int wordsPerMinute;         // espeak-ng's -s
+    int lastWordsPerMinute = 0; // the pace of the page's last sentence, if it drifts
 };
 
 // The espeak-ng program reading `text`; an empty Pcm when it cannot run.
@@ -28,14 +30,19 @@ struct PageRecording {
 
 // The sentences read one after another with a pause drawn from
 // [minPause, maxPause] before each (seeded), half a second of room before and
-// after, and white noise `noiseBelow` dB under the speech's RMS.
+// after, and white noise `noiseBelow` dB under the speech's RMS. With
+// `commaPause`, each clause is read apart with that pause at its comma.
 PageRecording readPage(const std::vector<std::string>& sentences, const Reader& reader,
                        unsigned seed, double minPause = 0.3, double maxPause = 1.0,
-                       double noiseBelow = 30);
+                       double noiseBelow = 30, double commaPause = 0);
 
 // Gaussian white noise of the given RMS (seeded) added to `pcm`.
 void addNoise(bookaudio::Pcm& pcm, double rms, unsigned seed);
 
 double rms(const std::vector<float>& samples);
+
+// espeak-ng's lead-in and tail are digital silence: its speech is what lies
+// between the first and the last sample that is not. [first, last) as indices.
+std::pair<std::size_t, std::size_t> speechBetweenSilences(const std::vector<float>& samples);
 
 } // namespace norvel::test

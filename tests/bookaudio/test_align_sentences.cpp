@@ -27,9 +27,10 @@ const std::vector<std::string> family = {
     "I have a little brother, and he is three.", "We love each other."};
 const std::vector<std::string> rainbow = {
     "Look at the rainbow!", "It is red, orange, yellow, green, blue and purple.", "How beautiful!"};
-const std::vector<std::string> classroom = {
-    "Good morning!",   "Good morning, Miss Li.", "Sit down, please.",   "Thank you.",
-    "Open your books.", "Let's read.",           "Listen and repeat.", "Well done!"};
+const std::vector<std::string> classroom = {"Good morning!",      "Good morning, Miss Li.",
+                                            "Sit down, please.",  "Thank you.",
+                                            "Open your books.",   "Let's read.",
+                                            "Listen and repeat.", "Well done!"};
 const std::vector<std::string> mixed = {"Hello! 你好！", "This is a cat. 这是一只猫。",
                                         "I like it. 我喜欢它。"};
 
@@ -48,15 +49,29 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<Reader>("reader");
         QTest::addColumn<unsigned>("seed");
-        QTest::newRow("greeting, slow woman") << greeting << "eng" << Reader{"en+f3", 140} << 1u;
-        QTest::newRow("family, fast man") << family << "eng" << Reader{"en-us+m3", 210} << 2u;
-        QTest::newRow("rainbow, slow British") << rainbow << "eng"
-                                               << Reader{"en-gb-x-rp+f2", 120} << 3u;
-        QTest::newRow("classroom, eight short") << classroom << "eng" << Reader{"en+m7", 165}
-                                                << 4u;
-        QTest::newRow("family, much faster") << family << "eng" << Reader{"en+f4", 260} << 5u;
+        QTest::addColumn<double>("commaPause");
+        QTest::newRow("greeting, slow woman")
+            << greeting << "eng" << Reader{"en+f3", 140} << 1u << 0.0;
+        QTest::newRow("family, fast man")
+            << family << "eng" << Reader{"en-us+m3", 210} << 2u << 0.0;
+        QTest::newRow("rainbow, slow British")
+            << rainbow << "eng" << Reader{"en-gb-x-rp+f2", 120} << 3u << 0.0;
+        QTest::newRow("classroom, eight short")
+            << classroom << "eng" << Reader{"en+m7", 165} << 4u << 0.0;
+        QTest::newRow("family, much faster")
+            << family << "eng" << Reader{"en+f4", 260} << 5u << 0.0;
         QTest::newRow("mixed Chinese and English")
-            << mixed << "chi_sim+eng" << Reader{"cmn+f3", 150} << 6u;
+            << mixed << "chi_sim+eng" << Reader{"cmn+f3", 150} << 6u << 0.0;
+        // Pauses inside sentences as long as those between them: only the
+        // alignment can tell which pause ends a sentence.
+        QTest::newRow("rainbow, a breath at every comma")
+            << rainbow << "eng" << Reader{"en+f2", 150} << 7u << 0.4;
+        QTest::newRow("classroom, a breath at every comma")
+            << classroom << "eng" << Reader{"en-us+f3", 140} << 8u << 0.4;
+        QTest::newRow("classroom, racing then slowing, breaths at commas")
+            << classroom << "eng" << Reader{"en+m3", 280, 100} << 9u << 0.4;
+        QTest::newRow("family, slowing, breaths at commas")
+            << family << "eng" << Reader{"en+f3", 240, 110} << 10u << 0.5;
     }
 
     // Every sentence's start and end are boundaries; at least 95% of them land
@@ -66,7 +81,8 @@ private slots:
         QFETCH(QString, lang);
         QFETCH(Reader, reader);
         QFETCH(unsigned, seed);
-        const auto page = norvel::test::readPage(sentences, reader, seed);
+        QFETCH(double, commaPause);
+        const auto page = norvel::test::readPage(sentences, reader, seed, 0.3, 1.0, 30, commaPause);
         QVERIFY2(!page.truth.empty(), "espeak-ng made no recording");
 
         AlignProblem problem = AlignProblem::Failed;
@@ -104,8 +120,8 @@ private slots:
         QTest::addColumn<AlignProblem>("problem");
         const int rate = 22050;
         QTest::newRow("no samples") << Pcm{rate, {}} << greeting << AlignProblem::Silent;
-        QTest::newRow("digital silence") << Pcm{rate, std::vector<float>(5 * rate, 0.0f)}
-                                         << greeting << AlignProblem::Silent;
+        QTest::newRow("digital silence")
+            << Pcm{rate, std::vector<float>(5 * rate, 0.0f)} << greeting << AlignProblem::Silent;
         Pcm hiss{rate, std::vector<float>(5 * rate, 0.0f)};
         norvel::test::addNoise(hiss, 0.05, 7);
         QTest::newRow("room noise alone") << hiss << greeting << AlignProblem::Silent;
@@ -116,8 +132,7 @@ private slots:
             s *= 0.001f; // some 60 dB down: the level was never turned up
         QTest::newRow("far too quiet") << whisper << greeting << AlignProblem::Silent;
         const auto firstOnly = norvel::test::readPage({family.front()}, reader, 9).pcm;
-        QTest::newRow("one sentence of five")
-            << firstOnly << family << AlignProblem::TooShort;
+        QTest::newRow("one sentence of five") << firstOnly << family << AlignProblem::TooShort;
         QTest::newRow("no rate") << Pcm{0, firstOnly.samples} << family << AlignProblem::Failed;
     }
 

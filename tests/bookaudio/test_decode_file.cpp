@@ -39,21 +39,21 @@ private slots:
         QTest::addColumn<QStringList>("output");
         QTest::addColumn<int>("rate");
         QTest::addColumn<double>("amplitude"); // of the tone after mixing down
-        QTest::newRow("WAV 16-bit mono") << "a.wav" << QStringList{"-ar", "22050"} << 22050
-                                         << 0.125;
+        QTest::newRow("WAV 16-bit mono")
+            << "a.wav" << QStringList{"-ar", "22050"} << 22050 << 0.125;
         // Right channel silent: the mix is the average, half the left's tone.
-        QTest::newRow("MP3 stereo") << "b.mp3"
-                                    << QStringList{"-af", "pan=stereo|c0=c0|c1=0*c0", "-ar",
-                                                   "44100", "-c:a", "libmp3lame", "-b:a", "128k"}
+        QTest::newRow("MP3 stereo") << "b.mp3" << QStringList{"-af",  "pan=stereo|c0=c0|c1=0*c0",
+                                                              "-ar",  "44100",
+                                                              "-c:a", "libmp3lame",
+                                                              "-b:a", "128k"}
                                     << 44100 << 0.0625;
         QTest::newRow("FLAC mono") << "c.flac" << QStringList{} << 48000 << 0.125;
         QTest::newRow("Ogg Vorbis stereo")
-            << "d.ogg" << QStringList{"-af", "pan=stereo|c0=c0|c1=c0", "-ar", "44100", "-c:a",
-                           "libvorbis"} << 44100
-            << 0.125;
-        QTest::newRow("WAV float 8 kHz") << "e.wav"
-                                         << QStringList{"-ar", "8000", "-c:a", "pcm_f32le"}
-                                         << 8000 << 0.125;
+            << "d.ogg"
+            << QStringList{"-af", "pan=stereo|c0=c0|c1=c0", "-ar", "44100", "-c:a", "libvorbis"}
+            << 44100 << 0.125;
+        QTest::newRow("WAV float 8 kHz")
+            << "e.wav" << QStringList{"-ar", "8000", "-c:a", "pcm_f32le"} << 8000 << 0.125;
     }
 
     void decodesEachFormat() {
@@ -79,9 +79,15 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // written as is; none: made below or absent
         QTest::newRow("missing") << "absent.wav" << QByteArray();
         QTest::newRow("text") << "notes.mp3" << QByteArray("Page 12: read slowly.\n");
-        QTest::newRow("a WAVE header alone") << "cut.wav"
-                                             << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16);
+        QTest::newRow("a WAVE header alone")
+            << "cut.wav" << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16);
         QTest::newRow("a picture without sound") << "still.avi" << QByteArray();
+        // Its analysis windows would be sized by the claim: gigabytes.
+        const auto absurd = wav16Mono(Pcm{1879075699, std::vector<float>(400, 0.25f)});
+        QTest::newRow("a rate no microphone has")
+            << "absurd.wav"
+            << QByteArray(reinterpret_cast<const char*>(absurd.data()),
+                          static_cast<qsizetype>(absurd.size()));
     }
 
     void refusesWhatIsNoRecording() {

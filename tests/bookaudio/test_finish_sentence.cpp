@@ -111,12 +111,7 @@ private slots:
     void trimsTheRoomAroundTheSpeech() {
         const Pcm speech = scaled(sentence(), 0.3f);
         const Pcm finished = finishSentence(inRoom(speech, 1.0, 0.003), -20.0);
-        // The speech is what lies between espeak-ng's digital silences.
-        std::size_t first = 0, last = speech.samples.size();
-        while (first < last && std::abs(speech.samples[first]) < 1e-3f)
-            ++first;
-        while (last > first && std::abs(speech.samples[last - 1]) < 1e-3f)
-            --last;
+        const auto [first, last] = norvel::test::speechBetweenSilences(speech.samples);
         const double speechLength = static_cast<double>(last - first) / speech.rate;
         const double length = static_cast<double>(finished.samples.size()) / finished.rate;
         // A few tens of milliseconds kept each side; the inaudible tail may go.
@@ -167,12 +162,12 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()), 4), "RIFF");
         QCOMPARE(u32(4), 36 + 16);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()) + 8, 8), "WAVEfmt ");
-        QCOMPARE(u16(20), 1);        // PCM
-        QCOMPARE(u16(22), 1);        // mono
-        QCOMPARE(u32(24), 16000);    // rate
-        QCOMPARE(u32(28), 32000);    // bytes per second
-        QCOMPARE(u16(34), 16);       // bits
-        QCOMPARE(u32(40), 16);       // data bytes
+        QCOMPARE(u16(20), 1);     // PCM
+        QCOMPARE(u16(22), 1);     // mono
+        QCOMPARE(u32(24), 16000); // rate
+        QCOMPARE(u32(28), 32000); // bytes per second
+        QCOMPARE(u16(34), 16);    // bits
+        QCOMPARE(u32(40), 16);    // data bytes
 
         QTemporaryDir dir;
         const std::string path = dir.filePath("clip.wav").toStdString();

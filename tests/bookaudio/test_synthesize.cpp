@@ -16,8 +16,10 @@ private slots:
     void readsEachLanguage_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("lang");
-        QTest::newRow("English") << "Open your books, please." << "eng";
-        QTest::newRow("Chinese with English") << "这是一只猫。This is a cat." << "chi_sim+eng";
+        QTest::newRow("English") << "Open your books, please."
+                                 << "eng";
+        QTest::newRow("Chinese with English") << "这是一只猫。This is a cat."
+                                              << "chi_sim+eng";
     }
 
     void readsEachLanguage() {
@@ -29,9 +31,7 @@ private slots:
         QVERIFY2(seconds > 0.8 && seconds < 6, qPrintable(QString::number(seconds)));
     }
 
-    void emptyTextReadsNothing() {
-        QVERIFY(synthesize("", "eng").samples.empty());
-    }
+    void emptyTextReadsNothing() { QVERIFY(synthesize("", "eng").samples.empty()); }
 
     // A reading depends on its text alone: not on what was read before it nor
     // on calls from other threads at the same time (the make command needs the
@@ -46,9 +46,8 @@ private slots:
         std::vector<std::future<Pcm>> together;
         for (int round = 0; round < 4; ++round)
             for (std::size_t i = 0; i < texts.size(); ++i)
-                together.push_back(std::async(std::launch::async, [&, i] {
-                    return synthesize(texts[i], langs[i]);
-                }));
+                together.push_back(std::async(std::launch::async,
+                                              [&, i] { return synthesize(texts[i], langs[i]); }));
         for (std::size_t k = 0; k < together.size(); ++k)
             QVERIFY(together[k].get().samples == alone[k % texts.size()].samples);
     }

@@ -1,6 +1,7 @@
 // The rules the hotspot reader's numbers and texts follow, on their own.
 
 #include "content/decimal.h"
+#include "content/gbk_text.h"
 #include "content/text_encoding.h"
 
 #include <QtTest>

@@ -1,5 +1,6 @@
-// The six skinned board buttons: their looks, the mouse tracking, what a press
-// and a release do to the flags, and the keyboard's space bar.
+// The six skinned board buttons on their own: their looks, the mouse tracking,
+// when a press is reported and what a release does, and the space bar. What
+// the main window does with the reports is tested with the window.
 
 #include "controls/my_button_full.h"
 #include "controls/my_button_next.h"
@@ -10,9 +11,9 @@
 #include "platform/own_resources.h"
 #include "res/resource_ids.h"
 #include "tests/support/widget_input.h"
-#include "viewer/turn_page_event.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -22,22 +23,10 @@ using norvel::test::settle;
 
 namespace {
 
-// A board-sized window that hosts one button at its place and counts the page
-// turns posted to it.
+// A board-sized window that hosts the buttons at their places.
 class Host : public QWidget {
 public:
     Host() { resize(1100, 723); }
-    int nextTurns = 0;
-    int previousTurns = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == TurnPageEvent::type()) {
-            (static_cast<TurnPageEvent*>(e)->lParam() == 1 ? nextTurns : previousTurns)++;
-            return true;
-        }
-        return QWidget::event(e);
-    }
 };
 
 // Counts the paints a widget gets.
@@ -68,6 +57,30 @@ template <class Button> std::unique_ptr<Button> placed(Host& host) {
     return button;
 }
 
+// The sign of that name, at its place on `host`.
+std::unique_ptr<CSkinnedButton> sign(const QByteArray& name, Host& host) {
+    if (name == "up")
+        return placed<CMyButtonUp>(host);
+    if (name == "next")
+        return placed<CMyButtonNext>(host);
+    if (name == "out")
+        return placed<CMyButtonOut>(host);
+    if (name == "full")
+        return placed<CMyButtonFull>(host);
+    if (name == "tiao")
+        return placed<CMyButtonTiao>(host);
+    return placed<CMyButtonZyz>(host);
+}
+
+// A move that reaches the button while the left button is held, as a drag does.
+void dragTo(QWidget* button, QPoint point) {
+    QMouseEvent drag(QEvent::MouseMove, point, button->mapToGlobal(QPointF(point)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &drag);
+}
+
+const char* const kSigns[] = {"up", "next", "out", "full", "tiao", "zyz"};
+
 } // namespace
 
 class TestButtons : public QObject {
@@ -85,62 +98,50 @@ private slots:
     }
 
     void looks_data() {
-        QTest::addColumn<int>("which");
-        QTest::addColumn<int>("pressed");
-        QTest::addColumn<int>("hover");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("state");
         QTest::addColumn<int>("bitmap");
-        const char* names[] = {"up", "next", "out", "full", "tiao", "zyz"};
-        for (int which = 0; which < 6; ++which) {
-            const QByteArray n = names[which];
-            QTest::newRow(n + " outside") << which << 0 << 0 << 137;
-            QTest::newRow(n + " over") << which << 0 << 1 << 139;
-            QTest::newRow(n + " pressed") << which << 1 << 1 << 138;
-            QTest::newRow(n + " outside-pressed") << which << 1 << 0 << 137;
+        for (const char* name : kSigns) {
+            const QByteArray n = name;
+            QTest::newRow(n + " outside") << n << QByteArray("outside") << 137;
+            QTest::newRow(n + " over") << n << QByteArray("over") << 139;
+            QTest::newRow(n + " pressed") << n << QByteArray("pressed") << 138;
+            QTest::newRow(n + " outside-pressed") << n << QByteArray("outside-pressed") << 137;
         }
     }
+    // The look in each state the mouse can put the sign in; a pressed look is
+    // taken inside the press, while its owner acts on it.
     void looks() {
-        QFETCH(int, which);
-        QFETCH(int, pressed);
-        QFETCH(int, hover);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, state);
         QFETCH(int, bitmap);
         Host host;
-        QPushButton* button = nullptr;
-        QRect rect;
-        auto set = [&](auto b) {
-            b->setGeometry(b->boardRect());
-            b->m_bPressed = pressed;
-            b->m_bHover = hover;
-            b->m_bMouseOut = hover ? 0 : 1;
-            button = b;
-            rect = b->boardRect();
-        };
-        switch (which) {
-        case 0:
-            set(new CMyButtonUp(&host));
-            break;
-        case 1:
-            set(new CMyButtonNext(&host));
-            break;
-        case 2:
-            set(new CMyButtonOut(&host));
-            break;
-        case 3:
-            set(new CMyButtonFull(&host));
-            break;
-        case 4:
-            set(new CMyButtonTiao(&host));
-            break;
-        default:
-            set(new CMyButtonZyz(&host));
-            break;
-        }
+        auto button = sign(name, host);
+        const QRect rect = button->geometry();
         button->setText(QStringLiteral("caption"));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTest::mouseMove(&host, QPoint(400, 300));
         button->setFocus();
+        QImage shown;
+        connect(button.get(), &CSkinnedButton::signPressed, [&] {
+            if (state == "pressed")
+                shown = look(button.get());
+        });
+        if (state != "outside")
+            QTest::mouseMove(button.get(), middle(button.get()));
+        if (state.endsWith("pressed"))
+            QTest::mousePress(button.get(), Qt::LeftButton, {}, middle(button.get()));
+        if (state == "outside-pressed")
+            dragTo(button.get(), QPoint(-300, -200));
+        if (state != "pressed")
+            shown = look(button.get());
         QCOMPARE(button->size(), rect.size());
         // No text, no focus frame: exactly the piece of the chosen board.
-        QCOMPARE(look(button), boardPiece(bitmap, rect));
+        QCOMPARE(shown, boardPiece(bitmap, rect));
         QVERIFY(!button->autoDefault());
         QVERIFY(!button->isDefault());
+        QTest::mouseRelease(button.get(), Qt::LeftButton, {}, middle(button.get()));
     }
 
     void aButtonOfAnotherSizeGetsThePieceStretched() {
@@ -174,8 +175,8 @@ private slots:
         PaintCounter counter(tiao.get());
         QTest::mouseMove(tiao.get(), QPoint(10, 10));
         settle();
-        QCOMPARE(tiao->m_bHover, 1);
-        QCOMPARE(tiao->m_bMouseOut, 0);
+        QCOMPARE(tiao->hoverLook(), 1);
+        QCOMPARE(tiao->mouseOut(), 0);
         QCOMPARE(counter.paints, 1);
         QTest::mouseMove(tiao.get(), QPoint(20, 12));
         QTest::mouseMove(tiao.get(), QPoint(30, 14));
@@ -186,8 +187,8 @@ private slots:
 
         QTest::mouseMove(&host, QPoint(400, 300));
         settle();
-        QCOMPARE(tiao->m_bHover, 0);
-        QCOMPARE(tiao->m_bMouseOut, 1);
+        QCOMPARE(tiao->hoverLook(), 0);
+        QCOMPARE(tiao->mouseOut(), 1);
         QCOMPARE(counter.paints, paintsWithGrab + 1);
         QCOMPARE(look(tiao.get()), boardPiece(137, CMyButtonTiao::boardRect()));
     }
@@ -201,38 +202,36 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTest::mouseMove(zyz.get(), QPoint(5, 5));
         settle();
-        zyz->m_bMouseOut = 1;
-        zyz->m_bHover = 0;
+        zyz->resetLook();
         PaintCounter counter(zyz.get());
         QTest::mouseMove(zyz.get(), QPoint(8, 8));
         settle();
-        QCOMPARE(zyz->m_bHover, 1);
-        QCOMPARE(zyz->m_bMouseOut, 0);
+        QCOMPARE(zyz->hoverLook(), 1);
+        QCOMPARE(zyz->mouseOut(), 0);
         QCOMPARE(counter.paints, 1);
     }
 
-    void upAndNextShowThePressedLookWhileHeld_data() {
-        QTest::addColumn<bool>("next");
-        QTest::newRow("up") << false;
-        QTest::newRow("next") << true;
+    void pressAndRelease_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("standard"); // the standard press follows the report
+        QTest::newRow("up") << QByteArray("up") << true;
+        QTest::newRow("next") << QByteArray("next") << true;
+        QTest::newRow("out") << QByteArray("out") << false;
+        QTest::newRow("tiao") << QByteArray("tiao") << false;
+        QTest::newRow("zyz") << QByteArray("zyz") << false;
     }
-    void upAndNextShowThePressedLookWhileHeld() {
-        QFETCH(bool, next);
+    // The press is reported at once, before any release, and shows the
+    // pressed look. Up and Next go on with the standard press: it holds the
+    // mouse, and its release over the sign clicks. The others end the press at
+    // the report: a release elsewhere leaves them pressed until one over them.
+    void pressAndRelease() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, standard);
         Host host;
-        std::unique_ptr<QPushButton> owner;
-        int* pressed = nullptr;
-        int* hover = nullptr;
-        QRect rect;
-        if (next) {
-            auto b = placed<CMyButtonNext>(host);
-            pressed = &b->m_bPressed, hover = &b->m_bHover, rect = b->boardRect();
-            owner = std::move(b);
-        } else {
-            auto b = placed<CMyButtonUp>(host);
-            pressed = &b->m_bPressed, hover = &b->m_bHover, rect = b->boardRect();
-            owner = std::move(b);
-        }
-        QPushButton* button = owner.get();
+        auto owner = sign(name, host);
+        CSkinnedButton* button = owner.get();
+        const QRect rect = button->geometry();
+        QSignalSpy reports(button, &CSkinnedButton::signPressed);
         int clicks = 0;
         connect(button, &QPushButton::clicked, [&] { ++clicks; });
         host.show();
@@ -241,29 +240,40 @@ private slots:
         settle();
         PaintCounter counter(button);
         QTest::mousePress(button, Qt::LeftButton, {}, middle(button));
+        QCOMPARE(reports.count(), 1);
         settle();
-        QCOMPARE(*pressed, 1);
-        QVERIFY(button->isDown());
-        QVERIFY2(counter.paints >= 1, "the standard press asks for a repaint");
+        QCOMPARE(button->pressedLook(), 1);
+        QCOMPARE(button->isDown(), standard);
+        if (standard)
+            QVERIFY2(counter.paints >= 1, "the standard press asks for a repaint");
         QCOMPARE(look(button), boardPiece(138, rect));
-        // The turn is posted at the press, before any release.
-        QCOMPARE(next ? host.nextTurns : host.previousTurns, 1);
         QCOMPARE(clicks, 0);
 
+        if (!standard) {
+            QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-300, -200));
+            QTest::mouseMove(&host, QPoint(400, 300));
+            settle();
+            QCOMPARE(button->pressedLook(), 1);
+            QCOMPARE(look(button), boardPiece(137, rect));
+            // Back over it: the pressed look, until a release over the button.
+            QTest::mouseMove(button, middle(button));
+            settle();
+            QCOMPARE(look(button), boardPiece(138, rect));
+        }
         QTest::mouseRelease(button, Qt::LeftButton, {}, middle(button));
         settle();
-        QCOMPARE(*pressed, 0);
-        QCOMPARE(*hover, 1);
+        QCOMPARE(button->pressedLook(), 0);
+        QCOMPARE(button->hoverLook(), 1);
         QVERIFY(!button->isDown());
         QCOMPARE(look(button), boardPiece(139, rect));
-        QCOMPARE(clicks, 1);
-        QCOMPARE(next ? host.nextTurns : host.previousTurns, 1);
-        QCOMPARE(next ? host.previousTurns : host.nextTurns, 0);
+        QCOMPARE(clicks, standard ? 1 : 0);
+        QCOMPARE(reports.count(), 1);
     }
 
     void upDraggedOffShowsTheNormalLookAndItsReleaseClearsThePress() {
         Host host;
         auto up = placed<CMyButtonUp>(host);
+        QSignalSpy reports(up.get(), &CSkinnedButton::signPressed);
         int clicks = 0;
         connect(up.get(), &QPushButton::clicked, [&] { ++clicks; });
         host.show();
@@ -272,23 +282,23 @@ private slots:
         QTest::mousePress(up.get(), Qt::LeftButton, {}, middle(up.get()));
         settle();
         // Dragged off while held: the button holds the mouse and sees it go.
-        QMouseEvent drag(QEvent::MouseMove, QPointF(200, 10), up->mapToGlobal(QPointF(200, 10)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(up.get(), &drag);
-        QCOMPARE(up->m_bMouseOut, 1);
-        QCOMPARE(up->m_bHover, 0);
+        dragTo(up.get(), QPoint(200, 10));
+        QCOMPARE(up->mouseOut(), 1);
+        QCOMPARE(up->hoverLook(), 0);
         QCOMPARE(look(up.get()), boardPiece(137, CMyButtonUp::boardRect()));
         QTest::mouseRelease(up.get(), Qt::LeftButton, {}, QPoint(200, 10));
         settle();
-        QCOMPARE(up->m_bPressed, 0);
+        QCOMPARE(up->pressedLook(), 0);
         QCOMPARE(clicks, 0);
-        QCOMPARE(host.previousTurns, 1);
+        QCOMPARE(reports.count(), 1);
     }
 
     void spaceBarOnUpOrNextOnlyClicks() {
         Host host;
         auto up = placed<CMyButtonUp>(host);
         auto next = placed<CMyButtonNext>(host);
+        QSignalSpy upReports(up.get(), &CSkinnedButton::signPressed);
+        QSignalSpy nextReports(next.get(), &CSkinnedButton::signPressed);
         int clicks = 0;
         connect(up.get(), &QPushButton::clicked, [&] { ++clicks; });
         connect(next.get(), &QPushButton::clicked, [&] { ++clicks; });
@@ -301,10 +311,10 @@ private slots:
         }
         settle();
         QCOMPARE(clicks, 2);
-        QCOMPARE(host.previousTurns, 0);
-        QCOMPARE(host.nextTurns, 0);
-        QCOMPARE(up->m_bPressed, 0);
-        QCOMPARE(next->m_bPressed, 0);
+        QCOMPARE(upReports.count(), 0);
+        QCOMPARE(nextReports.count(), 0);
+        QCOMPARE(up->pressedLook(), 0);
+        QCOMPARE(next->pressedLook(), 0);
     }
 
     void pressOnTheOtherFourIsNotPassedOn() {
@@ -325,76 +335,25 @@ private slots:
         }
         settle();
         QCOMPARE(clicks, 0);
-        QCOMPARE(tiao->m_bPressed, 0);
-        QCOMPARE(zyz->m_bPressed, 0);
-    }
-
-    void releaseElsewhereLeavesTiaoAndZyzPressed_data() {
-        QTest::addColumn<bool>("zyz");
-        QTest::newRow("tiao") << false;
-        QTest::newRow("zyz") << true;
-    }
-    void releaseElsewhereLeavesTiaoAndZyzPressed() {
-        QFETCH(bool, zyz);
-        Host host;
-        std::unique_ptr<QPushButton> owner;
-        int* pressed = nullptr;
-        QRect rect;
-        if (zyz) {
-            auto b = placed<CMyButtonZyz>(host);
-            pressed = &b->m_bPressed, rect = b->boardRect();
-            owner = std::move(b);
-        } else {
-            auto b = placed<CMyButtonTiao>(host);
-            pressed = &b->m_bPressed, rect = b->boardRect();
-            owner = std::move(b);
-        }
-        QPushButton* button = owner.get();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QTest::mouseMove(button, middle(button));
-        QTest::mousePress(button, Qt::LeftButton, {}, middle(button));
-        QCOMPARE(*pressed, 1);
-        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-300, -200));
-        QTest::mouseMove(&host, QPoint(400, 300));
-        settle();
-        QCOMPARE(*pressed, 1);
-        QCOMPARE(look(button), boardPiece(137, rect));
-        // Back over it: the pressed look, until a release over the button.
-        QTest::mouseMove(button, middle(button));
-        settle();
-        QCOMPARE(look(button), boardPiece(138, rect));
-        QTest::mouseRelease(button, Qt::LeftButton, {}, middle(button));
-        settle();
-        QCOMPARE(*pressed, 0);
-        QCOMPARE(look(button), boardPiece(139, rect));
-    }
-
-    void exitPressAsksTheWindowToCloseAfterThePress() {
-        Host host;
-        auto out = placed<CMyButtonOut>(host);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QTest::mousePress(out.get(), Qt::LeftButton, {}, middle(out.get()));
-        QVERIFY2(host.isVisible(), "the close is queued, not run inside the press");
-        QCOMPARE(out->m_bPressed, 1);
-        settle();
-        QVERIFY(!host.isVisible());
+        QCOMPARE(tiao->pressedLook(), 0);
+        QCOMPARE(zyz->pressedLook(), 0);
     }
 
     void rightButtonRunsNoAction() {
         Host host;
         auto next = placed<CMyButtonNext>(host);
         auto out = placed<CMyButtonOut>(host);
+        QSignalSpy nextReports(next.get(), &CSkinnedButton::signPressed);
+        QSignalSpy outReports(out.get(), &CSkinnedButton::signPressed);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTest::mouseClick(next.get(), Qt::RightButton, {}, middle(next.get()));
         QTest::mouseClick(out.get(), Qt::RightButton, {}, middle(out.get()));
         settle();
-        QCOMPARE(host.nextTurns, 0);
-        QVERIFY(host.isVisible());
-        QCOMPARE(next->m_bPressed, 0);
-        QCOMPARE(out->m_bPressed, 0);
+        QCOMPARE(nextReports.count(), 0);
+        QCOMPARE(outReports.count(), 0);
+        QCOMPARE(next->pressedLook(), 0);
+        QCOMPARE(out->pressedLook(), 0);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "controls/my_button_out.h"
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
+#include "platform/own_resources.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
@@ -21,6 +22,7 @@
 #include <memory>
 
 using norvel::test::MessageCatcher;
+using norvel::test::middle;
 using norvel::test::pressButton;
 using norvel::test::settle;
 
@@ -28,6 +30,25 @@ namespace {
 
 const QString kRangeMessage = QStringLiteral("请输入1到75之间的页码");
 const QString kIntegerMessage = QStringLiteral("请输入一个整数。");
+
+// Whether the sign shows its piece of board `bitmap` (137 normal, 138
+// pressed, 139 hover); on the main window a sign lies on its own piece.
+bool shows(QWidget* sign, int bitmap) {
+    const auto rgb = [](const QImage& image) {
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    return rgb(sign->grab().toImage()) == rgb(norvel::loadBitmap(bitmap).copy(sign->geometry()));
+}
+
+// A sign set back to idle shows the normal look, and the pointer's next visit
+// the hover look.
+void expectIdle(QWidget* sign) {
+    QVERIFY(shows(sign, 137));
+    QTest::mouseMove(sign->window(), QPoint(550, 20));
+    QTest::mouseMove(sign, middle(sign));
+    settle();
+    QVERIFY(shows(sign, 139));
+}
 
 } // namespace
 
@@ -53,7 +74,7 @@ private slots:
         m_dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
         settle();
-        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 1);
+        QCOMPARE(m_dlg->canvas()->curSpread(), 1);
     }
     void cleanup() { m_dlg.reset(); }
 
@@ -82,39 +103,39 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, message);
         MessageCatcher catcher;
-        m_dlg->m_editPage->setText(QStringLiteral("10"));
-        pressButton(m_dlg->m_btnTiao);
-        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 5);
-        QCOMPARE(m_dlg->m_btnTiao->m_bPressed, 0);
+        m_dlg->pageEdit()->setText(QStringLiteral("10"));
+        pressButton(m_dlg->buttonTiao());
+        QCOMPARE(m_dlg->canvas()->curSpread(), 5);
+        QCOMPARE(m_dlg->buttonTiao()->pressedLook(), 0);
         QVERIFY(catcher.noneWithin(20));
 
-        m_dlg->m_editPage->setText(typed);
-        const int drawsBefore = m_dlg->m_canvas->drawCount();
+        m_dlg->pageEdit()->setText(typed);
+        const int drawsBefore = m_dlg->canvas()->drawCount();
         // A box opened by the press takes the release away from the button.
-        pressButton(m_dlg->m_btnTiao, message.isEmpty());
+        pressButton(m_dlg->buttonTiao(), message.isEmpty());
         QVERIFY(catcher.noneWithin(30));
-        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, spread);
-        QCOMPARE(m_dlg->m_nPage, page);
-        QCOMPARE(m_dlg->m_editPage->text(), typed);
+        QCOMPARE(m_dlg->canvas()->curSpread(), spread);
+        QCOMPARE(m_dlg->page(), page);
+        QCOMPARE(m_dlg->pageEdit()->text(), typed);
         if (message.isEmpty()) {
             QCOMPARE(catcher.count(), 0);
-            QCOMPARE(m_dlg->m_btnTiao->m_bPressed, 0);
-            QVERIFY(m_dlg->m_canvas->drawCount() > drawsBefore);
-            const QColor shown = norvel::test::shownColourAt(m_dlg->m_canvas, QPoint(450, 400));
+            QCOMPARE(m_dlg->buttonTiao()->pressedLook(), 0);
+            QVERIFY(m_dlg->canvas()->drawCount() > drawsBefore);
+            const QColor shown = norvel::test::shownColourAt(m_dlg->canvas(), QPoint(450, 400));
             QVERIFY2(norvel::test::colourNear(shown, norvel::test::spreadColour(spread)),
                      qPrintable(shown.name()));
             return;
         }
         QCOMPARE(catcher.count(), 1);
         QCOMPARE(catcher.last().text, message);
-        QCOMPARE(m_dlg->m_btnTiao->m_bPressed, 1);
+        QCOMPARE(m_dlg->buttonTiao()->pressedLook(), 1);
         if (message == kRangeMessage) {
             QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
-            QCOMPARE(m_dlg->m_canvas->drawCount(), drawsBefore);
+            QCOMPARE(m_dlg->canvas()->drawCount(), drawsBefore);
         } else {
             QCOMPARE(catcher.last().icon, QMessageBox::Warning);
-            QCOMPARE(m_dlg->focusWidget(), m_dlg->m_editPage);
-            QCOMPARE(m_dlg->m_editPage->selectedText(), typed);
+            QCOMPARE(m_dlg->focusWidget(), m_dlg->pageEdit());
+            QCOMPARE(m_dlg->pageEdit()->selectedText(), typed);
         }
     }
 
@@ -130,53 +151,57 @@ private slots:
         QFETCH(int, spread);
         QFETCH(QString, box);
         MessageCatcher catcher;
-        m_dlg->m_editPage->setText(QStringLiteral("9"));
-        pressButton(m_dlg->m_btnTiao);
-        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 4);
-        QCOMPARE(m_dlg->m_editPage->text(), QStringLiteral("9"));
-        pressButton(next ? static_cast<QWidget*>(m_dlg->m_btnNext) : m_dlg->m_btnUp);
-        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, spread);
-        QCOMPARE(m_dlg->m_editPage->text(), box);
+        m_dlg->pageEdit()->setText(QStringLiteral("9"));
+        pressButton(m_dlg->buttonTiao());
+        QCOMPARE(m_dlg->canvas()->curSpread(), 4);
+        QCOMPARE(m_dlg->pageEdit()->text(), QStringLiteral("9"));
+        pressButton(next ? static_cast<QWidget*>(m_dlg->buttonNext()) : m_dlg->buttonUp());
+        QCOMPARE(m_dlg->canvas()->curSpread(), spread);
+        QCOMPARE(m_dlg->pageEdit()->text(), box);
         QCOMPARE(catcher.count(), 0);
     }
 
     void spaceBarOnUpOrNextDoesNotTurn() {
         MessageCatcher catcher;
-        pressButton(m_dlg->m_btnNext);
-        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 2);
-        for (QWidget* button :
-             {static_cast<QWidget*>(m_dlg->m_btnUp), static_cast<QWidget*>(m_dlg->m_btnNext)}) {
+        pressButton(m_dlg->buttonNext());
+        QCOMPARE(m_dlg->canvas()->curSpread(), 2);
+        for (QWidget* button : {static_cast<QWidget*>(m_dlg->buttonUp()),
+                                static_cast<QWidget*>(m_dlg->buttonNext())}) {
             button->setFocus();
             QTest::keyClick(button, Qt::Key_Space);
             settle();
         }
-        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 2);
-        QCOMPARE(m_dlg->m_editPage->text(), QStringLiteral("4"));
+        QCOMPARE(m_dlg->canvas()->curSpread(), 2);
+        QCOMPARE(m_dlg->pageEdit()->text(), QStringLiteral("4"));
         QVERIFY(catcher.noneWithin(30));
     }
 
     void spaceBarOnExitRejectsTheWindow() {
         QSignalSpy rejected(m_dlg.get(), &QDialog::rejected);
-        m_dlg->m_btnOut->setFocus();
-        QTest::keyClick(m_dlg->m_btnOut, Qt::Key_Space);
+        m_dlg->buttonOut()->setFocus();
+        QTest::keyClick(m_dlg->buttonOut(), Qt::Key_Space);
         settle();
         QCOMPARE(rejected.count(), 1);
         QCOMPARE(m_dlg->result(), int(QDialog::Rejected));
         QVERIFY(!m_dlg->isVisible());
-        QCOMPARE(m_dlg->m_btnOut->m_bPressed, 0);
+        QCOMPARE(m_dlg->buttonOut()->pressedLook(), 0);
     }
 
     void exitPressClosesTheWindow() {
         QSignalSpy finished(m_dlg.get(), &QDialog::finished);
-        pressButton(m_dlg->m_btnOut);
+        QTest::mousePress(m_dlg->buttonOut(), Qt::LeftButton, {}, middle(m_dlg->buttonOut()));
+        QVERIFY2(m_dlg->isVisible(), "the close is queued, not run inside the press");
+        QCOMPARE(m_dlg->buttonOut()->pressedLook(), 1);
+        settle();
+        QTest::mouseRelease(m_dlg->buttonOut(), Qt::LeftButton, {}, middle(m_dlg->buttonOut()));
         QVERIFY(!m_dlg->isVisible());
-        QCOMPARE(m_dlg->m_pFullDlg, nullptr);
+        QCOMPARE(m_dlg->fullDialog(), nullptr);
         QCOMPARE(finished.count(), 1);
     }
 
     void theAnimationSignRunsTheDialogOnThePressAndIsIdleAfter() {
         int clicks = 0;
-        connect(m_dlg->m_btnFull, &QPushButton::clicked, [&] { ++clicks; });
+        connect(m_dlg->buttonFull(), &QPushButton::clicked, [&] { ++clicks; });
         QString shownTitle;
         bool mainHidden = false;
         QTimer closer;
@@ -189,26 +214,28 @@ private slots:
             }
         });
         closer.start(10);
-        pressButton(m_dlg->m_btnFull, false);
+        pressButton(m_dlg->buttonFull(), false);
         closer.stop();
         QCOMPARE(shownTitle, QStringLiteral("Mivora动画"));
         QVERIFY(mainHidden);
         QVERIFY(m_dlg->isVisible());
-        QCOMPARE(m_dlg->m_btnFull->m_bPressed, 0);
-        QCOMPARE(m_dlg->m_btnFull->m_bMouseOut, 1);
-        QCOMPARE(m_dlg->m_btnFull->m_bHover, 0);
+        QCOMPARE(m_dlg->buttonFull()->pressedLook(), 0);
+        QCOMPARE(m_dlg->buttonFull()->mouseOut(), 1);
+        QCOMPARE(m_dlg->buttonFull()->hoverLook(), 0);
+        expectIdle(m_dlg->buttonFull());
         QCOMPARE(clicks, 0);
     }
 
     void upOnTheFirstSpreadIsIdleAfterItsMessage() {
         MessageCatcher catcher;
-        pressButton(m_dlg->m_btnUp, false);
+        pressButton(m_dlg->buttonUp(), false);
         QVERIFY(catcher.wait(1));
         QCOMPARE(catcher.last().text, QStringLiteral("第一页"));
-        QCOMPARE(m_dlg->m_btnUp->m_bPressed, 0);
-        QCOMPARE(m_dlg->m_btnUp->m_bHover, 0);
-        QCOMPARE(m_dlg->m_btnUp->m_bMouseOut, 1);
-        QCOMPARE(m_dlg->m_canvas->m_nCurSpread, 1);
+        QCOMPARE(m_dlg->buttonUp()->pressedLook(), 0);
+        QCOMPARE(m_dlg->buttonUp()->hoverLook(), 0);
+        QCOMPARE(m_dlg->buttonUp()->mouseOut(), 1);
+        expectIdle(m_dlg->buttonUp());
+        QCOMPARE(m_dlg->canvas()->curSpread(), 1);
     }
 
 private:

@@ -103,7 +103,7 @@ private slots:
         m_dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
         settle();
-        QCOMPARE(canvas()->m_vecHotspotRects.size(), std::size_t(3));
+        QCOMPARE(canvas()->hotspotRects().size(), std::size_t(3));
         norvel::clearSoundRequests();
         // Counts are taken from here: another test's window may still hold
         // a load of the same package.
@@ -127,10 +127,10 @@ private slots:
         QCOMPARE(boxes.seen[0].soundsBefore[0].waveId, 142);
         QCOMPARE(catcher.last().text, kPrompt);
         QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
-        QCOMPARE(zyz()->m_bFirstPrompt, 0);
+        QVERIFY(!m_dlg->findIt().firstPrompt());
         const int target = expectTarget(3);
-        QCOMPARE(canvas()->m_bFindItOpen, 1);
-        QCOMPARE(canvas()->m_nFindItTarget, target);
+        QVERIFY(m_dlg->findIt().isOpen());
+        QCOMPARE(m_dlg->findIt().target(), target);
         // The prompt sound first, then the target's sentence cuts it off.
         auto sounds = played();
         QCOMPARE(sounds.size(), std::size_t(2));
@@ -139,24 +139,24 @@ private slots:
         QVERIFY(sounds[1].module != nullptr);
         QCOMPARE(sounds[1].waveId, norvel::book::sentenceSoundId(target));
         QCOMPARE(norvel::moduleLoadCount(kYP1), m_baseLoads + 1);
-        QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(1));
+        QCOMPARE(m_dlg->findIt().gameModules().size(), std::size_t(1));
 
         // Wrong: another sentence, then a point off every sentence.
-        const auto& rects = canvas()->m_vecHotspotRects;
+        const auto& rects = canvas()->hotspotRects();
         const int other = (target + 1) % 3;
         for (QPoint wrong : {centreOf(rects[std::size_t(other)]), QPoint(880, 550)}) {
             norvel::clearSoundRequests();
             clickCanvas(wrong);
             QCOMPARE(played().back().module, nullptr);
             QCOMPARE(played().back().waveId, 149);
-            QCOMPARE(canvas()->m_bFindItOpen, 1);
+            QVERIFY(m_dlg->findIt().isOpen());
         }
         // Right: the praise sound the sequence names, and the question ends.
         norvel::clearSoundRequests();
         clickCanvas(centreOf(rects[std::size_t(target)]));
         QCOMPARE(played().back().module, nullptr);
         QCOMPARE(int(played().back().waveId), norvel::findit::praiseSoundId(m_mirror.next()));
-        QCOMPARE(canvas()->m_bFindItOpen, 0);
+        QVERIFY(!m_dlg->findIt().isOpen());
         // Then plain point-and-read again.
         norvel::clearSoundRequests();
         clickCanvas(centreOf(rects[std::size_t(other)]));
@@ -178,24 +178,23 @@ private slots:
         QTest::qWait(100);
         settle();
         QCOMPARE(canvas()->drawCount(), drawsBefore);
-        QCOMPARE(canvas()->m_bFindItOpen, 1);
+        QVERIFY(m_dlg->findIt().isOpen());
         const int target = expectTarget(3);
         norvel::clearSoundRequests();
-        clickCanvas(centreOf(canvas()->m_vecHotspotRects[std::size_t(target)]));
-        QCOMPARE(canvas()->m_bFindItOpen, 0);
+        clickCanvas(centreOf(canvas()->hotspotRects()[std::size_t(target)]));
+        QVERIFY(!m_dlg->findIt().isOpen());
         QCOMPARE(int(played().back().waveId), norvel::findit::praiseSoundId(m_mirror.next()));
     }
 
     void anOpenQuestionFreezesTheHover() {
         MessageCatcher catcher;
-        moveOnCanvas(centreOf(canvas()->m_vecHotspotRects[0]));
-        QCOMPARE(canvas()->m_bOverHotspot, 1);
+        moveOnCanvas(centreOf(canvas()->hotspotRects()[0]));
+        QCOMPARE(canvas()->cursor().shape(), Qt::PointingHandCursor);
         pressZyz();
-        QCOMPARE(canvas()->m_bFindItOpen, 1);
+        QVERIFY(m_dlg->findIt().isOpen());
         moveOnCanvas(QPoint(880, 550));
-        QCOMPARE(canvas()->m_bOverHotspot, 1);
-        QCOMPARE(canvas()->m_nHoverIndex, 0);
-        QCOMPARE(m_dlg->m_strTip, QStringLiteral("Hello."));
+        QCOMPARE(canvas()->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(m_dlg->tip(), QStringLiteral("Hello."));
     }
 
     void aSecondPressReplacesTheQuestionWithoutAPrompt() {
@@ -207,11 +206,11 @@ private slots:
         QVERIFY(catcher.noneWithin(30));
         QCOMPARE(catcher.count(), 1);
         const int target = expectTarget(3);
-        QCOMPARE(canvas()->m_nFindItTarget, target);
+        QCOMPARE(m_dlg->findIt().target(), target);
         QCOMPARE(played().size(), std::size_t(1));
         QCOMPARE(played()[0].waveId, norvel::book::sentenceSoundId(target));
         // Every press loads the package again; the next draw releases each load.
-        QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(2));
+        QCOMPARE(m_dlg->findIt().gameModules().size(), std::size_t(2));
         QCOMPARE(norvel::moduleLoadCount(kYP1), m_baseLoads + 2);
     }
 
@@ -219,13 +218,13 @@ private slots:
         MessageCatcher catcher;
         pressZyz();
         expectTarget(3);
-        QCOMPARE(canvas()->m_bFindItOpen, 1);
+        QVERIFY(m_dlg->findIt().isOpen());
         norvel::clearSoundRequests();
-        pressButton(m_dlg->m_btnNext);
-        QCOMPARE(canvas()->m_nCurSpread, 2);
-        QCOMPARE(canvas()->m_bFindItOpen, 0);
-        QCOMPARE(zyz()->m_bFirstPrompt, 1);
-        QVERIFY(zyz()->m_vecGameModules.empty());
+        pressButton(m_dlg->buttonNext());
+        QCOMPARE(canvas()->curSpread(), 2);
+        QVERIFY(!m_dlg->findIt().isOpen());
+        QVERIFY(m_dlg->findIt().firstPrompt());
+        QVERIFY(m_dlg->findIt().gameModules().empty());
         QCOMPARE(norvel::moduleLoadCount(kYP1), m_baseLoads);
         // Closed without a feedback sound.
         QVERIFY(played().empty());
@@ -234,7 +233,7 @@ private slots:
         QCOMPARE(catcher.count(), 2);
         QCOMPARE(catcher.last().text, kPrompt);
         const int target = expectTarget(2);
-        QCOMPARE(canvas()->m_nFindItTarget, target);
+        QCOMPARE(m_dlg->findIt().target(), target);
         QCOMPARE(norvel::moduleLoadCount(norvel::book::audioPackagePath(2)), m_baseLoads2 + 1);
     }
 
@@ -250,38 +249,38 @@ private slots:
         QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
         // The draw of the target came before the load; the old question stands.
         expectTarget(3);
-        QCOMPARE(canvas()->m_bFindItOpen, 1);
-        QCOMPARE(canvas()->m_nFindItTarget, target);
+        QVERIFY(m_dlg->findIt().isOpen());
+        QCOMPARE(m_dlg->findIt().target(), target);
         QVERIFY(played().empty());
-        QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(2));
-        QCOMPARE(zyz()->m_vecGameModules.back(), nullptr);
+        QCOMPARE(m_dlg->findIt().gameModules().size(), std::size_t(2));
+        QCOMPARE(m_dlg->findIt().gameModules().back(), nullptr);
     }
 
     void aSpreadWithoutItsPackagePromptsThenFails() {
         MessageCatcher catcher;
         goTo("8");
-        QCOMPARE(canvas()->m_nCurSpread, 4);
+        QCOMPARE(canvas()->curSpread(), 4);
         norvel::clearSoundRequests();
         pressZyz();
         QCOMPARE(catcher.count(), 2);
         QCOMPARE(catcher.messages()[0].text, kPrompt);
         QCOMPARE(catcher.messages()[1].text, kAudioFailed);
         expectTarget(2);
-        QCOMPARE(canvas()->m_bFindItOpen, 0);
+        QVERIFY(!m_dlg->findIt().isOpen());
         QCOMPARE(played().size(), std::size_t(1));
         QCOMPARE(played()[0].waveId, 142);
-        QCOMPARE(zyz()->m_vecGameModules.size(), std::size_t(1));
-        QCOMPARE(zyz()->m_vecGameModules[0], nullptr);
+        QCOMPARE(m_dlg->findIt().gameModules().size(), std::size_t(1));
+        QCOMPARE(m_dlg->findIt().gameModules()[0], nullptr);
         // The next draw releases the empty entry like any other.
-        pressButton(m_dlg->m_btnNext);
-        QVERIFY(zyz()->m_vecGameModules.empty());
+        pressButton(m_dlg->buttonNext());
+        QVERIFY(m_dlg->findIt().gameModules().empty());
     }
 
     void aSpreadWithoutHotspotsAsksNothing() {
         MessageCatcher catcher;
         goTo("6");
-        QCOMPARE(canvas()->m_nCurSpread, 3);
-        QVERIFY(canvas()->m_vecHotspotRects.empty());
+        QCOMPARE(canvas()->curSpread(), 3);
+        QVERIFY(canvas()->hotspotRects().empty());
         norvel::clearSoundRequests();
         const auto state = norvel::findit::programRandom().state();
         pressZyz();
@@ -292,8 +291,8 @@ private slots:
         QVERIFY(catcher.noneWithin(30));
         QCOMPARE(catcher.count(), 1);
         QCOMPARE(norvel::findit::programRandom().state(), state);
-        QCOMPARE(canvas()->m_bFindItOpen, 0);
-        QVERIFY(zyz()->m_vecGameModules.empty());
+        QVERIFY(!m_dlg->findIt().isOpen());
+        QVERIFY(m_dlg->findIt().gameModules().empty());
         QCOMPARE(norvel::moduleLoadCount(norvel::book::audioPackagePath(3)), 0);
         QCOMPARE(played().size(), std::size_t(1));
         QCOMPARE(played()[0].waveId, 142);
@@ -329,8 +328,8 @@ private slots:
     }
 
 private:
-    CMyStatic* canvas() const { return m_dlg->m_canvas; }
-    CMyButtonZyz* zyz() const { return m_dlg->m_btnZyz; }
+    CMyStatic* canvas() const { return m_dlg->canvas(); }
+    CMyButtonZyz* zyz() const { return m_dlg->buttonZyz(); }
 
     // The index the program's sequence names next, drawn from the mirror.
     int expectTarget(int count) {
@@ -355,8 +354,8 @@ private:
     }
 
     void goTo(const char* page) {
-        m_dlg->m_editPage->setText(QString::fromLatin1(page));
-        pressButton(m_dlg->m_btnTiao);
+        m_dlg->pageEdit()->setText(QString::fromLatin1(page));
+        pressButton(m_dlg->buttonTiao());
     }
 
     // Three rounds of press, answer right; what each round chose and which
@@ -366,10 +365,10 @@ private:
         std::vector<int> chosen;
         for (int round = 0; round < 3; ++round) {
             pressZyz();
-            const int target = canvas()->m_nFindItTarget;
+            const int target = m_dlg->findIt().target();
             chosen.push_back(target);
             norvel::clearSoundRequests();
-            clickCanvas(centreOf(canvas()->m_vecHotspotRects[std::size_t(target)]));
+            clickCanvas(centreOf(canvas()->hotspotRects()[std::size_t(target)]));
             chosen.push_back(played().empty() ? -1 : int(played().back().waveId));
         }
         return chosen;

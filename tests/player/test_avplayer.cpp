@@ -123,7 +123,7 @@ void TestAvPlayer::closeLetsGoOfTheFile() {
     avplayer player;
     player.open(QFile::encodeName(m_video).constData(), 0, 0);
     player.play(0);
-    QTest::qWait(300);
+    QTRY_VERIFY(player.curr_play_time() > 0.2);
     QVERIFY(descriptorsOn(m_video) > 0);
     player.close();
     QCOMPARE(descriptorsOn(m_video), 0);
@@ -143,7 +143,7 @@ void TestAvPlayer::secondPlayerOpensAStoppedFile() {
     avplayer first;
     first.open(QFile::encodeName(m_video).constData(), 0, 0);
     first.play(0);
-    QTest::qWait(300);
+    QTRY_VERIFY(first.curr_play_time() > 0.2);
     first.stop();
     const double stoppedAt = first.curr_play_time();
     avplayer second;
@@ -168,13 +168,16 @@ void TestAvPlayer::drawsIntoTheWidget() {
     player.subclasswindow(area, 0);
     player.open(QFile::encodeName(m_video).constData(), 0, 0);
     player.play(0);
-    QTest::qWait(800);
-    const QImage frame = area->grab().toImage();
-    QSet<QRgb> colours;
-    for (int y = 0; y < frame.height(); y += 7)
-        for (int x = 0; x < frame.width(); x += 7)
-            colours.insert(frame.pixel(x, y) & 0xFFFFFF);
-    QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+    QImage frame;
+    const auto colourCount = [&] {
+        frame = area->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < frame.height(); y += 7)
+            for (int x = 0; x < frame.width(); x += 7)
+                colours.insert(frame.pixel(x, y) & 0xFFFFFF);
+        return colours.size();
+    };
+    QTRY_VERIFY2(colourCount() > 8, qPrintable(QString::number(colourCount())));
     QVERIFY(frame != before);
 
     // The widget under the picture still gets its own double-clicks.

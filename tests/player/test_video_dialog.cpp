@@ -57,7 +57,7 @@ private slots:
 private:
     bool packagesStored() const;
     void runUnit(CMyVideoDialog& dialog, int unit);
-    CMyDialogFull* full() const { return m_main->m_pFullDlg; }
+    CMyDialogFull* full() const { return m_main->fullDialog(); }
 
     QTemporaryDir m_videoDir;
     QByteArray m_plain;
@@ -101,13 +101,13 @@ bool TestVideoDialog::packagesStored() const {
 }
 
 void TestVideoDialog::runUnit(CMyVideoDialog& dialog, int unit) {
-    QTest::mouseClick(dialog.m_btnUnits[unit - 1], Qt::LeftButton);
-    QVERIFY(dialog.m_bPlayerOpen);
+    QTest::mouseClick(dialog.unitButton(unit), Qt::LeftButton);
+    QVERIFY(dialog.playerOpen());
 }
 
 void TestVideoDialog::idleState() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         QVERIFY(m_main->isHidden());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -116,51 +116,51 @@ void TestVideoDialog::idleState() {
         // Centred over the main window, give or take the frame that the window system adds.
         QVERIFY((dialog.frameGeometry().center() - m_main->frameGeometry().center())
                     .manhattanLength() <= 8);
-        QCOMPARE(dialog.m_videoArea->geometry(), QRect(41, 35, 661, 475));
-        QCOMPARE(dialog.m_slider->geometry(), QRect(97, 521, 438, 14));
+        QCOMPARE(dialog.videoArea()->geometry(), QRect(41, 35, 661, 475));
+        QCOMPARE(dialog.slider()->geometry(), QRect(97, 521, 438, 14));
         const char* names[] = {"Unit One",  "Unit Two",  "Unit Three",
                                "Unit Four", "Unit Five", "Unit Six"};
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(dialog.m_btnUnits[i]->text(), QString::fromLatin1(names[i]));
-            QCOMPARE(dialog.m_btnUnits[i]->geometry(), QRect(717, 50 + 60 * i, 135, 50));
-            QCOMPARE(dialog.m_btnUnits[i]->font().family(), QStringLiteral("Arial"));
-            QCOMPARE(dialog.m_btnUnits[i]->font().pointSize(), 15);
+            QCOMPARE(dialog.unitButton(i + 1)->text(), QString::fromLatin1(names[i]));
+            QCOMPARE(dialog.unitButton(i + 1)->geometry(), QRect(717, 50 + 60 * i, 135, 50));
+            QCOMPARE(dialog.unitButton(i + 1)->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(dialog.unitButton(i + 1)->font().pointSize(), 15);
         }
-        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("播放"));
-        QCOMPARE(dialog.m_btnPlayPause->geometry(), QRect(717, 450, 135, 50));
-        QVERIFY(!dialog.m_btnPlayPause->isEnabled());
-        QCOMPARE(dialog.m_slider->maximum(), 10000);
-        QCOMPARE(dialog.m_slider->value(), 0);
-        QCOMPARE(dialog.m_nRefreshTimer, 0);
-        QVERIFY(dialog.m_strVideoPath.isEmpty());
+        QCOMPARE(dialog.playPauseButton()->text(), QStringLiteral("播放"));
+        QCOMPARE(dialog.playPauseButton()->geometry(), QRect(717, 450, 135, 50));
+        QVERIFY(!dialog.playPauseButton()->isEnabled());
+        QCOMPARE(dialog.slider()->maximum(), 10000);
+        QCOMPARE(dialog.slider()->value(), 0);
+        QVERIFY(!dialog.refreshing());
+        QVERIFY(dialog.videoPath().isEmpty());
         // The slider can be moved before anything has played.
-        QTest::keyClick(dialog.m_slider, Qt::Key_Right);
+        QTest::keyClick(dialog.slider(), Qt::Key_Right);
         dialog.close();
         QVERIFY(!dialog.isVisible());
         QVERIFY(m_main->isVisible());
-        QCOMPARE(dialog.m_pPlayer, nullptr);
+        QCOMPARE(dialog.player(), nullptr);
     }
     QVERIFY(packagesStored()); // stored on a never-played package changes nothing
 }
 
 void TestVideoDialog::unitStartsAndRefreshes() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         runUnit(dialog, 1);
         QCOMPARE(readFile(unitPath(1)), m_plain);
-        QCOMPARE(dialog.m_strVideoPath, QStringLiteral("./BK/51.dll"));
-        QVERIFY(dialog.m_btnPlayPause->isEnabled());
-        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
-        QVERIFY(dialog.m_nRefreshTimer != 0);
-        QCOMPARE(dialog.focusWidget(), dialog.m_slider); // also when the window is not active
-        QCOMPARE(dialog.m_slider->maximum(), static_cast<int>(dialog.m_pPlayer->duration()));
-        QVERIFY(dialog.m_slider->maximum() >= 3);
+        QCOMPARE(dialog.videoPath(), QStringLiteral("./BK/51.dll"));
+        QVERIFY(dialog.playPauseButton()->isEnabled());
+        QCOMPARE(dialog.playPauseButton()->text(), QStringLiteral("暂停"));
+        QVERIFY(dialog.refreshing());
+        QCOMPARE(dialog.focusWidget(), dialog.slider()); // also when the window is not active
+        QCOMPARE(dialog.slider()->maximum(), static_cast<int>(dialog.player()->duration()));
+        QVERIFY(dialog.slider()->maximum() >= 3);
         // The refresh puts the knob at the playing point.
-        QVERIFY(QTest::qWaitFor([&] { return dialog.m_slider->value() >= 1; }, 4000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.slider()->value() >= 1; }, 4000));
         // The picture shows in the video area.
-        const QImage frame = dialog.m_videoArea->grab().toImage();
+        const QImage frame = dialog.videoArea()->grab().toImage();
         QVERIFY(frame.pixel(100, 100) != frame.pixel(500, 100) ||
                 frame.pixel(100, 100) != frame.pixel(300, 400));
         dialog.close();
@@ -171,22 +171,22 @@ void TestVideoDialog::unitStartsAndRefreshes() {
 
 void TestVideoDialog::playPauseHoldsThePosition() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
-        QTest::qWait(1200);
-        QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton);
-        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("播放"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.player()->curr_play_time() > 1.0, 5000);
+        QTest::mouseClick(dialog.playPauseButton(), Qt::LeftButton);
+        QCOMPARE(dialog.playPauseButton()->text(), QStringLiteral("播放"));
         QTest::qWait(600);
-        const int held = dialog.m_slider->value();
-        const double time = dialog.m_pPlayer->curr_play_time();
+        const int held = dialog.slider()->value();
+        const double time = dialog.player()->curr_play_time();
         QTest::qWait(1100); // two ticks; the timer keeps running while paused
-        QVERIFY(dialog.m_nRefreshTimer != 0);
-        QCOMPARE(dialog.m_slider->value(), held);
-        QVERIFY(std::abs(dialog.m_pPlayer->curr_play_time() - time) < 0.05);
-        QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton);
-        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
-        QVERIFY(QTest::qWaitFor([&] { return dialog.m_pPlayer->curr_play_time() > time + 0.3; }));
+        QVERIFY(dialog.refreshing());
+        QCOMPARE(dialog.slider()->value(), held);
+        QVERIFY(std::abs(dialog.player()->curr_play_time() - time) < 0.05);
+        QTest::mouseClick(dialog.playPauseButton(), Qt::LeftButton);
+        QCOMPARE(dialog.playPauseButton()->text(), QStringLiteral("暂停"));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.player()->curr_play_time() > time + 0.3; }));
         dialog.close();
     }
     QVERIFY(packagesStored());
@@ -194,49 +194,49 @@ void TestVideoDialog::playPauseHoldsThePosition() {
 
 void TestVideoDialog::unitRestartsAndSwitches() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
-        QTest::qWait(1000);
-        QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton); // paused
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.player()->curr_play_time() > 0.8, 5000);
+        QTest::mouseClick(dialog.playPauseButton(), Qt::LeftButton); // paused
         runUnit(dialog, 1); // closed and reopened from the start
-        QCOMPARE(dialog.m_btnPlayPause->text(), QStringLiteral("暂停"));
-        QVERIFY(dialog.m_nRefreshTimer != 0);
-        QVERIFY(dialog.m_pPlayer->curr_play_time() < 0.5);
+        QCOMPARE(dialog.playPauseButton()->text(), QStringLiteral("暂停"));
+        QVERIFY(dialog.refreshing());
+        QVERIFY(dialog.player()->curr_play_time() < 0.5);
         QCOMPARE(readFile(unitPath(1)), m_plain); // playable twice changes nothing
         runUnit(dialog, 3);
         QCOMPARE(readFile(unitPath(3)), m_plain);
-        QCOMPARE(dialog.m_strVideoPath, QStringLiteral("./BK/53.dll"));
-        QVERIFY(dialog.m_pPlayer->duration() > 3.5);
+        QCOMPARE(dialog.videoPath(), QStringLiteral("./BK/53.dll"));
+        QVERIFY(dialog.player()->duration() > 3.5);
         dialog.close();
     }
     QVERIFY(packagesStored());
 }
 
 void TestVideoDialog::seekingByScrollCode() {
-    CMyVideoDialog dialog;
+    CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
     dialog.show();
     runUnit(dialog, 1);
-    QTest::mouseClick(dialog.m_btnPlayPause, Qt::LeftButton); // paused, so times stay put
-    const double duration = dialog.m_pPlayer->duration();
-    avplayer* player = dialog.m_pPlayer;
+    QTest::mouseClick(dialog.playPauseButton(), Qt::LeftButton); // paused, so times stay put
+    const double duration = dialog.player()->duration();
+    avplayer* player = dialog.player();
     // End moves the knob but does not seek.
     const double before = player->curr_play_time();
-    QTest::keyClick(dialog.m_slider, Qt::Key_End);
+    QTest::keyClick(dialog.slider(), Qt::Key_End);
     QTest::qWait(200);
     QVERIFY(std::abs(player->curr_play_time() - before) < 0.05);
     // Home, then a line step: 0.05 of the duration after the knob's new place (1 s).
-    QTest::keyClick(dialog.m_slider, Qt::Key_Home);
-    QTest::keyClick(dialog.m_slider, Qt::Key_Right);
+    QTest::keyClick(dialog.slider(), Qt::Key_Home);
+    QTest::keyClick(dialog.slider(), Qt::Key_Right);
     const double expected = (1.0 / duration + 0.05) * duration;
     QVERIFY2(QTest::qWaitFor([&] { return std::abs(player->curr_play_time() - expected) < 0.2; }),
              qPrintable(QString::number(player->curr_play_time())));
     // Left: the position back at 0, then 0.05 before it, clamped to the start.
-    QTest::keyClick(dialog.m_slider, Qt::Key_Left);
+    QTest::keyClick(dialog.slider(), Qt::Key_Left);
     QVERIFY(QTest::qWaitFor([&] { return player->curr_play_time() < 0.1; }));
     // Page Down seeks to the knob's place.
-    QTest::keyClick(dialog.m_slider, Qt::Key_PageDown);
-    const int pos = dialog.m_slider->value();
+    QTest::keyClick(dialog.slider(), Qt::Key_PageDown);
+    const int pos = dialog.slider()->value();
     QVERIFY(pos > 0);
     QVERIFY(QTest::qWaitFor([&] { return std::abs(player->curr_play_time() - pos) < 0.2; }));
     dialog.close();
@@ -244,7 +244,7 @@ void TestVideoDialog::seekingByScrollCode() {
 
 void TestVideoDialog::doubleClickBeforeAnyUnit() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         MessageCatcher catcher;
@@ -253,35 +253,35 @@ void TestVideoDialog::doubleClickBeforeAnyUnit() {
         QCOMPARE(catcher.last().text, QStringLiteral("请播放视频中双击动画，进入全屏"));
         QVERIFY(dialog.isVisible());
         QVERIFY(!full()->isVisible());
-        QVERIFY(!dialog.m_bHandedOver);
+        QVERIFY(!dialog.handedOver());
         dialog.close();
     }
     QVERIFY(packagesStored());
 }
 
 void TestVideoDialog::enterDoesNothing() {
-    CMyVideoDialog dialog;
+    CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.m_btnUnits[0]->setFocus();
-    QTest::keyClick(dialog.m_btnUnits[0], Qt::Key_Return);
+    dialog.unitButton(0 + 1)->setFocus();
+    QTest::keyClick(dialog.unitButton(0 + 1), Qt::Key_Return);
     QTest::keyClick(&dialog, Qt::Key_Enter);
     QVERIFY(dialog.isVisible());
-    QVERIFY(!dialog.m_bPlayerOpen);
+    QVERIFY(!dialog.playerOpen());
     QCOMPARE(readFile(unitPath(1)), m_stored);
     dialog.close();
 }
 
 void TestVideoDialog::escapeClosesLikeTheCloseBox() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         QTimer::singleShot(0, &dialog, [&] {
             runUnit(dialog, 2);
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-        QCOMPARE(dialog.m_pPlayer, nullptr);
-        QVERIFY(!dialog.m_bPlayerOpen);
+        QCOMPARE(dialog.player(), nullptr);
+        QVERIFY(!dialog.playerOpen());
         QVERIFY(m_main->isVisible());
         QCOMPARE(readFile(unitPath(2)), m_plain); // stored when the dialog goes
     }
@@ -291,17 +291,17 @@ void TestVideoDialog::escapeClosesLikeTheCloseBox() {
 void TestVideoDialog::handOverToFullScreen() {
     double handedAt = 0;
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         // As the animation button runs it: modally; the hand-over ends the run.
         QTimer::singleShot(0, &dialog, [&] {
             runUnit(dialog, 1);
-            QTest::qWait(1500);
-            handedAt = dialog.m_pPlayer->curr_play_time();
+            QVERIFY(QTest::qWaitFor([&] { return dialog.player()->curr_play_time() > 1.3; }, 5000));
+            handedAt = dialog.player()->curr_play_time();
             QTest::mouseDClick(&dialog, Qt::LeftButton, {}, QPoint(300, 300));
         });
         dialog.exec();
-        QVERIFY(dialog.m_bHandedOver);
-        QCOMPARE(dialog.m_pPlayer, nullptr);
+        QVERIFY(dialog.handedOver());
+        QCOMPARE(dialog.player(), nullptr);
         QVERIFY(!dialog.isVisible());
     }
     // The main window stays hidden and the package playable while the window plays.
@@ -312,9 +312,9 @@ void TestVideoDialog::handOverToFullScreen() {
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
-    QVERIFY(window->m_nEndWatchTimer != 0);
-    QVERIFY2(QTest::qWaitFor([&] { return window->m_pPlayer->curr_play_time() >= handedAt - 0.3; }),
-             qPrintable(QString::number(window->m_pPlayer->curr_play_time())));
+    QVERIFY(window->endWatchRunning());
+    QVERIFY2(QTest::qWaitFor([&] { return window->player()->curr_play_time() >= handedAt - 0.3; }),
+             qPrintable(QString::number(window->player()->curr_play_time())));
     QVERIFY(QTest::qWaitFor([&] {
         return window->findChildren<QWidget*>().size() == 1 &&
                window->findChildren<QWidget*>().front()->isVisible();
@@ -325,19 +325,19 @@ void TestVideoDialog::handOverToFullScreen() {
     QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
     QVERIFY(m_main->isVisible());
     QVERIFY(packagesStored());
-    QCOMPARE(window->m_nEndWatchTimer, 0);
+    QVERIFY(!window->endWatchRunning());
 
     // A second hand-over shows the same window again, opened afresh.
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
         dialog.OnVideoDblClk();
-        QVERIFY(dialog.m_bHandedOver);
+        QVERIFY(dialog.handedOver());
     }
     QVERIFY(window->isVisible());
     QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
-    QVERIFY(window->m_pPlayer->duration() > 3.5);
+    QVERIFY(window->player()->duration() > 3.5);
     window->close();
     QVERIFY(!window->isVisible());
     QVERIFY(packagesStored());
@@ -345,25 +345,25 @@ void TestVideoDialog::handOverToFullScreen() {
 
 void TestVideoDialog::fullScreenEndWatch() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 1);
-        dialog.m_pPlayer->seek_to(0.6); // 2.4 s of 4: little is left
-        QVERIFY(QTest::qWaitFor([&] { return dialog.m_pPlayer->curr_play_time() > 2.3; }));
+        dialog.player()->seek_to(0.6); // 2.4 s of 4: little is left
+        QVERIFY(QTest::qWaitFor([&] { return dialog.player()->curr_play_time() > 2.3; }));
         dialog.OnVideoDblClk();
     }
     CMyDialogFull* window = full();
     QVERIFY(window->isVisible());
     // Closes itself within a watch period of less than one second remaining.
     QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-    QVERIFY(window->m_pPlayer->duration() == 0.0); // closed
+    QVERIFY(window->player()->duration() == 0.0); // closed
     QVERIFY(m_main->isVisible());
     QVERIFY(packagesStored());
 }
 
 void TestVideoDialog::fullScreenEscape() {
     {
-        CMyVideoDialog dialog;
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
         dialog.show();
         runUnit(dialog, 4);
         dialog.OnVideoDblClk();

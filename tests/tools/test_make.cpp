@@ -9,7 +9,7 @@
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
-#include "tools/bookmake/audio/book_audio.h"
+#include "book_audio.h"
 #include "tools/bookmake/review_file.h"
 #include "tools/bookmake/wave_format.h"
 
@@ -187,12 +187,19 @@ void TestMake::makesABookFromPicturesAndPdf() {
 
 void TestMake::rerunGivesTheSameBytes() {
     QTemporaryDir dir;
-    const QStringList pages = {writePage(dir.path(), 2, "PNG"), writePage(dir.path(), 3, "JPG")};
+    // Page 4 is blank: spread 2 has no text and gets no hotspots and no sounds.
+    QImage blank(902, 1140, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("blank.png")));
+    const QStringList pages = {writePage(dir.path(), 2, "PNG"), writePage(dir.path(), 3, "JPG"),
+                               dir.filePath("blank.png")};
     QCOMPARE(pack(QStringList{"make", dir.filePath("a/BK"), "--pages"} + pages).ran, true);
     QCOMPARE(pack(QStringList{"make", dir.filePath("b/BK"), "--pages"} + pages).ran, true);
     const auto a = filesUnder(dir.filePath("a"));
     const auto b = filesUnder(dir.filePath("b"));
-    QVERIFY(a.count("BK/BK.dll") && a.count("BK/YP1.dll") && a.count("BK-review/spread-01.png"));
+    QVERIFY(a.count("BK/BK.dll") && a.count("BK/YP1.dll") && a.count("BK-review/spread-02.png"));
+    QVERIFY(!a.count("BK/YP2.dll"));
+    QVERIFY(hotspotsOf(dir.filePath("a/BK"), 2).rects.empty());
     QCOMPARE(a.size(), b.size());
     for (const auto& [name, bytes] : a)
         QVERIFY2(b.at(name) == bytes, qPrintable(name));
@@ -332,7 +339,7 @@ void TestMake::badMaterialIsRefused_data() {
     QStringList many{"--pages"};
     for (int i = 0; i < 75; ++i)
         many << "page.png";
-    QTest::newRow("more pages than the book has") << many << "75 pages";
+    QTest::newRow("more pages than the book has") << many << "more than 74 pages";
     QTest::newRow("no pages") << QStringList{"--pages"} << "no pages";
     QTest::newRow("unknown language")
         << QStringList{"--pages", "page.png", "--lang", "fra"} << "unknown language \"fra\"";

@@ -1,7 +1,7 @@
 // The page canvas: draws and their tear-down, hover, tooltip, cursor,
 // point-and-read, find-it judging, broken content.
 
-#include "controls/my_button_zyz.h"
+#include "content/book.h"
 #include "platform/module.h"
 #include "platform/sound.h"
 #include "tests/support/message_catcher.h"
@@ -38,8 +38,7 @@ int countKind(const std::vector<SoundRequest>& requests, SoundRequest::Kind kind
 // Turns the canvas to `spread` the way navigation does and waits for the draw.
 bool drawSpread(Viewer& v, int spread) {
     const int before = v.canvas()->drawCount();
-    v.canvas()->m_nCurSpread = spread;
-    v.canvas()->update();
+    v.canvas()->showSpread(spread);
     return v.waitDraw(before);
 }
 
@@ -54,6 +53,8 @@ private slots:
     void hover_data();
     void hover();
     void tooltipFollowsAtOnce();
+    void tooltipHides_data();
+    void tooltipHides();
     void hoverFrozenWhileQuestionOpen();
     void pointAndReadLoadsPerClickAndDrawReleases();
     void clickOffHotspotsDoesNothing();
@@ -72,17 +73,17 @@ void CanvasTest::firstDrawShowsSpreadOneAndReleasesNothing() {
     QCOMPARE(norvel::moduleLoadCount("./BK/BK.dll"), 1); // loaded with the window object
     QVERIFY(v.show());
     CMyStatic* c = v.canvas();
-    QCOMPARE(c->m_bDrawnOnce, 1);
+    QCOMPARE(c->drawCount(), 1);
     QCOMPARE(countKind(norvel::soundRequests(), SoundRequest::Stopped), 0);
     QTRY_VERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {5, 5}),
                                          norvel::test::spreadColour(1)));
     QVERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {896, 564}),
                                      norvel::test::spreadColour(1)));
-    QCOMPARE(c->m_vecHotspotRects.size(), std::size_t(4));
-    QCOMPARE(c->m_vecHotspotTexts.size(), std::size_t(4));
-    QCOMPARE(c->m_vecHotspotRects[1], (norvel::HotspotRect{150, 120, 300, 200}));
-    QCOMPARE(c->m_vecHotspotTexts[3], QString("你好，世界"));
-    QCOMPARE(v.dlg->m_btnZyz->m_bFirstPrompt, 1);
+    QCOMPARE(c->hotspotRects().size(), std::size_t(4));
+    QCOMPARE(c->hotspotTexts().size(), std::size_t(4));
+    QCOMPARE(c->hotspotRects()[1], (norvel::HotspotRect{150, 120, 300, 200}));
+    QCOMPARE(c->hotspotTexts()[3], QString("你好，世界"));
+    QVERIFY(v.dlg->findIt().firstPrompt());
 
     v.dlg.reset();
     QCOMPARE(norvel::moduleLoadCount("./BK/BK.dll"), 0);
@@ -112,21 +113,25 @@ void CanvasTest::hover() {
     // Come from the other state, so the test sees a change.
     sendMove(c, index >= 0 ? kNowhere : kOnSecond);
     sendMove(c, point);
-    QCOMPARE(c->m_bOverHotspot, index >= 0 ? 1 : 0);
+    QCOMPARE(v.dlg->tip(), tip);
+    QCOMPARE(v.dlg->toolTip()->isVisible(), index >= 0);
     if (index >= 0)
-        QCOMPARE(c->m_nHoverIndex, index);
-    QCOMPARE(v.dlg->m_strTip, tip);
-    QCOMPARE(v.dlg->m_toolTip->isVisible(), index >= 0);
-    if (index >= 0)
-        QCOMPARE(v.dlg->m_toolTip->text(), tip);
+        QCOMPARE(v.dlg->toolTip()->text(), tip);
     QCOMPARE(c->cursor().shape(), index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A click reads the sentence of the hotspot under the pointer, or nothing.
+    norvel::clearSoundRequests();
+    sendClick(c, point);
+    const auto requests = norvel::soundRequests();
+    QCOMPARE(requests.size(), std::size_t(index >= 0 ? 1 : 0));
+    if (index >= 0)
+        QCOMPARE(int(requests[0].waveId), norvel::book::sentenceSoundId(index));
 }
 
 void CanvasTest::tooltipFollowsAtOnce() {
     Viewer v;
     QVERIFY(v.show());
     CMyStatic* c = v.canvas();
-    QLabel* tip = v.dlg->m_toolTip;
+    QLabel* tip = v.dlg->toolTip();
     sendMove(c, kOnFirst);
     QVERIFY(tip->isVisible());
     QCOMPARE(tip->text(), QString("First sentence"));
@@ -138,8 +143,29 @@ void CanvasTest::tooltipFollowsAtOnce() {
     QVERIFY(drawSpread(v, 4));
     sendMove(c, kOnFirst);
     QVERIFY(!tip->isVisible());
-    QCOMPARE(c->m_bOverHotspot, 0);
     QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
+}
+
+void CanvasTest::tooltipHides_data() {
+    QTest::addColumn<bool>("windowHides"); // else the pointer leaves the canvas
+    QTest::newRow("pointer leaves the canvas") << false;
+    QTest::newRow("window hides") << true;
+}
+
+void CanvasTest::tooltipHides() {
+    QFETCH(bool, windowHides);
+    Viewer v;
+    QVERIFY(v.show());
+    sendMove(v.canvas(), kOnFirst);
+    QLabel* tip = v.dlg->toolTip();
+    QVERIFY(tip->isVisible());
+    if (windowHides) {
+        v.dlg->hide();
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(v.canvas(), &leave);
+    }
+    QVERIFY(!tip->isVisible());
 }
 
 void CanvasTest::hoverFrozenWhileQuestionOpen() {
@@ -147,14 +173,11 @@ void CanvasTest::hoverFrozenWhileQuestionOpen() {
     QVERIFY(v.show());
     CMyStatic* c = v.canvas();
     sendMove(c, kOnFirst);
-    c->m_nFindItTarget = 1;
-    c->m_bFindItOpen = 1;
+    v.dlg->findIt().openQuestion(1);
     sendMove(c, kNowhere);
     sendMove(c, kOnSecond);
-    QCOMPARE(c->m_bOverHotspot, 1);
-    QCOMPARE(c->m_nHoverIndex, 0);
-    QCOMPARE(v.dlg->m_strTip, QString("First sentence"));
-    QCOMPARE(v.dlg->m_toolTip->text(), QString("First sentence"));
+    QCOMPARE(v.dlg->tip(), QString("First sentence"));
+    QCOMPARE(v.dlg->toolTip()->text(), QString("First sentence"));
     QCOMPARE(c->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -168,10 +191,10 @@ void CanvasTest::pointAndReadLoadsPerClickAndDrawReleases() {
     sendMove(c, kOnSecond);
     sendClick(c, kOnSecond);
     QCOMPARE(norvel::moduleLoadCount(kYP1), 3);
-    QCOMPARE(c->m_vecAudioModules.size(), std::size_t(3));
+    QCOMPARE(c->audioModules().size(), std::size_t(3));
     auto requests = norvel::soundRequests();
     QCOMPARE(countKind(requests, SoundRequest::Played), 3);
-    QCOMPARE(requests.back().module, c->m_vecAudioModules.back());
+    QCOMPARE(requests.back().module, c->audioModules().back());
     QCOMPARE(requests.back().waveId, std::uint16_t(14001)); // the hover's hotspot
 
     norvel::clearSoundRequests();
@@ -181,8 +204,8 @@ void CanvasTest::pointAndReadLoadsPerClickAndDrawReleases() {
     QVERIFY(!requests.empty());
     QCOMPARE(requests.front().kind, SoundRequest::Stopped);
     QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
-    QVERIFY(c->m_vecAudioModules.empty());
-    QCOMPARE(c->m_vecHotspotTexts, std::vector<QString>{"Spread two"});
+    QVERIFY(c->audioModules().empty());
+    QCOMPARE(c->hotspotTexts(), std::vector<QString>{"Spread two"});
 }
 
 void CanvasTest::clickOffHotspotsDoesNothing() {
@@ -192,7 +215,7 @@ void CanvasTest::clickOffHotspotsDoesNothing() {
     sendMove(v.canvas(), kNowhere);
     sendClick(v.canvas(), kNowhere);
     QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
-    QVERIFY(v.canvas()->m_vecAudioModules.empty());
+    QVERIFY(v.canvas()->audioModules().empty());
     QVERIFY(norvel::soundRequests().empty());
     QVERIFY(catcher.noneWithin(30));
 }
@@ -209,14 +232,14 @@ void CanvasTest::missingAudioPackage() {
     QCOMPARE(catcher.count(), 1);
     QCOMPARE(catcher.last().text, QString("音频加载失败"));
     QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
-    QCOMPARE(c->m_vecAudioModules, std::vector<HMODULE>{nullptr});
+    QCOMPARE(c->audioModules(), std::vector<HMODULE>{nullptr});
     QVERIFY(norvel::soundRequests().empty());
     // Every click that needs the package tells it again; the next draw copes
     // with the empty entries.
     sendClick(c, {20, 20});
     QCOMPARE(catcher.count(), 2);
     QVERIFY(drawSpread(v, 3));
-    QVERIFY(c->m_vecAudioModules.empty());
+    QVERIFY(c->audioModules().empty());
 }
 
 void CanvasTest::missingAudioDuringQuestionIsNotJudged() {
@@ -225,13 +248,12 @@ void CanvasTest::missingAudioDuringQuestionIsNotJudged() {
     CMyStatic* c = v.canvas();
     QVERIFY(drawSpread(v, 3));
     sendMove(c, {20, 20});
-    c->m_nFindItTarget = 0;
-    c->m_bFindItOpen = 1;
+    v.dlg->findIt().openQuestion(0);
     norvel::clearSoundRequests();
     norvel::test::MessageCatcher catcher;
     sendClick(c, {20, 20});
     QCOMPARE(catcher.last().text, QString("音频加载失败"));
-    QCOMPARE(c->m_bFindItOpen, 1);
+    QVERIFY(v.dlg->findIt().isOpen());
     QVERIFY(norvel::soundRequests().empty());
 }
 
@@ -240,8 +262,7 @@ void CanvasTest::findItJudging() {
     QVERIFY(v.show());
     CMyStatic* c = v.canvas();
     sendMove(c, kOnFirst);
-    c->m_nFindItTarget = 3;
-    c->m_bFindItOpen = 1;
+    v.dlg->findIt().openQuestion(3);
 
     // Wrong: the sentence of the (frozen) hover, then 149; the question stays.
     norvel::clearSoundRequests();
@@ -251,7 +272,7 @@ void CanvasTest::findItJudging() {
     QCOMPARE(requests[0].waveId, std::uint16_t(14000));
     QCOMPARE(requests[1].module, nullptr);
     QCOMPARE(requests[1].waveId, std::uint16_t(149));
-    QCOMPARE(c->m_bFindItOpen, 1);
+    QVERIFY(v.dlg->findIt().isOpen());
 
     // Right (the left-top corner of the target counts): the praise sound the
     // sequence names, and the question closes.
@@ -263,7 +284,7 @@ void CanvasTest::findItJudging() {
     QCOMPARE(requests.size(), std::size_t(2));
     QCOMPARE(requests[1].module, nullptr);
     QCOMPARE(int(requests[1].waveId), praise);
-    QCOMPARE(c->m_bFindItOpen, 0);
+    QVERIFY(!v.dlg->findIt().isOpen());
     QCOMPARE(norvel::findit::programRandom().state(), expected.state());
 
     // The next click is plain point-and-read again.
@@ -274,33 +295,31 @@ void CanvasTest::findItJudging() {
     QCOMPARE(requests[0].waveId, std::uint16_t(14000));
 
     // The right and bottom edges of the target are outside.
-    c->m_bFindItOpen = 1;
+    v.dlg->findIt().openQuestion(3);
     norvel::clearSoundRequests();
     sendClick(c, {600, 349});
     QCOMPARE(norvel::soundRequests().back().waveId, std::uint16_t(149));
     sendClick(c, {599, 350});
     QCOMPARE(norvel::soundRequests().back().waveId, std::uint16_t(149));
-    QCOMPARE(c->m_bFindItOpen, 1);
+    QVERIFY(v.dlg->findIt().isOpen());
 }
 
 void CanvasTest::drawClosesQuestionAndReleasesGameModules() {
     Viewer v;
     QVERIFY(v.show());
-    CMyStatic* c = v.canvas();
-    CMyButtonZyz* zyz = v.dlg->m_btnZyz;
-    zyz->m_vecGameModules.push_back(norvel::loadModule(kYP1));
-    zyz->m_vecGameModules.push_back(norvel::loadModule(kYP1));
-    zyz->m_vecGameModules.push_back(nullptr);
-    zyz->m_bFirstPrompt = 0;
-    c->m_nFindItTarget = 0;
-    c->m_bFindItOpen = 1;
+    CFindItGame& game = v.dlg->findIt();
+    game.keepGameModule(norvel::loadModule(kYP1));
+    game.keepGameModule(norvel::loadModule(kYP1));
+    game.keepGameModule(nullptr);
+    game.setFirstPrompt(false);
+    game.openQuestion(0);
     QCOMPARE(norvel::moduleLoadCount(kYP1), 2);
     norvel::clearSoundRequests();
 
     QVERIFY(drawSpread(v, 1));
-    QCOMPARE(c->m_bFindItOpen, 0);
-    QCOMPARE(zyz->m_bFirstPrompt, 1);
-    QVERIFY(zyz->m_vecGameModules.empty());
+    QVERIFY(!v.dlg->findIt().isOpen());
+    QVERIFY(game.firstPrompt());
+    QVERIFY(game.gameModules().empty());
     QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
     // Closed without any feedback sound: the draw only stopped the sound.
     for (const auto& r : norvel::soundRequests())
@@ -356,7 +375,7 @@ void CanvasTest::brokenDocumentOneMessagePerDraw() {
     QCOMPARE(boxes, 1);
     QCOMPARE(mostOpen, 1);
     QVERIFY(pictureBeforeBox);
-    QVERIFY(c->m_vecHotspotRects.size() == c->m_vecHotspotTexts.size());
+    QVERIFY(c->hotspotRects().size() == c->hotspotTexts().size());
 
     // The next page turn tells it again, once.
     QVERIFY(drawSpread(v, 2));
@@ -370,10 +389,10 @@ void CanvasTest::noPagePackageStillHasHotspots() {
     norvel::test::FixtureBook book = viewer_test::standardBook();
     book.writePagePackage = false;
     Viewer v(book);
-    QCOMPARE(v.canvas()->m_hPageModule, nullptr);
+    QVERIFY(!v.canvas()->pageModuleLoaded());
     QVERIFY(v.show());
     sendMove(v.canvas(), kOnFirst);
-    QCOMPARE(v.dlg->m_toolTip->text(), QString("First sentence"));
+    QCOMPARE(v.dlg->toolTip()->text(), QString("First sentence"));
     sendClick(v.canvas(), kOnFirst);
     QCOMPARE(norvel::moduleLoadCount(kYP1), 1);
 }

@@ -4,6 +4,7 @@
 #include "controls/my_button_up.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
+#include "tests/support/widget_input.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/turn_page_event.h"
 
@@ -22,11 +23,11 @@ void runStep(Viewer& v, const QString& step) {
         QCoreApplication::processEvents();
         return;
     }
-    dlg.m_editPage->setText(step.mid(2));
+    dlg.pageEdit()->setText(step.mid(2));
     if (step.startsWith("G:")) {
-        const QPoint centre = dlg.m_btnTiao->rect().center();
-        QTest::mousePress(dlg.m_btnTiao, Qt::LeftButton, {}, centre);
-        QTest::mouseRelease(dlg.m_btnTiao, Qt::LeftButton, {}, centre);
+        const QPoint centre = dlg.buttonTiao()->rect().center();
+        QTest::mousePress(dlg.buttonTiao(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(dlg.buttonTiao(), Qt::LeftButton, {}, centre);
     }
 }
 
@@ -96,8 +97,8 @@ void NavigationTest::steps() {
         runStep(v, step);
     catcher.noneWithin(30);
 
-    QCOMPARE(v.canvas()->m_nCurSpread, spread);
-    QCOMPARE(v.dlg->m_editPage->text(), box);
+    QCOMPARE(v.canvas()->curSpread(), spread);
+    QCOMPARE(v.dlg->pageEdit()->text(), box);
     QStringList shown;
     for (const auto& m : catcher.messages())
         shown << m.text;
@@ -112,16 +113,16 @@ void NavigationTest::integerMessageSelectsTheBox() {
     QVERIFY(v.show());
     CNorvelDlg& dlg = *v.dlg;
     runStep(v, "G:9");
-    QCOMPARE(dlg.m_nPage, 9);
+    QCOMPARE(dlg.page(), 9);
     norvel::test::MessageCatcher catcher;
-    dlg.m_editPage->setText("abc");
+    dlg.pageEdit()->setText("abc");
     QVERIFY(!dlg.UpdateData(true));
     QCOMPARE(catcher.count(), 1);
     QCOMPARE(catcher.last().text, QString("请输入一个整数。"));
     QCOMPARE(catcher.last().icon, QMessageBox::Warning);
-    QCOMPARE(dlg.m_nPage, 9);
-    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.m_editPage));
-    QCOMPARE(dlg.m_editPage->selectedText(), QString("abc"));
+    QCOMPARE(dlg.page(), 9);
+    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.pageEdit()));
+    QCOMPARE(dlg.pageEdit()->selectedText(), QString("abc"));
 
     // The other messages carry no icon.
     runStep(v, "G:2");
@@ -134,16 +135,17 @@ void NavigationTest::integerMessageSelectsTheBox() {
 void NavigationTest::previousOnFirstSetsTheUpSignIdle() {
     Viewer v;
     QVERIFY(v.show());
-    CMyButtonUp* up = v.dlg->m_btnUp;
-    up->m_bMouseOut = 0;
-    up->m_bHover = 1;
-    up->m_bPressed = 1;
+    CMyButtonUp* up = v.dlg->buttonUp();
     norvel::test::MessageCatcher catcher;
+    // The pointer over the sign (a press would post a turn of its own; the
+    // press is undone by the window test of the sign).
+    QTest::mouseMove(up, norvel::test::middle(up));
+    QCOMPARE(up->hoverLook(), 1);
     QCOMPARE(v.dlg->OnTurnPage(0, 0), 1);
     QCOMPARE(catcher.count(), 1);
-    QCOMPARE(up->m_bMouseOut, 1);
-    QCOMPARE(up->m_bHover, 0);
-    QCOMPARE(up->m_bPressed, 0);
+    QCOMPARE(up->mouseOut(), 1);
+    QCOMPARE(up->hoverLook(), 0);
+    QCOMPARE(up->pressedLook(), 0);
 }
 
 void NavigationTest::twoQuickTurnsTurnTwice() {
@@ -151,9 +153,9 @@ void NavigationTest::twoQuickTurnsTurnTwice() {
     QVERIFY(v.show());
     QCoreApplication::postEvent(v.dlg.get(), new TurnPageEvent(1));
     QCoreApplication::postEvent(v.dlg.get(), new TurnPageEvent(1));
-    QCOMPARE(v.canvas()->m_nCurSpread, 1); // posted, not sent
-    QTRY_COMPARE(v.canvas()->m_nCurSpread, 3);
-    QCOMPARE(v.dlg->m_editPage->text(), QString("6"));
+    QCOMPARE(v.canvas()->curSpread(), 1); // posted, not sent
+    QTRY_COMPARE(v.canvas()->curSpread(), 3);
+    QCOMPARE(v.dlg->pageEdit()->text(), QString("6"));
 }
 
 void NavigationTest::upClickNotificationDrawsAgain() {
@@ -161,9 +163,9 @@ void NavigationTest::upClickNotificationDrawsAgain() {
     QVERIFY(v.show());
     QTest::qWait(20);
     const int draws = v.canvas()->drawCount();
-    emit v.dlg->m_btnUp->clicked();
+    emit v.dlg->buttonUp()->clicked();
     QVERIFY(v.waitDraw(draws));
-    QCOMPARE(v.canvas()->m_nCurSpread, 1);
+    QCOMPARE(v.canvas()->curSpread(), 1);
 }
 
 QTEST_MAIN(NavigationTest)

@@ -41,19 +41,19 @@ void WindowTest::shapeAndPlaces() {
     QCOMPARE(dlg.windowType(), Qt::Window);
     QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
 
-    QCOMPARE(dlg.m_canvas->geometry(), QRect(130, 104, 902, 570));
-    QCOMPARE(dlg.m_editPage->geometry(), QRect(663, 677, 45, 33));
-    QCOMPARE(dlg.m_btnTiao->geometry(), QRect(716, 676, 90, 35));
-    QCOMPARE(dlg.m_btnZyz->geometry(), QRect(845, 676, 90, 35));
-    QCOMPARE(dlg.m_btnNext->geometry(), QRect(13, 523, 82, 39));
-    QCOMPARE(dlg.m_btnUp->geometry(), QRect(7, 469, 75, 36));
-    QCOMPARE(dlg.m_btnFull->geometry(), QRect(21, 427, 63, 29));
-    QCOMPARE(dlg.m_btnOut->geometry(), QRect(5, 572, 66, 35));
+    QCOMPARE(dlg.canvas()->geometry(), QRect(130, 104, 902, 570));
+    QCOMPARE(dlg.pageEdit()->geometry(), QRect(663, 677, 45, 33));
+    QCOMPARE(dlg.buttonTiao()->geometry(), QRect(716, 676, 90, 35));
+    QCOMPARE(dlg.buttonZyz()->geometry(), QRect(845, 676, 90, 35));
+    QCOMPARE(dlg.buttonNext()->geometry(), QRect(13, 523, 82, 39));
+    QCOMPARE(dlg.buttonUp()->geometry(), QRect(7, 469, 75, 36));
+    QCOMPARE(dlg.buttonFull()->geometry(), QRect(21, 427, 63, 29));
+    QCOMPARE(dlg.buttonOut()->geometry(), QRect(5, 572, 66, 35));
 
-    QCOMPARE(dlg.m_editPage->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(dlg.m_editPage->font().family(), QString("Arial"));
-    QCOMPARE(dlg.m_editPage->font().pointSize(), 18);
-    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.m_btnOut));
+    QCOMPARE(dlg.pageEdit()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(dlg.pageEdit()->font().family(), QString("Arial"));
+    QCOMPARE(dlg.pageEdit()->font().pointSize(), 18);
+    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.buttonOut()));
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
         QVERIFY2(!b->autoDefault() && !b->isDefault(), qPrintable(b->metaObject()->className()));
 
@@ -63,13 +63,13 @@ void WindowTest::shapeAndPlaces() {
 
 void WindowTest::initialisationFillsThePageBox() {
     Viewer v;
-    QCOMPARE(v.dlg->m_nPage, 0);
-    QVERIFY(v.dlg->m_pFullDlg != nullptr);
+    QCOMPARE(v.dlg->page(), 0);
+    QVERIFY(v.dlg->fullDialog() != nullptr);
     QVERIFY(v.show());
-    QCOMPARE(v.dlg->m_nPage, 2);
-    QCOMPARE(v.dlg->m_editPage->text(), QString("2"));
-    QCOMPARE(v.canvas()->m_nCurSpread, 1);
-    QCOMPARE(v.canvas()->m_nLastSpread, 37);
+    QCOMPARE(v.dlg->page(), 2);
+    QCOMPARE(v.dlg->pageEdit()->text(), QString("2"));
+    QCOMPARE(v.canvas()->curSpread(), 1);
+    QCOMPARE(v.canvas()->lastSpread(), 37);
 }
 
 void WindowTest::enterTurnsToTheNextSpread_data() {
@@ -89,18 +89,18 @@ void WindowTest::enterTurnsToTheNextSpread() {
     Viewer v;
     QVERIFY(v.show());
     CNorvelDlg& dlg = *v.dlg;
-    dlg.m_editPage->setText("20");
-    QWidget* target = focus == "page"   ? static_cast<QWidget*>(dlg.m_editPage)
-                      : focus == "out"  ? static_cast<QWidget*>(dlg.m_btnOut)
-                      : focus == "next" ? static_cast<QWidget*>(dlg.m_btnNext)
-                      : focus == "tiao" ? static_cast<QWidget*>(dlg.m_btnTiao)
-                                        : static_cast<QWidget*>(dlg.m_btnZyz);
+    dlg.pageEdit()->setText("20");
+    QWidget* target = focus == "page"   ? static_cast<QWidget*>(dlg.pageEdit())
+                      : focus == "out"  ? static_cast<QWidget*>(dlg.buttonOut())
+                      : focus == "next" ? static_cast<QWidget*>(dlg.buttonNext())
+                      : focus == "tiao" ? static_cast<QWidget*>(dlg.buttonTiao())
+                                        : static_cast<QWidget*>(dlg.buttonZyz());
     target->setFocus();
     norvel::test::MessageCatcher catcher;
     QTest::keyClick(target, Qt::Key(key));
-    QTRY_COMPARE(v.canvas()->m_nCurSpread, 2);
+    QTRY_COMPARE(v.canvas()->curSpread(), 2);
     // The turn writes the new spread's left page; the typed 20 is not a jump.
-    QCOMPARE(dlg.m_editPage->text(), QString("4"));
+    QCOMPARE(dlg.pageEdit()->text(), QString("4"));
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.result(), 0);
     QVERIFY(catcher.noneWithin(50));
@@ -110,19 +110,19 @@ void WindowTest::escapeEndsTheRun() {
     Viewer v;
     QTimer::singleShot(0, v.dlg.get(), [&] {
         QVERIFY(QTest::qWaitForWindowExposed(v.dlg.get()));
-        v.dlg->m_editPage->setFocus();
-        QTest::keyClick(v.dlg->m_editPage, Qt::Key_Escape);
+        v.dlg->pageEdit()->setFocus();
+        QTest::keyClick(v.dlg->pageEdit(), Qt::Key_Escape);
     });
     QCOMPARE(v.dlg->DoModal(), int(QDialog::Rejected));
     // Escape is the cancel, not the close handler.
-    QVERIFY(v.dlg->m_pFullDlg != nullptr);
+    QVERIFY(v.dlg->fullDialog() != nullptr);
 }
 
 void WindowTest::closeDeletesTheFullScreenWindowAndEndsTheRun() {
     Viewer v;
     QTimer::singleShot(0, v.dlg.get(), [&] { v.dlg->close(); });
     QCOMPARE(v.dlg->DoModal(), int(QDialog::Rejected));
-    QCOMPARE(v.dlg->m_pFullDlg, nullptr);
+    QCOMPARE(v.dlg->fullDialog(), nullptr);
     QVERIFY(!v.dlg->isVisible());
 }
 

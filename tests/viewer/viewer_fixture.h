@@ -45,7 +45,7 @@ struct Viewer {
     bool waitDraw(int before) {
         return QTest::qWaitFor([&] { return canvas()->drawCount() > before; }, 3000);
     }
-    CMyStatic* canvas() const { return dlg->m_canvas; }
+    CMyStatic* canvas() const { return dlg->canvas(); }
 
     norvel::test::FixtureFolder folder;
     bool built = false;

@@ -14,7 +14,7 @@
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/video_store.h"
 #include "tools/bookmake/wave_format.h"
-#include "tools/pack/pack_io.h"
+#include "tools/bookmake/pack_io.h"
 
 #include <QBuffer>
 
@@ -77,15 +77,11 @@ public:
             if (!fs::is_directory(*m_options.videos, ec))
                 return pack::fail("no videos folder " + *m_options.videos);
         }
-        PageSource source = loadPages(m_options.pages);
+        PageSource source = loadPages(m_options.pages, kBookPages);
         if (!source.error.empty())
             return pack::fail(source.error);
         if (source.pages.empty())
             return pack::fail("no pages given");
-        if (static_cast<int>(source.pages.size()) > kBookPages)
-            return pack::fail(std::to_string(source.pages.size()) +
-                              " pages: the book has pages 2 to 75, " + std::to_string(kBookPages) +
-                              " at most");
         m_pages = std::move(source.pages);
         const int spreads = (static_cast<int>(m_pages.size()) + 1) / 2;
         if (!allCorrected(spreads)) {

@@ -14,8 +14,18 @@ namespace norvel::bookmake {
 namespace {
 
 // A scan of 20000 x 20000 pixels is larger than any page needs and would
-// take gigabytes; the reader refuses it instead.
-constexpr int kMaxPixelsMillions = 200;
+// take gigabytes; the reader refuses it instead (the limit is in megabytes).
+constexpr int kMaxDecodedMegabytes = 256;
+
+QImage fitted(const QImage& page) {
+    if (page.width() <= kPageWidth && page.height() <= kPageHeight)
+        return page;
+    return page.scaled(kPageWidth, kPageHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+std::string tooMany(int maxPages) {
+    return "more than " + std::to_string(maxPages) + " pages: the book has pages 2 to 75";
+}
 
 bool startsWith(const QByteArray& head, const char* magic) {
     return head.startsWith(magic);
@@ -25,7 +35,8 @@ bool startsWith(const QByteArray& head, const char* magic) {
 // says in one line which file it could not use.
 void ignorePopplerMessage(const std::string&, void*) {}
 
-bool loadPdf(const std::string& file, std::vector<QImage>& pages, std::string& error) {
+bool loadPdf(const std::string& file, int maxPages, std::vector<QImage>& pages,
+             std::string& error) {
     poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file));
     if (!doc || doc->is_locked()) {
@@ -37,6 +48,10 @@ bool loadPdf(const std::string& file, std::vector<QImage>& pages, std::string& e
     renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
     renderer.set_image_format(poppler::image::format_rgb24);
     const int count = doc->pages();
+    if (count > maxPages - static_cast<int>(pages.size())) {
+        error = tooMany(maxPages);
+        return false;
+    }
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<poppler::page> page(doc->create_page(i));
         if (!page) {
@@ -58,15 +73,15 @@ bool loadPdf(const std::string& file, std::vector<QImage>& pages, std::string& e
         }
         const QImage view(reinterpret_cast<const uchar*>(image.const_data()), image.width(),
                           image.height(), image.bytes_per_row(), QImage::Format_RGB888);
-        pages.push_back(view.copy());
+        pages.push_back(fitted(view.copy()));
     }
     return true;
 }
 
 } // namespace
 
-PageSource loadPages(const std::vector<std::string>& files) {
-    QImageReader::setAllocationLimit(kMaxPixelsMillions * 4);
+PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
+    QImageReader::setAllocationLimit(kMaxDecodedMegabytes);
     PageSource source;
     for (const std::string& file : files) {
         QFile in(QString::fromStdString(file));
@@ -77,7 +92,7 @@ PageSource loadPages(const std::vector<std::string>& files) {
         const QByteArray head = in.read(8);
         in.close();
         if (startsWith(head, "%PDF")) {
-            if (!loadPdf(file, source.pages, source.error))
+            if (!loadPdf(file, maxPages, source.pages, source.error))
                 return source;
             continue;
         }
@@ -92,7 +107,11 @@ PageSource loadPages(const std::vector<std::string>& files) {
             source.error = file + ": not a JPEG, PNG, TIFF or PDF page that decodes";
             return source;
         }
-        source.pages.push_back(image);
+        if (static_cast<int>(source.pages.size()) >= maxPages) {
+            source.error = tooMany(maxPages);
+            return source;
+        }
+        source.pages.push_back(fitted(image));
     }
     return source;
 }

@@ -18,7 +18,10 @@ struct PageSource {
     std::string error; // the first file that could not be read, and why
 };
 
-// Every page of every file, or an error naming the file.
-PageSource loadPages(const std::vector<std::string>& files);
+// Every page of every file, each scaled down to fit kPageWidth x kPageHeight
+// (a book of 300 dpi scans would not fit in memory otherwise), or an error
+// naming the file. More than `maxPages` pages is an error, found before the
+// pages past it are rendered.
+PageSource loadPages(const std::vector<std::string>& files, int maxPages);
 
 } // namespace norvel::bookmake

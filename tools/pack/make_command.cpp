@@ -2,7 +2,7 @@
 
 #include "tools/bookmake/book_maker.h"
 #include "tools/pack/content_check.h"
-#include "tools/pack/pack_io.h"
+#include "tools/bookmake/pack_io.h"
 #include "tools/pack/usage.h"
 
 #include <cstdio>

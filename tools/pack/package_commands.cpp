@@ -7,7 +7,7 @@
 #include "platform/pe_writer.h"
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/wave_format.h"
-#include "tools/pack/pack_io.h"
+#include "tools/bookmake/pack_io.h"
 #include "tools/pack/spread_shapes.h"
 
 #include <cctype>

@@ -8,6 +8,7 @@
 #include "boundary_snap.h"
 #include "dtw.h"
 #include "mfcc.h"
+#include "rate_limits.h"
 #include "speech_activity.h"
 
 #include <algorithm>
@@ -20,7 +21,9 @@ namespace {
 
 constexpr double referenceEdge = 0.3;  // quiet before the first and after the last sentence
 constexpr double referencePause = 0.3; // quiet between two sentences of the reading
-constexpr double guard = 0.05;         // kept around speech so soft ends are not clipped
+// Kept around the speech so soft edges are not clipped; a sentence fades out
+// more slowly than it starts, under the room's noise.
+constexpr double leadGuard = 0.05, tailGuard = 0.08;
 // Under this a quiet run is a stop inside a word rather than a pause.
 constexpr double minPause = 0.12;
 // A reader this much faster than the synthesis has left sentences out.
@@ -92,7 +95,7 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
                                                    const std::string& lang, AlignProblem* problem) {
     if (problem)
         *problem = AlignProblem::None;
-    if (recording.rate <= 0)
+    if (!usableRate(recording.rate))
         return refuse(problem, AlignProblem::Failed);
     if (sentences.empty())
         return std::vector<Segment>{};
@@ -130,14 +133,14 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
 
     const double length = static_cast<double>(recording.samples.size()) / recording.rate;
     std::vector<Segment> segments(sentences.size());
-    segments.front().start = std::max(0.0, spoken.start - guard);
+    segments.front().start = std::max(0.0, spoken.start - leadGuard);
     for (std::size_t b = 0; b < expected.size(); ++b) {
         double end, start;
         if (chosen[b]) {
             const Span& pause = pauses[*chosen[b]];
             const double middle = (pause.start + pause.end) / 2;
-            end = std::min(pause.start + guard, middle);
-            start = std::max(pause.end - guard, middle);
+            end = std::min(pause.start + tailGuard, middle);
+            start = std::max(pause.end - leadGuard, middle);
         } else {
             end = start = (expected[b].start + expected[b].end) / 2;
         }
@@ -145,7 +148,7 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
         segments[b].end = end;
         segments[b + 1].start = std::max(start, end);
     }
-    segments.back().end = std::max(segments.back().start, std::min(length, spoken.end + guard));
+    segments.back().end = std::max(segments.back().start, std::min(length, spoken.end + tailGuard));
     return segments;
 }
 

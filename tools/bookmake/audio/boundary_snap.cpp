@@ -14,8 +14,8 @@ constexpr double unsnappedCost = 0.6;
 // overlap the expectation, the longer overlap wins.
 double cost(const Span& expected, const Span& pause) {
     const double apart = std::max({0.0, pause.start - expected.end, expected.start - pause.end});
-    const double overlap = std::max(
-        0.0, std::min(expected.end, pause.end) - std::max(expected.start, pause.start));
+    const double overlap =
+        std::max(0.0, std::min(expected.end, pause.end) - std::max(expected.start, pause.start));
     return apart - 0.2 * std::min(overlap, 0.5);
 }
 
@@ -50,8 +50,8 @@ std::vector<std::optional<std::size_t>> choosePauses(const std::vector<Span>& ex
     }
 
     std::vector<std::optional<std::size_t>> chosen(nb);
-    std::size_t u = static_cast<std::size_t>(
-        std::min_element(best[nb].begin(), best[nb].end()) - best[nb].begin());
+    std::size_t u = static_cast<std::size_t>(std::min_element(best[nb].begin(), best[nb].end()) -
+                                             best[nb].begin());
     for (std::size_t b = nb; b > 0; --b) {
         const int took = from[b][u];
         if (took == unsnapped)

@@ -2,6 +2,7 @@
 // floats at the file's own rate.
 
 #include "book_audio.h"
+#include "rate_limits.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace norvel::bookaudio {
@@ -55,16 +57,18 @@ public:
             return fail(error, "cannot convert the audio");
         buffer_.resize(static_cast<std::size_t>(room) * channels);
         auto* target = reinterpret_cast<std::uint8_t*>(buffer_.data());
-        const int got = swr_convert(swr_.get(), &target, room,
-                                    const_cast<const std::uint8_t**>(frame.extended_data),
-                                    frame.nb_samples);
+        const int got =
+            swr_convert(swr_.get(), &target, room,
+                        const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
         if (got < 0)
             return fail(error, "cannot convert the audio: " + avError(got));
         for (int i = 0; i < got; ++i) {
             float sum = 0;
             for (int c = 0; c < channels; ++c)
                 sum += buffer_[static_cast<std::size_t>(i) * channels + c];
-            out.samples.push_back(std::clamp(sum / static_cast<float>(channels), -1.0f, 1.0f));
+            const float mixed = sum / static_cast<float>(channels);
+            // A float file may hold anything; what is not a number is quiet.
+            out.samples.push_back(std::isfinite(mixed) ? std::clamp(mixed, -1.0f, 1.0f) : 0.0f);
         }
         return true;
     }
@@ -78,8 +82,11 @@ private:
     }
 
     bool configure(const AVFrame& frame, int& outRate, std::string& error) {
-        if (frame.sample_rate <= 0 || frame.ch_layout.nb_channels <= 0)
-            return fail(error, "the audio has no rate or no channels");
+        if (frame.ch_layout.nb_channels <= 0)
+            return fail(error, "the audio has no channels");
+        if (!usableRate(frame.sample_rate))
+            return fail(error, "the audio's rate of " + std::to_string(frame.sample_rate) +
+                                   " Hz is not a recording's");
         if (outRate == 0)
             outRate = frame.sample_rate;
         av_channel_layout_uninit(&layout_);
@@ -87,8 +94,8 @@ private:
             return fail(error, "cannot convert the audio");
         SwrContext* raw = nullptr;
         int code = swr_alloc_set_opts2(&raw, &layout_, AV_SAMPLE_FMT_FLT, outRate, &layout_,
-                                       static_cast<AVSampleFormat>(frame.format),
-                                       frame.sample_rate, 0, nullptr);
+                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate,
+                                       0, nullptr);
         swr_.reset(raw);
         if (code >= 0)
             code = swr_init(swr_.get());

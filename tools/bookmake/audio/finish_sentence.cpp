@@ -2,6 +2,7 @@
 // every sentence at one loudness, so a pupil never has to reach for the volume.
 
 #include "book_audio.h"
+#include "rate_limits.h"
 #include "speech_activity.h"
 
 #include <ebur128.h>
@@ -45,7 +46,7 @@ std::optional<double> loudness(const Pcm& pcm) {
 } // namespace
 
 Pcm finishSentence(const Pcm& clip, double targetLufs) {
-    if (clip.rate <= 0 || clip.samples.empty())
+    if (!usableRate(clip.rate) || clip.samples.empty())
         return clip;
     const Span speech = speakingSpan(measureActivity(clip));
     if (!(speech.end > speech.start))

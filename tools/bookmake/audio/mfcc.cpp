@@ -1,4 +1,5 @@
 #include "mfcc.h"
+#include "rate_limits.h"
 
 extern "C" {
 #include <libavutil/tx.h>
@@ -16,8 +17,12 @@ namespace {
 constexpr int bands = 26;
 constexpr double lowHz = 20, highHz = 7600;
 
-double toMel(double hz) { return 2595 * std::log10(1 + hz / 700); }
-double fromMel(double mel) { return 700 * (std::pow(10, mel / 2595) - 1); }
+double toMel(double hz) {
+    return 2595 * std::log10(1 + hz / 700);
+}
+double fromMel(double mel) {
+    return 700 * (std::pow(10, mel / 2595) - 1);
+}
 
 struct TxFreer {
     void operator()(AVTXContext* c) const { av_tx_uninit(&c); }
@@ -63,7 +68,7 @@ void normalise(std::vector<Feature>& features) {
 
 std::vector<Feature> mfcc(const Pcm& pcm) {
     std::vector<Feature> features;
-    if (pcm.rate <= 0 || pcm.samples.empty())
+    if (!usableRate(pcm.rate) || pcm.samples.empty())
         return features;
     const auto window = static_cast<std::size_t>(std::lround(0.025 * pcm.rate));
     const auto hop = std::max<std::size_t>(1, std::lround(featureHop * pcm.rate));
@@ -81,8 +86,9 @@ std::vector<Feature> mfcc(const Pcm& pcm) {
     const auto filters = melFilters(fftSize, pcm.rate);
     std::vector<float> hamming(window);
     for (std::size_t i = 0; i < window; ++i)
-        hamming[i] = static_cast<float>(
-            0.54 - 0.46 * std::cos(2 * std::numbers::pi * i / std::max<std::size_t>(1, window - 1)));
+        hamming[i] =
+            static_cast<float>(0.54 - 0.46 * std::cos(2 * std::numbers::pi * i /
+                                                      std::max<std::size_t>(1, window - 1)));
     std::vector<float> frame(fftSize);
     std::vector<AVComplexFloat> spectrum(fftSize / 2 + 1);
     std::vector<float> power(fftSize / 2 + 1);

@@ -1,45 +1,24 @@
-// espeak-ng reading a text into memory. The engine keeps one global state that
-// is not reentrant, and that state carries over from one reading to the next:
-// the same sentence comes out a little different depending on what was read
-// before it. Each reading therefore runs in a child process of its own, started
-// fresh, so the samples depend on the text and the language alone, whatever
-// the order of the calls, and calls from many threads never share an engine.
+// espeak-ng reading a text, through norvel-speak: one fresh process per
+// reading (see speak_main.cpp), so the samples depend on the text and the
+// language alone, whatever the order of the calls, and calls from many threads
+// never share an engine. posix_spawn, unlike fork, is safe in a process whose
+// other threads are busy.
 
 #include "book_audio.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace norvel::bookaudio {
 
 namespace {
-
-int childOutput = -1; // the pipe's writing end, in the child only
-
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t wrote = write(fd, bytes, size);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        bytes += wrote;
-        size -= static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-int forward(short* wav, int count, espeak_EVENT*) {
-    if (wav && count > 0 && !writeAll(childOutput, wav, sizeof(short) * count))
-        return 1; // the parent is gone: stop
-    return 0;
-}
 
 // The make command's language names to espeak-ng's voices: Mandarin reads the
 // Latin words of a mixed page as English.
@@ -47,40 +26,39 @@ const char* voiceFor(const std::string& lang) {
     return lang == "chi_sim+eng" || lang == "chi_sim" ? "cmn" : "en";
 }
 
-// In the child: the rate, then the samples, down the pipe.
-[[noreturn]] void readInChild(const std::string& text, const char* voice, int fd) {
-    childOutput = fd;
-    const int rate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (rate <= 0 || espeak_SetVoiceByName(voice) != EE_OK || !writeAll(fd, &rate, sizeof rate))
-        _exit(1);
-    espeak_SetSynthCallback(forward);
-    const bool spoke = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                    espeakCHARS_UTF8, nullptr, nullptr) == EE_OK &&
-                       espeak_Synchronize() == EE_OK;
-    _exit(spoke ? 0 : 1);
+// Beside the running program (installed together), else where the build put it.
+std::string helperPath() {
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string beside(self, static_cast<std::size_t>(length));
+        beside = beside.substr(0, beside.rfind('/') + 1) + "norvel-speak";
+        if (access(beside.c_str(), X_OK) == 0)
+            return beside;
+    }
+    return NORVEL_SPEAK_BUILT;
 }
 
-} // namespace
-
-Pcm synthesize(const std::string& text, const std::string& lang) {
-    Pcm out;
-    if (text.empty())
-        return out;
+std::vector<char> runHelper(const std::string& text, const char* voice, bool& ok) {
+    std::vector<char> bytes;
+    ok = false;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
-        return out;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        readInChild(text, voiceFor(lang), fds[1]);
-    }
+        return bytes;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    static const std::string helper = helperPath();
+    std::string voiceArg = voice, textArg = text, name = "norvel-speak";
+    char* args[] = {name.data(), voiceArg.data(), textArg.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, helper.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    if (child < 0) {
+    if (spawned != 0) {
         close(fds[0]);
-        return out;
+        return bytes;
     }
-    std::vector<char> bytes;
     char buffer[1 << 16];
     while (true) {
         const ssize_t got = read(fds[0], buffer, sizeof buffer);
@@ -94,8 +72,20 @@ Pcm synthesize(const std::string& text, const std::string& lang) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bytes;
+}
+
+} // namespace
+
+Pcm synthesize(const std::string& text, const std::string& lang) {
+    Pcm out;
+    if (text.empty())
+        return out;
+    bool ok = false;
+    const auto bytes = runHelper(text, voiceFor(lang), ok);
     int rate = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() < sizeof rate)
+    if (!ok || bytes.size() < sizeof rate)
         return out;
     std::memcpy(&rate, bytes.data(), sizeof rate);
     out.rate = rate;

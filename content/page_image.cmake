@@ -1,1 +1,0 @@
-target_sources(norvel_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page_image.cpp)

@@ -1,0 +1,98 @@
+#include "controls/skinned_button.h"
+
+#include "controls/board_look.h"
+#include "platform/own_resources.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+CSkinnedButton::CSkinnedButton(const QRect& piece, PressStyle style, QWidget* parent)
+    : QPushButton(parent), m_piece(piece), m_style(style) {
+    // No auto-default: Enter belongs to the page turn, not to the focused
+    // button. Mouse moves are followed so that a move over a button whose
+    // flags were set back to "outside" counts as an entry again.
+    setAutoDefault(false);
+    setDefault(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+CSkinnedButton::~CSkinnedButton() = default;
+
+void CSkinnedButton::resetLook() {
+    m_bPressed = 0;
+    m_bMouseOut = 1;
+    m_bHover = 0;
+}
+
+void CSkinnedButton::paintEvent(QPaintEvent*) {
+    // The bitmap is loaded for this paint only.
+    const QImage board = norvel::loadBitmap(norvel::board::lookBitmap(m_bPressed, m_bHover));
+    if (board.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), board, m_piece);
+}
+
+// The first entry since the mouse left shows the hover (or pressed) look;
+// further moves inside repaint nothing.
+void CSkinnedButton::mouseOver() {
+    if (m_bMouseOut == 1) {
+        m_bHover = 1;
+        m_bMouseOut = 0;
+        update();
+    }
+}
+
+void CSkinnedButton::mouseLeft() {
+    m_bMouseOut = 1;
+    m_bHover = 0;
+    update();
+}
+
+void CSkinnedButton::enterEvent(QEnterEvent* event) {
+    mouseOver();
+    QPushButton::enterEvent(event);
+}
+
+void CSkinnedButton::leaveEvent(QEvent* event) {
+    mouseLeft();
+    QPushButton::leaveEvent(event);
+}
+
+// A move outside reaches the button only while it holds the mouse (pressed
+// and dragged off) and counts as the mouse leaving it.
+void CSkinnedButton::mouseMoveEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint()))
+        mouseOver();
+    else if (m_bMouseOut == 0)
+        mouseLeft();
+    QPushButton::mouseMoveEvent(event);
+}
+
+void CSkinnedButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QPushButton::mousePressEvent(event);
+        return;
+    }
+    m_bPressed = 1;
+    QPointer<CSkinnedButton> self(this);
+    emit signPressed();
+    if (!self)
+        return;
+    afterPress();
+    if (m_style == PressStyle::Standard)
+        QPushButton::mousePressEvent(event);
+}
+
+void CSkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
+    // A button that did not take the mouse sees a release only while the
+    // pointer is over it; one released elsewhere stays pressed.
+    if (event->button() == Qt::LeftButton &&
+        (m_style == PressStyle::Standard || rect().contains(event->position().toPoint())))
+        m_bPressed = 0;
+    QPushButton::mouseReleaseEvent(event);
+}

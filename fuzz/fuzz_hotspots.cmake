@@ -1,2 +1,0 @@
-norvel_add_fuzzer(fuzz_hotspots SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_hotspots.cpp
-    LIBS norvel_platform)
