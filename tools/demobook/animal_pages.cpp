@@ -5,7 +5,7 @@ namespace norvel::demo {
 using T = Thing;
 using B = Backdrop;
 
-std::vector<PageSpec> animalPages() {
+std::vector<PageContent> animalPages() {
     return {
         {{"Look, it's a cat.", "It's a dog.", "What's this?", "It's a duck."},
          scene(B::Meadow, {P(T::Cat, kOrange), P(T::Dog, kBrown), P(T::Duck, kYellow)})},

@@ -7,7 +7,7 @@ namespace {
 const char* const kTitles[kUnitCount] = {"Hello!",  "My school things", "Colours",
                                          "Numbers", "My family",        "Animals"};
 
-std::vector<PageSpec> partPages(int unit) {
+std::vector<PageContent> partPages(int unit) {
     switch (unit) {
     case 1:
         return helloPages();
@@ -36,7 +36,7 @@ const char* unitTitle(int unit) {
     return kTitles[unit - 1];
 }
 
-PageSpec bookPage(int page) {
+PageContent bookPage(int page) {
     const int unit = unitOfPage(page);
     const int first = unit == 0 ? kFirstBookPage : 4 + (unit - 1) * kPagesPerUnit;
     return partPages(unit).at(static_cast<std::size_t>(page - first));

@@ -14,22 +14,22 @@ inline constexpr int kPagesPerUnit = 12;
 inline constexpr int kFirstBookPage = 2;                             // page 1 has no spread
 inline constexpr int kLastBookPage = 3 + kUnitCount * kPagesPerUnit; // 75
 
-struct PageSpec {
+struct PageContent {
     QStringList sentences; // each ends with . ! or ?
     Scene scene;
 };
 
 int unitOfPage(int page); // 0 for the contents spread
 const char* unitTitle(int unit);
-PageSpec bookPage(int page); // kFirstBookPage ... kLastBookPage
+PageContent bookPage(int page); // kFirstBookPage ... kLastBookPage
 
 // The pages of each part, in order.
-std::vector<PageSpec> contentsPages();
-std::vector<PageSpec> helloPages();
-std::vector<PageSpec> schoolPages();
-std::vector<PageSpec> colourPages();
-std::vector<PageSpec> numberPages();
-std::vector<PageSpec> familyPages();
-std::vector<PageSpec> animalPages();
+std::vector<PageContent> contentsPages();
+std::vector<PageContent> helloPages();
+std::vector<PageContent> schoolPages();
+std::vector<PageContent> colourPages();
+std::vector<PageContent> numberPages();
+std::vector<PageContent> familyPages();
+std::vector<PageContent> animalPages();
 
 } // namespace norvel::demo

@@ -5,7 +5,7 @@ namespace norvel::demo {
 using T = Thing;
 using B = Backdrop;
 
-std::vector<PageSpec> colourPages() {
+std::vector<PageContent> colourPages() {
     return {
         {{"What colour is the ball?", "It's red.", "What colour is the car?", "It's blue."},
          scene(B::Meadow, {P(T::Ball, kRed), P(T::Car, kBlue).big(1.3)})},

@@ -5,7 +5,7 @@ namespace norvel::demo {
 using T = Thing;
 using B = Backdrop;
 
-std::vector<PageSpec> contentsPages() {
+std::vector<PageContent> contentsPages() {
     return {
         {{"Welcome to Mivora English!", "Hello, boys and girls!", "Let's learn together."},
          scene(B::Meadow, {P(T::Sun), P(T::School), P(T::Teacher, kGreen),

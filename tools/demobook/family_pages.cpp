@@ -5,7 +5,7 @@ namespace norvel::demo {
 using T = Thing;
 using B = Backdrop;
 
-std::vector<PageSpec> familyPages() {
+std::vector<PageContent> familyPages() {
     return {
         {{"This is my family.", "I love my family."},
          scene(B::Meadow, {P(T::Heart, kRed), P(T::House).big(1.2), P(T::Man, kBlue),

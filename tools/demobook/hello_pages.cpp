@@ -5,7 +5,7 @@ namespace norvel::demo {
 using T = Thing;
 using B = Backdrop;
 
-std::vector<PageSpec> helloPages() {
+std::vector<PageContent> helloPages() {
     return {
         {{"Hello, I'm Tom.", "Hi, I'm Lily.", "Nice to meet you!"},
          scene(B::Meadow, {P(T::Sun), P(T::Boy, kBlue).waves(), P(T::Tree).big(0.75),

@@ -67,8 +67,8 @@ std::vector<PaintedPage> paintPages(const QDir& pagesDir, bool* ok) {
 std::vector<VideoLine> videoLines(int unit) {
     std::vector<VideoLine> lines;
     for (int k : {0, 2, 4, 6, 8, 10}) {
-        const PageSpec spec = bookPage(4 + (unit - 1) * kPagesPerUnit + k);
-        lines.push_back({spec.sentences.front(), spec.scene});
+        const PageContent content = bookPage(4 + (unit - 1) * kPagesPerUnit + k);
+        lines.push_back({content.sentences.front(), content.scene});
     }
     return lines;
 }

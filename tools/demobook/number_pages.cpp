@@ -5,7 +5,7 @@ namespace norvel::demo {
 using T = Thing;
 using B = Backdrop;
 
-std::vector<PageSpec> numberPages() {
+std::vector<PageContent> numberPages() {
     return {
         {{"One, two, three.", "Four, five, six."},
          scene(B::Room, {P(T::Counter, kRed).n(1), P(T::Counter, kOrange).n(2),

@@ -253,7 +253,7 @@ QColor unitColour(int unit) {
     return colours[unit];
 }
 
-PaintedPage paintPage(int number, const PageSpec& spec) {
+PaintedPage paintPage(int number, const PageContent& content) {
     PaintedPage page;
     page.page = number;
     page.picture = QImage(kPageWidth, kPageHeight, QImage::Format_RGB32);
@@ -264,20 +264,20 @@ PaintedPage paintPage(int number, const PageSpec& spec) {
     const QColor colour = unitColour(unitOfPage(number));
     drawEdgeStripe(p, page, colour);
 
-    const qreal text = textHeight(spec.sentences);
+    const qreal text = textHeight(content.sentences);
     const qreal pictureHeight = kContentBottom - kContentTop - text - kBlockGap;
     const bool pictureFirst = number % 4 < 2;
     const qreal pictureTop = pictureFirst ? kContentTop : kContentTop + text + kBlockGap;
     const qreal textTop = pictureFirst ? kContentTop + pictureHeight + kBlockGap : kContentTop;
     const QRectF frame(kMargin, pictureTop, kPageWidth - 2 * kMargin, pictureHeight);
-    drawBackdrop(p, frame, spec.scene.backdrop);
-    page.props = layoutScene(frame.adjusted(6, 6, -6, -6), spec.scene);
+    drawBackdrop(p, frame, content.scene.backdrop);
+    page.props = layoutScene(frame.adjusted(6, 6, -6, -6), content.scene);
     for (const PlacedProp& placed : page.props) {
         drawProp(p, placed);
     }
     page.marks.push_back({MarkKind::Picture, enclosing(frame.adjusted(-2, -2, 2, 2))});
 
-    printSentences(p, page, spec.sentences, textTop, markerOf(number), colour);
+    printSentences(p, page, content.sentences, textTop, markerOf(number), colour);
     drawPageNumber(p, page, colour);
     p.end();
     return page;

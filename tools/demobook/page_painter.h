@@ -41,7 +41,7 @@ struct PaintedPage {
     std::vector<PlacedProp> props; // inside the Picture mark
 };
 
-PaintedPage paintPage(int page, const PageSpec& spec);
+PaintedPage paintPage(int page, const PageContent& content);
 
 QString nameOf(MarkKind kind);
 // The unit's colour (unit 0: the contents).

@@ -5,7 +5,7 @@ namespace norvel::demo {
 using T = Thing;
 using B = Backdrop;
 
-std::vector<PageSpec> schoolPages() {
+std::vector<PageContent> schoolPages() {
     return {
         {{"This is my pencil.", "That is my ruler."},
          scene(B::Room, {P(T::Pencil, kYellow).big(1.4), P(T::Ruler, kYellow).big(1.4)})},
