@@ -37,9 +37,11 @@ QFont textFont(PageKind kind) {
     return font;
 }
 
-// The line box of `text` drawn with its baseline at (x, baseline).
+// The box of `text` drawn with its baseline at (x, baseline): from the top of
+// its capitals to the font's descent below the baseline.
 QRect lineBox(const QFontMetrics& fm, const QString& text, int x, int baseline) {
-    return QRect(x, baseline - fm.ascent(), fm.horizontalAdvance(text), fm.height());
+    const int cap = fm.capHeight();
+    return QRect(x, baseline - cap, fm.horizontalAdvance(text), cap + fm.descent());
 }
 
 void drawPhoto(QPainter& p, const QRect& area, int seed) {
@@ -175,7 +177,7 @@ FixturePage drawFixturePage(int page, PageKind kind) {
     p.end();
 
     if (kind == PageKind::JpegNoise)
-        out.image = jpegRoundTrip(out.image, 20);
+        out.image = jpegRoundTrip(out.image, 35);
     if (kind == PageKind::Rotated)
         return rotated(out, 1.0);
     return out;

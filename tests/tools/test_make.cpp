@@ -3,13 +3,13 @@
 // beside it, corrections kept, recordings and videos used or reported, and
 // bad material refused before anything is written.
 
+#include "book_audio.h"
 #include "content/book.h"
 #include "content/hotspots.h"
 #include "player/video_package_format.h"
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
-#include "book_audio.h"
 #include "tools/bookmake/review_file.h"
 #include "tools/bookmake/wave_format.h"
 

@@ -130,8 +130,9 @@ void TestMakeRules::wordsBecomeSentences_data() {
     QTest::newRow("punctuation read apart joins its word")
         << L{{0, 100, 100, {"Where", "is", "it", "?"}}} << QStringList{"Where is it?"};
     QTest::newRow("a closing quote after the stop")
-        << L{{0, 100, 100, {"\"Hello!\"", "says", "Ann."}}}
-        << QStringList{"\"Hello!\"", "says Ann."};
+        << L{{0, 100, 100, {"\"Run!\"", "I", "say."}}} << QStringList{"\"Run!\"", "I say."};
+    QTest::newRow("a sentence starts with a capital")
+        << L{{0, 100, 100, {"it's", "red."}}} << QStringList{"It's red."};
     QTest::newRow("a title is no sentence end")
         << L{{0, 100, 100, {"Mr.", "Li", "is", "here."}}} << QStringList{"Mr. Li is here."};
     QTest::newRow("a badge set apart before the sentence")
@@ -140,7 +141,13 @@ void TestMakeRules::wordsBecomeSentences_data() {
     QTest::newRow("a number that belongs to the sentence stays")
         << L{{0, 100, 100, {"I", "have", "3", "apples."}}} << QStringList{"I have 3 apples."};
     QTest::newRow("bullets and lone symbols")
-        << L{{0, 40, 100, {"•", "200:I", "can", "*", "run."}}} << QStringList{"I can run."};
+        << L{{0, 40, 100, {"•", "200:I", "can", "run.", "*"}}} << QStringList{"I can run."};
+    QTest::newRow("a bullet read as a short word")
+        << L{{0, 40, 100, {"ve", "200:My", "name", "is", "Amy."}}}
+        << QStringList{"My name is Amy."};
+    QTest::newRow("a doubtful line does not run on into the text")
+        << L{{0, 100, 100, {"SS", "UM"}, 40}, {0, 100, 150, {"What", "is", "it?"}}}
+        << QStringList{"What is it?"};
     QTest::newRow("a page number")
         << L{{0, 100, 100, {"Look."}}, {1, 430, 1050, {"12"}}} << QStringList{"Look."};
     QTest::newRow("a page number between dashes")
@@ -194,9 +201,9 @@ void TestMakeRules::aSentenceOverTwoLinesHasOneBox() {
     const PixelBox& box = found[0].box;
     QCOMPARE(box.left, 100);
     QCOMPARE(box.right, 100 + 22 * 10 + 2 * 20); // "The dog runs"
-    // Line boxes from the ascent over the first line to the descent under the second.
-    QCOMPARE(box.top, 100 - 48);
-    QCOMPARE(box.bottom, 150 + 13);
+    // From the capitals of the first line to the descent under the second.
+    QCOMPARE(box.top, 100 - 40);
+    QCOMPARE(box.bottom, 150 + 12);
 }
 
 void TestMakeRules::hotspotsNeverOverlap() {

@@ -5,6 +5,7 @@
 #include "platform/pe_writer.h"
 #include "player/video_package_format.h"
 #include "tools/bookmake/contact_sheet.h"
+#include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/page_ocr.h"
 #include "tools/bookmake/page_source.h"
 #include "tools/bookmake/parallel.h"
@@ -14,7 +15,6 @@
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/video_store.h"
 #include "tools/bookmake/wave_format.h"
-#include "tools/bookmake/pack_io.h"
 
 #include <QBuffer>
 
@@ -37,6 +37,12 @@ struct SpreadResult {
     std::vector<std::string> reports;
     QImage sheet;
 };
+
+// Reports the fault on standard error, for a step that returns whether it went well.
+bool failed(const std::string& message) {
+    pack::fail(message);
+    return false;
+}
 
 std::string baseName(const std::string& viewerPath) {
     return viewerPath.substr(viewerPath.rfind('/') + 1);
@@ -101,11 +107,11 @@ private:
         std::string error;
         const auto bytes = pack::readFile(*m_options.texts, error);
         if (!bytes)
-            return pack::fail(error), false;
+            return failed(error);
         auto parsed =
             parseReviewFile(std::string(bytes->begin(), bytes->end()), book::kLastSpread, error);
         if (!parsed)
-            return pack::fail(*m_options.texts + ": " + error), false;
+            return failed(*m_options.texts + ": " + error);
         m_corrected = std::move(*parsed);
         return true;
     }
@@ -123,7 +129,7 @@ private:
         if (!ec)
             fs::create_directories(reviewFolder(m_options.folder), ec);
         if (ec)
-            return pack::fail("cannot make " + m_options.folder + ": " + ec.message()), false;
+            return failed("cannot make " + m_options.folder + ": " + ec.message());
         return true;
     }
 
@@ -164,7 +170,7 @@ private:
     bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
         std::string error;
         if (!pack::writeFileAtomically(path, bytes, error))
-            return pack::fail(error), false;
+            return failed(error);
         return true;
     }
 
@@ -178,8 +184,7 @@ private:
             const int n = static_cast<int>(i) + 1;
             SpreadResult& r = m_results[i];
             if (!isDecodableJpeg(r.jpeg))
-                return pack::fail("spread " + std::to_string(n) + ": picture does not encode"),
-                       false;
+                return failed("spread " + std::to_string(n) + ": picture does not encode");
             pictures.push_back({book::kPictureType, book::pictureId(n), 1033, std::move(r.jpeg)});
             all[n] = r.hotspots;
             for (const std::string& report : r.reports)
@@ -228,9 +233,8 @@ private:
         for (std::size_t i = 0; i < r->waves.size(); ++i) {
             const WaveVerdict verdict = checkWave(r->waves[i]);
             if (verdict != WaveVerdict::Plays)
-                return pack::fail("spread " + std::to_string(n) + ": the sound of hotspot " +
-                                  std::to_string(i) + " " + describe(verdict)),
-                       false;
+                return failed("spread " + std::to_string(n) + ": the sound of hotspot " +
+                              std::to_string(i) + " " + describe(verdict));
             sounds.push_back(
                 {book::kSoundType, book::sentenceSoundId(static_cast<int>(i)), 1033, r->waves[i]});
         }

@@ -25,7 +25,7 @@ PageReader::PageReader(const std::string& language) : m_api(new tesseract::TessB
     // Null data path: the data Debian's tesseract-ocr-* packages install.
     m_ready = m_api->Init(nullptr, language.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
     if (m_ready) {
-        m_api->SetPageSegMode(tesseract::PSM_AUTO);
+        m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
         m_api->SetVariable("debug_file", "/dev/null");
     }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace norvel::bookmake {
 namespace {
@@ -13,14 +14,18 @@ namespace {
 // A gap wider than this many line heights parts a badge or bullet from its
 // sentence, or one column from the next; word spaces are a third of a line.
 constexpr double kApartGap = 1.2;
-// Lines whose heights differ by more than this share are a heading and its
-// text, not one sentence running on.
+// Lines whose print differs in height by more than this share are a heading
+// and its text, not one sentence running on; a line of small letters only
+// ("please.") stands this much lower than one with capitals.
 constexpr double kHeightChange = 0.3;
-// A sentence's box is the line box of its print: from the ascent above the
-// baseline to the descent below it, in multiples of the height of the ink
-// above the baseline (capitals and tall letters).
-constexpr double kAscent = 1.2;
-constexpr double kDescent = 0.32;
+constexpr double kSmallLetters = 0.55;
+// From one baseline to the next, in heights of the ink above the baseline:
+// set solid at the least, double-spaced at the most.
+constexpr std::pair<double, double> kLineSpacing = {1.0, 2.8};
+// A sentence's box runs from the top of its capitals and tall letters down to
+// the print's descent below the baseline, whether or not the sentence has a
+// letter that reaches it: a share of the height of the ink above the baseline.
+constexpr double kDescent = 0.3;
 
 constexpr std::array<char32_t, 6> kTerminators = {U'.', U'!', U'?', U'。', U'！', U'？'};
 constexpr std::array<char32_t, 9> kClosers = {U'"', U'\'', U')',  U']', U'”',
@@ -54,9 +59,12 @@ bool isNumberLike(const std::vector<char32_t>& cps) {
     return digits > 0;
 }
 
-// What a badge holds: a number, or one letter in a circle.
+// What a badge or bullet set apart from the text reads as: a number, or a
+// short word that ends no sentence (a letter in a circle, a bullet read as "ve").
+constexpr int kBadgeLetters = 3;
 bool isBadgeLike(const std::vector<char32_t>& cps) {
-    return isNumberLike(cps) || wordCharacters(cps) == 1;
+    return isNumberLike(cps) || (wordCharacters(cps) <= kBadgeLetters &&
+                                 !oneOf(cps.empty() ? U' ' : cps.back(), kTerminators));
 }
 
 struct Word {
@@ -64,10 +72,12 @@ struct Word {
     std::vector<char32_t> cps;
 };
 
-// The words of one line between wide gaps, and the print's line box around them.
+// The words of one line between wide gaps, and the print's box around them.
 struct Run {
     std::vector<Word> words;
     PixelBox box;
+    double baseline = 0;
+    double cap = 0; // ink above the baseline
     int line = 0;
 };
 
@@ -82,19 +92,54 @@ void readBarAsI(Word& w) {
     }
 }
 
-PixelBox lineBoxOf(const std::vector<Word>& words) {
+// A bullet's edge read into the first word ("=I"): marks before the first
+// letter go, opening quotes and brackets stay.
+void dropLeadingMarks(Word& w) {
+    constexpr std::array<char32_t, 8> kOpeners = {U'"', U'\'', U'(',  U'[',
+                                                  U'“', U'‘',  U'（', U'「'};
+    std::size_t k = 0;
+    while (k < w.cps.size() && !isWordCharacter(w.cps[k]) && !oneOf(w.cps[k], kOpeners))
+        ++k;
+    if (k > 0 && k < w.cps.size()) {
+        w.cps.erase(w.cps.begin(), w.cps.begin() + static_cast<long>(k));
+        w.ocr.text = encodeUtf8(w.cps);
+    }
+}
+
+void measure(Run& run) {
     PixelBox ink;
     double baseline = 0;
-    for (const Word& w : words) {
+    for (const Word& w : run.words) {
         ink = ink.united(w.ocr.box);
         baseline += w.ocr.baseline;
     }
-    baseline /= static_cast<double>(words.size());
+    baseline /= static_cast<double>(run.words.size());
     const double above = baseline - ink.top;
-    if (above < 2 || baseline > ink.bottom + above)
-        return ink; // no usable baseline
-    return {ink.left, static_cast<int>(std::floor(baseline - kAscent * above)), ink.right,
-            static_cast<int>(std::ceil(baseline + kDescent * above))};
+    run.baseline = baseline;
+    if (above < 2 || baseline > ink.bottom + above) {
+        run.box = ink; // no usable baseline
+        run.cap = ink.height();
+        run.baseline = ink.bottom;
+        return;
+    }
+    run.cap = above;
+    run.box = {ink.left, ink.top, ink.right,
+               static_cast<int>(std::ceil(baseline + kDescent * above))};
+}
+
+// The height of the line's print: the median word, so that a tall mark read
+// as a word (a bullet's edge, a picture's line) does not widen the word gaps.
+int printHeight(const std::vector<OcrWord>& line) {
+    std::vector<int> heights;
+    for (const OcrWord& w : line) {
+        std::vector<char32_t> cps = codePoints(w.text);
+        if (wordCharacters(cps) > 0)
+            heights.push_back(w.box.height());
+    }
+    if (heights.empty())
+        return 1;
+    std::sort(heights.begin(), heights.end());
+    return std::max(heights[heights.size() / 2], 1);
 }
 
 // Joins punctuation that was read as a word of its own to the word before it,
@@ -102,20 +147,15 @@ PixelBox lineBoxOf(const std::vector<Word>& words) {
 // drops the pieces that are badges, bullets or page numbers.
 std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
     std::vector<std::vector<Word>> pieces(1);
-    int height = 1;
-    for (const OcrWord& w : line)
-        height = std::max(height, w.box.height());
-    // Gaps are measured to the word read before, kept or not: a stray mark
-    // dropped from a sentence leaves no gap that splits it.
-    int previousRight = line.empty() ? 0 : line.front().box.left;
+    const int height = printHeight(line);
     for (const OcrWord& w : line) {
         Word word{w, codePoints(w.text)};
         readBarAsI(word);
-        const int gap = w.box.left - previousRight;
-        previousRight = w.box.right;
         if (word.cps.empty())
             continue;
         std::vector<Word>& piece = pieces.back();
+        // Gaps are measured between the words kept: a dropped mark leaves none.
+        const int gap = piece.empty() ? 0 : w.box.left - piece.back().ocr.box.right;
         if (wordCharacters(word.cps) == 0) {
             const char32_t last = word.cps.back();
             const bool punctuation =
@@ -130,6 +170,8 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
         }
         if (!piece.empty() && gap > kApartGap * height)
             pieces.emplace_back();
+        if (pieces.back().empty())
+            dropLeadingMarks(word);
         pieces.back().push_back(std::move(word));
     }
     std::vector<Run> runs;
@@ -139,8 +181,9 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
         if (std::all_of(piece.begin(), piece.end(),
                         [](const Word& w) { return isNumberLike(w.cps); }))
             continue;
-        const PixelBox box = lineBoxOf(piece);
-        runs.push_back({std::move(piece), box, lineIndex});
+        Run run{std::move(piece), {}, 0, 0, lineIndex};
+        measure(run);
+        runs.push_back(std::move(run));
     }
     return runs;
 }
@@ -156,23 +199,26 @@ struct Pending {
     std::string text;
     PixelBox box;
     PixelBox lastRun;
+    double lastBaseline = 0;
+    double lastCap = 0;
     int lastLine = 0;
     int letters = 0;
     std::vector<float> confidences;
     int order = 0;
 };
 
-// The next line of a sentence lies just below its last line, overlapping it
-// sideways, in print of the same size.
+// The next line of a sentence has its baseline one line's spacing below the
+// last one's, overlaps it sideways, and is print of the same size: its ink
+// above the baseline is no taller, and no shorter than small letters are.
 bool continues(const Pending& p, const Run& run) {
-    if (run.line <= p.lastLine)
+    if (run.line <= p.lastLine || p.lastCap <= 0)
         return false;
-    const PixelBox& a = p.lastRun;
-    const PixelBox& b = run.box;
-    const int h = std::max(a.height(), b.height());
-    const bool below = b.top >= a.top + h / 2 && b.top - a.bottom < h / 2;
-    const bool sideways = a.left < b.right && b.left < a.right;
-    const bool sameSize = std::abs(a.height() - b.height()) <= kHeightChange * h;
+    const double drop = run.baseline - p.lastBaseline;
+    const bool below =
+        drop > kLineSpacing.first * p.lastCap && drop <= kLineSpacing.second * p.lastCap;
+    const bool sideways = p.lastRun.left < run.box.right && run.box.left < p.lastRun.right;
+    const bool sameSize =
+        run.cap <= (1 + kHeightChange) * p.lastCap && run.cap >= kSmallLetters * p.lastCap;
     return below && sideways && sameSize;
 }
 
@@ -187,6 +233,14 @@ public:
             } else {
                 ++i;
             }
+        }
+        // Doubtful words (a picture's edge read as text) are no sentence for
+        // the next line to run on from.
+        for (std::size_t i = 0; i < m_open.size();) {
+            if (continues(m_open[i], run) && !sure(m_open[i]))
+                m_open.erase(m_open.begin() + static_cast<long>(i));
+            else
+                ++i;
         }
         Pending* current = nullptr;
         for (Pending& p : m_open)
@@ -234,19 +288,29 @@ private:
         p.confidences.push_back(w.ocr.confidence);
         p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});
         p.lastRun = run.box;
+        p.lastBaseline = run.baseline;
+        p.lastCap = run.cap;
         p.lastLine = run.line;
     }
 
     // The median, not the mean: a sentence keeps a word or two the recogniser
     // doubts, while a picture read as text is doubtful throughout.
-    void finish(Pending& p) {
-        std::vector<float>& c = p.confidences;
-        if (c.empty() || p.letters < 2)
-            return;
+    static bool sure(const Pending& p) {
+        std::vector<float> c = p.confidences;
+        if (c.empty())
+            return false;
         std::sort(c.begin(), c.end());
-        const float median = (c[(c.size() - 1) / 2] + c[c.size() / 2]) / 2;
-        if (median >= kMinSentenceConfidence)
-            m_done.push_back(std::move(p));
+        return (c[(c.size() - 1) / 2] + c[c.size() / 2]) / 2 >= kMinSentenceConfidence;
+    }
+
+    void finish(Pending& p) {
+        if (p.letters < 2 || !sure(p))
+            return;
+        // Print starts a sentence with a capital; a lower-case first letter is
+        // the recogniser's misreading of one whose shapes are alike ("it's").
+        if (!p.text.empty() && p.text[0] >= 'a' && p.text[0] <= 'z')
+            p.text[0] = static_cast<char>(p.text[0] - 'a' + 'A');
+        m_done.push_back(std::move(p));
     }
 
     std::vector<Pending> m_open;

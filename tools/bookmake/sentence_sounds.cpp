@@ -49,8 +49,15 @@ bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& ho
                           "; its sentences are synthesised");
         return false;
     }
-    for (std::size_t k = 0; k < indices.size(); ++k)
-        clips[indices[k]] = audio::slice(*recording, (*segments)[k]);
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        audio::Pcm clip = audio::finishSentence(audio::slice(*recording, (*segments)[k]));
+        // A cut that holds only silence is no sound for a pupil.
+        if (clip.samples.empty() || clip.rate <= 0)
+            reports.push_back(fileName(path) + ": sentence \"" + hotspots[indices[k]].text +
+                              "\" is silent there; it is synthesised");
+        else
+            clips[indices[k]] = std::move(clip);
+    }
     return true;
 }
 
@@ -88,8 +95,10 @@ SpreadSounds makeSpreadSounds(int spread, const std::vector<WrittenHotspot>& hot
         }
     }
     for (std::size_t i = 0; i < hotspots.size(); ++i) {
-        const audio::Pcm raw = clips[i] ? *clips[i] : audio::synthesize(hotspots[i].text, language);
-        sounds.waves.push_back(audio::wav16Mono(audio::finishSentence(raw)));
+        const audio::Pcm finished =
+            clips[i] ? *clips[i]
+                     : audio::finishSentence(audio::synthesize(hotspots[i].text, language));
+        sounds.waves.push_back(audio::wav16Mono(finished));
     }
     return sounds;
 }

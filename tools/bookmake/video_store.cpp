@@ -62,12 +62,12 @@ bool convert(const std::string& in, const std::string& out, VideoPackageState to
         }
     }
     const video::ToggleResult result = video::toggleVideoPackage(part.c_str(), to);
-    std::vector<char> head;
-    std::string ignored;
-    const bool switched = result == video::ToggleResult::Done && readAll(part, head, ignored) &&
-                          !head.empty() &&
-                          static_cast<std::uint8_t>(head[0]) ==
+    char marker = 0;
+    std::ifstream written(part, std::ios::binary);
+    const bool switched = result == video::ToggleResult::Done && written.get(marker) &&
+                          static_cast<std::uint8_t>(marker) ==
                               (storing ? video::kStoredMarker : video::kPlayableMarker);
+    written.close();
     if (!switched) {
         std::remove(part.c_str());
         // The toggle leaves a head alone that reads as text, as a package would be left.
