@@ -298,6 +298,7 @@ void TestDemoBook::hotspotsFoundOnThePrintedSentences() {
     }
     // At least 98% found, each with its exact text and a rectangle that
     // overlaps the printed one by an intersection-over-union of 0.8.
+    qInfo("%lld of %lld printed sentences found", matches.size() - missed.size(), matches.size());
     QVERIFY2(missed.size() <= matches.size() * 2 / 100, qPrintable(missed.join(QLatin1Char('\n'))));
 }
 
@@ -351,6 +352,7 @@ void TestDemoBook::sentenceSoundsCutWhereTheyAreSpoken() {
         }
     }
     QVERIFY(boundaries > 0);
+    qInfo("%lld of %d sentence boundaries within 150 ms", boundaries - off.size(), boundaries);
     QVERIFY2(off.size() * 100 <= boundaries * 5, qPrintable(off.join(QLatin1Char('\n'))));
 }
 
