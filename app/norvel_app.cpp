@@ -1,12 +1,17 @@
 #include "app/norvel_app.h"
 
 #include "app/splash_wnd.h"
+#include "platform/memory_return.h"
 #include "platform/message_box.h"
 #include "platform/own_resources.h"
+#include "player/my_dialog_full.h"
+#include "player/my_video_dialog.h"
+#include "player/set_video_package_state.h"
 #include "res/resource_ids.h"
 #include "viewer/norvel_dlg.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QThread>
 #include <string>
@@ -34,6 +39,9 @@ int& prepareStart(int argc, char** argv) {
     line.argv[1] = nullptr;
     line.argc = 1;
 
+    // Before Qt or the media player start a thread of their own.
+    norvel::boundMallocArenas();
+
     // The board is laid out in device pixels: 1100 x 723 stays 1100 x 723.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     for (const char* name :
@@ -46,7 +54,14 @@ int& prepareStart(int argc, char** argv) {
 } // namespace
 
 CNorvelApp::CNorvelApp(int argc, char** argv)
-    : QApplication(prepareStart(argc, argv), bareCommandLine().argv) {}
+    : QApplication(prepareStart(argc, argv), bareCommandLine().argv) {
+    // The interface is Chinese whatever the locale says: the standard buttons
+    // of the message boxes read "确定", not "OK".
+    if (m_qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTexts);
+    connect(&m_exitSignals, &norvel::ExitSignals::received, this, &CNorvelApp::OnEndSession);
+}
 
 CNorvelApp::~CNorvelApp() = default;
 
@@ -55,6 +70,10 @@ int CNorvelApp::InitInstance() {
     // a window closing while the main window is hidden must not end it.
     setQuitOnLastWindowClosed(false);
     setWindowIcon(QIcon(norvel::ownResourcePath("ICON", norvel::res::kIconApp)));
+
+    // Installed before anything opens a package, so no signal can end the
+    // process between making a package playable and storing it again.
+    m_exitSignals.install();
 
     // Where no safe place for the lock exists, the program runs unguarded
     // rather than refusing the pupil altogether.
@@ -76,6 +95,27 @@ int CNorvelApp::InitInstance() {
     }
     delete splash.data();
     return 0;
+}
+
+void CNorvelApp::OnEndSession() {
+    if (m_bEnding)
+        return;
+    m_bEnding = true;
+    // The players let go of their packages first: the dialog's through its
+    // close steps, the full-screen window's through its own, which also
+    // stores the packages.
+    for (QWidget* window : topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<CMyVideoDialog*>(window))
+            dialog->OnClose();
+    }
+    CNorvelDlg* main = CNorvelDlg::mainWindow();
+    if (main != nullptr && main->fullDialog() != nullptr && main->fullDialog()->isVisible())
+        main->fullDialog()->OnClose();
+    norvel::video::StoreVideoPackages(nullptr);
+    m_guard.release();
+    // Every running loop ends, the nested ones (the dialog, a message box)
+    // included, and the main window's run returns.
+    exit(0);
 }
 
 #include "moc_norvel_app.cpp"

@@ -2,9 +2,11 @@
 // The application object. InitInstance is the whole life of the program: the
 // single-instance guard, the splash, the main window run modally, the end.
 
+#include "platform/exit_signals.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 class CNorvelApp : public QApplication {
     Q_OBJECT
@@ -21,6 +23,14 @@ public:
     // The 2,500 ms the splash stays alone on screen before the main window is built.
     static constexpr int kSplashPauseMs = 2500;
 
+    // The end of the session (SIGTERM, SIGINT, SIGHUP): the players close,
+    // the video packages are stored and the main window's run ends, so
+    // InitInstance returns as after the exit sign and the guard goes with it.
+    void OnEndSession();
+
 private:
     norvel::SingleInstanceLock m_guard; // held until the process ends
+    QTranslator m_qtTexts;              // Qt's own dialog texts in Simplified Chinese
+    norvel::ExitSignals m_exitSignals;
+    bool m_bEnding = false;
 };

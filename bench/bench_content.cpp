@@ -2,9 +2,12 @@
 // n's picture at canvas size from a picture twice as large, read spread n's
 // hotspots from a document of the whole book. Timed against libjpeg-turbo
 // decoding the same pictures at the same scale, the limit for the decode.
+// Beside it, the hotspot read of a turn on documents ten and a hundred times
+// the book's, against the frame it must stay well inside.
 
 #include "content/book.h"
 #include "content/hotspots.h"
+#include "content/hotspots_document.h"
 #include "content/page_image.h"
 #include "platform/module.h"
 #include "platform/pe_writer.h"
@@ -15,6 +18,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -29,6 +33,7 @@ struct Fixture {
     QTemporaryDir dir;
     std::string package;
     std::string document;
+    std::map<int, std::string> bigDocuments;      // by how many times the book's document
     std::vector<std::vector<std::uint8_t>> jpegs; // index n - 1
 };
 Fixture* fixture = nullptr;
@@ -73,19 +78,36 @@ std::vector<std::uint8_t> jpeg(const QImage& image) {
     return {bytes.begin(), bytes.end()};
 }
 
-QByteArray hotspotDocument() {
+// The book's document; `hotspots` per spread and texts `textRepeat` times as
+// long make the larger ones.
+QByteArray hotspotDocument(int hotspots = kHotspotsPerSpread, int textRepeat = 1) {
     QByteArray doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book>\n";
     for (int n = 1; n <= kSpreads; ++n) {
         doc += "  <" + QByteArray::fromStdString(norvel::book::spreadElementName(n)) + ">\n";
-        doc += "    <info m=\"" + QByteArray::number(kHotspotsPerSpread) + "\"/>\n";
-        for (int i = kHotspotsPerSpread - 1; i >= 0; --i)
+        doc += "    <info m=\"" + QByteArray::number(hotspots) + "\"/>\n";
+        for (int i = hotspots - 1; i >= 0; --i)
             doc += "    <N_" + QByteArray::number(i) + " LEFT=\"" + QByteArray::number(40 + i) +
                    "\" TOP=\"" + QByteArray::number(30 * i) + "\" RIGHT=\"" +
                    QByteArray::number(400 + i) + "\" BOTTOM=\"" + QByteArray::number(30 * i + 28) +
-                   "\" TEXT=\"Look! This is sentence " + QByteArray::number(i) + ".\"/>\n";
+                   "\" TEXT=\"" +
+                   QByteArray("Look! This is sentence " + QByteArray::number(i) + ". ")
+                       .repeated(textRepeat) +
+                   "\"/>\n";
         doc += "  </" + QByteArray::fromStdString(norvel::book::spreadElementName(n)) + ">\n";
     }
     return doc + "</book>\n";
+}
+
+// Ten times the hotspots of the book stays under the reader's element limit;
+// beyond that the texts grow until the document is `times` the book's bytes.
+QByteArray largerDocument(int times) {
+    const int hotspots = kHotspotsPerSpread * std::min(times, 10);
+    const qsizetype target = hotspotDocument().size() * times;
+    const qsizetype once = hotspotDocument(hotspots, 1).size();
+    const qsizetype perRepeat = hotspotDocument(hotspots, 2).size() - once;
+    const qsizetype repeat =
+        1 + std::max<qsizetype>(0, (target - once + perRepeat - 1) / perRepeat);
+    return hotspotDocument(hotspots, static_cast<int>(repeat));
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -104,6 +126,16 @@ bool buildFixture(Fixture& f) {
     const QString package = f.dir.filePath("BK.dll"), document = f.dir.filePath("UserInfo.dll");
     f.package = package.toStdString();
     f.document = document.toStdString();
+    const qsizetype bookSize = hotspotDocument().size();
+    for (int times : {10, 100}) {
+        const QByteArray larger = largerDocument(times);
+        const QString path = f.dir.filePath(QStringLiteral("UserInfo%1x.dll").arg(times));
+        if (!writeFile(path, larger))
+            return false;
+        f.bigDocuments[times] = path.toStdString();
+        std::printf("hotspot document %dx: %.1f times the book's bytes\n", times,
+                    double(larger.size()) / double(bookSize));
+    }
     return writeFile(package, QByteArray(reinterpret_cast<const char*>(dll.data()),
                                          static_cast<qsizetype>(dll.size()))) &&
            writeFile(document, hotspotDocument());
@@ -163,6 +195,36 @@ void BM_PartReadHotspots(benchmark::State& state) {
 }
 BENCHMARK(BM_PartReadHotspots)->Unit(benchmark::kMillisecond);
 
+// A page turn's hotspot read on a large document that has not changed since
+// the last turn.
+void BM_TurnHotspotsLargeDocument(benchmark::State& state) {
+    const std::string& path = fixture->bigDocuments.at(static_cast<int>(state.range(0)));
+    const std::size_t expected = kHotspotsPerSpread * std::min<std::size_t>(state.range(0), 10);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kSpreads + 1;
+        std::vector<norvel::HotspotRect> rects;
+        std::vector<std::string> texts;
+        if (norvel::readHotspots(path, n, rects, texts) != norvel::HotspotLoad::Read ||
+            rects.size() != expected) {
+            state.SkipWithError("the large document did not read");
+            break;
+        }
+        benchmark::DoNotOptimize(rects.data());
+    }
+}
+BENCHMARK(BM_TurnHotspotsLargeDocument)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The one parse such a document costs when it is new or has changed.
+void BM_ParseLargeDocument(benchmark::State& state) {
+    const QByteArray document = largerDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto parsed = norvel::parseHotspotDocument(document.toStdString());
+        benchmark::DoNotOptimize(parsed.spreads.size());
+    }
+}
+BENCHMARK(BM_ParseLargeDocument)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
 void BM_TurboJpegHalfScale(benchmark::State& state) {
     tjhandle handle = tjInitDecompress();
     std::vector<unsigned char> pixels(std::size_t(norvel::book::kCanvasWidth) *
@@ -212,6 +274,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     fixture = &f;
+    // The reader trusts a document's file times only once they are older than
+    // a file system's clock tick can be; a book's document is older than that.
+    QThread::msleep(2100);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -222,5 +287,12 @@ int main(int argc, char** argv) {
         std::printf("page turn content work %.3f ms, libjpeg-turbo decode %.3f ms, ratio %.2f "
                     "(aim: within 1.50)\n",
                     content->second, limit->second, content->second / limit->second);
+    for (const char* times : {"10", "100"}) {
+        const auto turn = reporter.times.find(std::string("BM_TurnHotspotsLargeDocument/") + times);
+        if (turn != reporter.times.end())
+            std::printf("hotspot read of a turn, document %sx the book's: %.3f ms (aim: well "
+                        "under a 16.7 ms frame)\n",
+                        times, turn->second / 1000.0);
+    }
     return 0;
 }

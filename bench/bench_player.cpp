@@ -3,9 +3,12 @@
 //    same run and interleaved, so their ratio shows whether the time grows
 //    with the package's size (it should not: only the head is mapped);
 //  - the process's CPU time while the animation dialog plays 10 s of a unit
-//    video into its 661 x 475 video area.
+//    video into its 661 x 475 video area;
+//  - the resident size over 100 dialog open/play/close cycles, against the
+//    limit of 20 MB growth after the first cycle.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "platform/memory_return.h"
 #include "player/avplayer.h"
 #include "player/my_video_dialog.h"
 #include "player/video_package.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -129,11 +133,67 @@ void BM_DialogPlaysTenSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogPlaysTenSeconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The process's resident size in MB.
+double residentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+void runEvents(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void BM_DialogCyclesMemory(benchmark::State& state) {
+    constexpr int kCycles = 100;
+    constexpr double kLimitMb = 20.0;
+    norvel::test::FixtureFolder folder;
+    QDir(folder.path()).mkdir("BK");
+    const QString clip = QDir(folder.path()).filePath("clip.mp4");
+    if (!norvel::test::makeTestVideo(clip, 4, 640, 480)) {
+        state.SkipWithError("ffmpeg failed");
+        return;
+    }
+    for (const char* package : norvel::video::kUnitPackages)
+        QFile::copy(clip, QString::fromLatin1(package));
+    for (auto _ : state) {
+        double afterFirst = 0.0;
+        for (int cycle = 1; cycle <= kCycles; ++cycle) {
+            {
+                CMyVideoDialog dialog;
+                dialog.show();
+                dialog.OnUnit(1 + cycle % norvel::video::kUnitCount);
+                runEvents(300);
+                dialog.close();
+            }
+            runEvents(20);
+            if (cycle == 1)
+                afterFirst = residentMb();
+        }
+        const double afterAll = residentMb();
+        state.counters["rss_after_1_MB"] = afterFirst;
+        state.counters["rss_after_100_MB"] = afterAll;
+        state.counters["growth_MB"] = afterAll - afterFirst;
+        state.counters["limit_growth_MB"] = kLimitMb;
+        state.counters["within_limit"] = afterAll - afterFirst <= kLimitMb ? 1 : 0;
+    }
+}
+BENCHMARK(BM_DialogCyclesMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does at its start.
+    norvel::boundMallocArenas();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,10 @@
 #pragma once
-// Reads one spread's hotspots from the hotspot document (XML, read whole at
-// every call; nothing is cached).
+// Reads one spread's hotspots from the hotspot document (XML). The document
+// is parsed once and its parsed form reused for as long as the file is the
+// same one with the same size and times; any change makes the next call read
+// it afresh, so a book edited while the program runs shows the edit.
 
+#include "content/hotspot_load.h"
 #include "content/hotspot_rect.h"
 
 #include <string>
@@ -9,13 +12,9 @@
 
 namespace norvel {
 
-enum class HotspotLoad {
-    Read,          // the document loaded; the lists hold what it has for the spread
-    DocumentError, // missing, empty or not well-formed: the caller says "err xml"
-};
-
-// Appends the spread's hotspots in N_ order. Texts are UTF-8: bytes that are
-// valid UTF-8 stay as they are, anything else is read as code page 936.
+// Appends the spread's hotspots in N_ order. Texts are UTF-8: in a document
+// that is valid UTF-8 they stay as they are; in any other every text is read
+// as code page 936.
 HotspotLoad readHotspots(const std::string& path, int spread, std::vector<HotspotRect>& rects,
                          std::vector<std::string>& texts);
 

@@ -17,6 +17,11 @@ CSkinnedButton::CSkinnedButton(const QRect& piece, PressStyle style, QWidget* pa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMouseTracking(true);
+    // A sign that keeps its press to itself is focused by Tab only, so a
+    // press neither takes the focus from the control that has it nor asks
+    // for a redraw (a focus change would show the pressed look at once).
+    if (m_style == PressStyle::Own)
+        setFocusPolicy(Qt::TabFocus);
 }
 
 CSkinnedButton::~CSkinnedButton() = default;

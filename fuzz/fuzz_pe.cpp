@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the package reader: it must either refuse them or
-// give entries whose bytes lie inside the input.
+// give entries whose bytes lie inside the input, and the same entries when it
+// reads the directory from the file's start only.
 
 #include "platform/pe_names.h"
 #include "platform/pe_reader.h"
@@ -10,8 +11,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact copy, so that a read past the end is caught.
     std::vector<std::uint8_t> file(data, data + size);
     auto table = norvel::pe::ResourceTable::parse(file);
+    // Read from its first half only, a file gives its whole table or nothing.
+    const std::vector<std::uint8_t> start(data, data + size / 2);
+    const auto partial = norvel::pe::ResourceTable::parseStart(start, size);
+    if (partial && (!table || partial->entries().size() != table->entries().size()))
+        std::abort();
     if (!table)
         return 0;
+    if (partial)
+        for (std::size_t i = 0; i < table->entries().size(); ++i)
+            if (partial->entries()[i].offset != table->entries()[i].offset ||
+                partial->entries()[i].size != table->entries()[i].size)
+                std::abort();
     unsigned sum = 0;
     for (const auto& entry : table->entries()) {
         if (entry.offset > size || entry.size > size - entry.offset)

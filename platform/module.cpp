@@ -8,23 +8,32 @@
 #include <QString>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace norvel {
 
+// A package is read through its descriptor, never mapped: another program may
+// rewrite or shorten the file while it is loaded, and a mapping that shrinks
+// under a reader ends the process. What identifies the file's contents at load
+// (size, modification and change times) is kept, so data read after a change
+// is refused as a damaged package's would be.
 struct Module {
     dev_t device = 0;
     ino_t inode = 0;
-    void* base = nullptr;
-    std::size_t length = 0;
+    int fd = -1;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
     int count = 0;
-    std::optional<pe::ResourceTable> table;
+    pe::ResourceTable table;
 };
 
 namespace {
@@ -52,10 +61,61 @@ bool isLive(HMODULE module) {
     return false;
 }
 
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool unchangedSinceLoad(const Module& module) {
+    struct stat st {};
+    return ::fstat(module.fd, &st) == 0 && st.st_size == module.size &&
+           sameTime(st.st_mtim, module.modified) && sameTime(st.st_ctim, module.changed);
+}
+
+// Exactly `length` bytes at `offset`, or false.
+bool readAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t length) {
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, out, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        offset += static_cast<std::uint64_t>(got);
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The headers and the resource directory sit at the start of a package, ahead
+// of the data; reading a larger start is needed only for unusual layouts and
+// broken files, and ends with the whole file.
+std::optional<pe::ResourceTable> readDirectory(int fd, std::uint64_t fileSize) {
+    constexpr std::uint64_t kFirstRead = 64 * 1024;
+    std::vector<std::uint8_t> start;
+    for (std::uint64_t length = std::min(kFirstRead, fileSize);;
+         length = std::min(2 * length, fileSize)) {
+        start.resize(static_cast<std::size_t>(length));
+        if (!readAt(fd, 0, start.data(), start.size()))
+            return std::nullopt;
+        if (auto table = pe::ResourceTable::parseStart(start, fileSize))
+            return table;
+        if (length == fileSize)
+            return std::nullopt;
+    }
+}
+
+// A buffer of `length` bytes whose data() is never null, even when empty, so
+// that callers may hand it to the C library as they would any resource.
+std::vector<std::uint8_t> resourceBuffer(std::size_t length) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::max<std::size_t>(length, 1));
+    bytes.resize(length);
+    return bytes;
+}
+
 // The executable's own resources, read once each and kept for the process's
-// life so the spans handed out stay valid.
-std::optional<std::span<const std::uint8_t>> findOwnResource(std::string_view type,
-                                                             std::uint16_t id) {
+// life.
+std::optional<std::vector<std::uint8_t>> findOwnResource(std::string_view type, std::uint16_t id) {
     static std::map<QString, QByteArray> cache;
     const QString path = ownResourcePath(
         QByteArray(type.data(), static_cast<int>(type.size())).toUpper().constData(), id);
@@ -67,8 +127,9 @@ std::optional<std::span<const std::uint8_t>> findOwnResource(std::string_view ty
         it = cache.emplace(path, file.readAll()).first;
     }
     const QByteArray& bytes = it->second;
-    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                         static_cast<std::size_t>(bytes.size()));
+    auto copy = resourceBuffer(static_cast<std::size_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), copy.begin());
+    return copy;
 }
 
 } // namespace
@@ -91,17 +152,13 @@ HMODULE loadModule(const std::string& path) {
         ++it->second->count;
         return it->second;
     }
-    const auto length = static_cast<std::size_t>(st.st_size);
-    void* base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd); // the mapping keeps the file
-    if (base == MAP_FAILED)
-        return nullptr;
-    auto table = pe::ResourceTable::parse({static_cast<const std::uint8_t*>(base), length});
+    auto table = readDirectory(fd, static_cast<std::uint64_t>(st.st_size));
     if (!table) {
-        ::munmap(base, length);
+        ::close(fd);
         return nullptr;
     }
-    auto* module = new Module{st.st_dev, st.st_ino, base, length, 1, std::move(table)};
+    auto* module = new Module{st.st_dev,  st.st_ino,  fd, st.st_size,
+                              st.st_mtim, st.st_ctim, 1,  std::move(*table)};
     modules.emplace(Identity{st.st_dev, st.st_ino}, module);
     return module;
 }
@@ -114,18 +171,26 @@ void freeModule(HMODULE module) {
     if (!isLive(module) || --module->count > 0)
         return;
     registry().erase({module->device, module->inode});
-    ::munmap(module->base, module->length);
+    ::close(module->fd);
     delete module;
 }
 
-std::optional<std::span<const std::uint8_t>> findResource(HMODULE module, std::string_view type,
-                                                          std::uint16_t id) {
+std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::string_view type,
+                                                      std::uint16_t id) {
     std::lock_guard guard(registryLock());
     if (!module)
         return findOwnResource(type, id);
     if (!isLive(module))
         return std::nullopt;
-    return module->table->findBytes(type, id);
+    const pe::ResourceEntry* entry = module->table.find(type, id);
+    if (!entry)
+        return std::nullopt;
+    auto bytes = resourceBuffer(entry->size);
+    // Checked after the read: a change before or during it shows in the times.
+    if (!readAt(module->fd, entry->offset, bytes.data(), bytes.size()) ||
+        !unchangedSinceLoad(*module))
+        return std::nullopt;
+    return bytes;
 }
 
 int moduleLoadCount(const std::string& path) {

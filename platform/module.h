@@ -1,12 +1,12 @@
 #pragma once
-// Resource modules: content packages (Windows resource-only DLLs) mapped
+// Resource modules: content packages (Windows resource-only DLLs) held open
 // read-only and counted by file identity, and the executable's own resources.
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvel {
 
@@ -21,14 +21,16 @@ using HMODULE = Module*;
 // valid package.
 HMODULE loadModule(const std::string& path);
 
-// Lowers the count; unmaps the file when it reaches zero. Null: no effect.
+// Lowers the count; closes the file when it reaches zero. Null: no effect.
 void freeModule(HMODULE module);
 
-// The bytes of resource (type, id). Type names compare case-insensitively; of
-// several languages the neutral one wins, then 1033, then the first. The bytes
-// stay valid until the module's last release.
-std::optional<std::span<const std::uint8_t>> findResource(HMODULE module, std::string_view type,
-                                                          std::uint16_t id);
+// A copy of the bytes of resource (type, id). Type names compare
+// case-insensitively; of several languages the neutral one wins, then 1033,
+// then the first. Nothing when the package's file was changed since it was
+// loaded: a package rewritten underneath reads as a damaged one. The buffer's
+// data() is never null, even for an empty resource.
+std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::string_view type,
+                                                      std::uint16_t id);
 
 // For tests: how many times the file at `path` is loaded now (0: not loaded).
 int moduleLoadCount(const std::string& path);

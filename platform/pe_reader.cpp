@@ -8,13 +8,32 @@ namespace norvel::pe {
 namespace {
 
 // Bounds-checked little-endian reads over a byte range; all arithmetic in 64
-// bits so that no offset from the file can wrap.
+// bits so that no offset from the file can wrap. The range may hold only the
+// start of a longer one (`size`): reads need the bytes themselves (`has`),
+// while ranges that are only located need no more than to lie within `size`
+// (`within`).
 class Bytes {
 public:
-    explicit Bytes(std::span<const std::uint8_t> data) : m_data(data) {}
-    std::uint64_t size() const { return m_data.size(); }
+    explicit Bytes(std::span<const std::uint8_t> data) : Bytes(data, data.size()) {}
+    Bytes(std::span<const std::uint8_t> data, std::uint64_t size)
+        : m_data(data.first(std::min<std::uint64_t>(data.size(), size))), m_size(size) {}
+    std::uint64_t size() const { return m_size; }
     bool has(std::uint64_t at, std::uint64_t len) const {
-        return at <= size() && len <= size() - at;
+        return at <= m_data.size() && len <= m_data.size() - at;
+    }
+    bool within(std::uint64_t at, std::uint64_t len) const {
+        return at <= m_size && len <= m_size - at;
+    }
+    std::optional<std::uint8_t> u8(std::uint64_t at) const {
+        if (!has(at, 1))
+            return std::nullopt;
+        return m_data[at];
+    }
+    // The part from `at` on, `len` long as far as it goes.
+    Bytes sub(std::uint64_t at, std::uint64_t len) const {
+        const std::uint64_t present = at < m_data.size() ? m_data.size() - at : 0;
+        return Bytes(present ? m_data.subspan(at) : std::span<const std::uint8_t>{},
+                     std::min(len, at <= m_size ? m_size - at : 0));
     }
     std::optional<std::uint16_t> u16(std::uint64_t at) const {
         if (!has(at, 2))
@@ -31,6 +50,7 @@ public:
 
 private:
     std::span<const std::uint8_t> m_data;
+    std::uint64_t m_size = 0;
 };
 
 struct Section {
@@ -44,10 +64,9 @@ constexpr int kLevels = 3; // type, id, language
 
 class Parser {
 public:
-    Parser(std::span<const std::uint8_t> file, std::vector<Section> sections,
-           std::uint64_t rsrcOffset, std::uint64_t rsrcLength)
-        : m_file(file), m_sections(std::move(sections)),
-          m_rsrc(file.subspan(rsrcOffset, rsrcLength)) {}
+    Parser(const Bytes& file, std::vector<Section> sections, std::uint64_t rsrcOffset,
+           std::uint64_t rsrcLength)
+        : m_file(file), m_sections(std::move(sections)), m_rsrc(file.sub(rsrcOffset, rsrcLength)) {}
 
     bool run(std::vector<ResourceEntry>& out) { return directory(0, 1, {}, {}, out); }
 
@@ -75,7 +94,7 @@ private:
         std::u16string units;
         units.reserve(*length);
         for (std::uint64_t i = 0; i < *length; ++i)
-            units.push_back(static_cast<char16_t>(*m_rsrc.u16(at + 2 + 2 * i)));
+            units.push_back(static_cast<char16_t>(m_rsrc.u16(at + 2 + 2 * i).value_or(0)));
         auto utf8 = utf16ToUtf8(units);
         if (!utf8)
             return std::nullopt;
@@ -99,8 +118,12 @@ private:
             return false;
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t entry = at + 16 + 8 * i;
-            auto key = name(*m_rsrc.u32(entry));
-            const std::uint32_t target = *m_rsrc.u32(entry + 4);
+            auto field = m_rsrc.u32(entry);
+            auto targetField = m_rsrc.u32(entry + 4);
+            if (!field || !targetField)
+                return false;
+            auto key = name(*field);
+            const std::uint32_t target = *targetField;
             if (!key)
                 return false;
             const bool sub = (target & kSubdirectory) != 0;
@@ -123,7 +146,7 @@ private:
         if (!rva || !size || !language.isNumber)
             return false;
         auto offset = map(*rva, *size);
-        if (!offset || !m_file.has(*offset, *size))
+        if (!offset || !m_file.within(*offset, *size))
             return false;
         out.push_back({type, id, language.number, *offset, *size});
         return true;
@@ -142,12 +165,20 @@ std::string ResourceName::text() const {
 }
 
 std::optional<ResourceTable> ResourceTable::parse(std::span<const std::uint8_t> file) {
-    const Bytes f(file);
-    if (f.size() < 64 || file[0] != 'M' || file[1] != 'Z')
+    auto table = parseStart(file, file.size());
+    if (table)
+        table->m_file = file;
+    return table;
+}
+
+std::optional<ResourceTable> ResourceTable::parseStart(std::span<const std::uint8_t> start,
+                                                       std::uint64_t fileSize) {
+    const Bytes f(start, fileSize);
+    if (f.size() < 64 || !f.has(0, 64) || start[0] != 'M' || start[1] != 'Z')
         return std::nullopt;
     const std::uint64_t pe = *f.u32(0x3C);
-    if (!f.has(pe, 24) || file[pe] != 'P' || file[pe + 1] != 'E' || file[pe + 2] != 0 ||
-        file[pe + 3] != 0)
+    if (!f.has(pe, 24) || start[pe] != 'P' || start[pe + 1] != 'E' || start[pe + 2] != 0 ||
+        start[pe + 3] != 0)
         return std::nullopt;
     const std::uint64_t coff = pe + 4;
     const std::uint16_t sectionCount = *f.u16(coff + 2);
@@ -186,14 +217,13 @@ std::optional<ResourceTable> ResourceTable::parse(std::span<const std::uint8_t> 
         const std::uint32_t rawOffset = *f.u32(s + 20);
         if (rawSize == 0)
             continue; // uninitialised data: nothing of it is in the file
-        if (!f.has(rawOffset, rawSize))
+        if (!f.within(rawOffset, rawSize))
             return std::nullopt; // truncated
         const std::uint64_t length = virtualSize ? std::min(virtualSize, rawSize) : rawSize;
         sections.push_back({rva, length, rawOffset});
     }
 
     ResourceTable result;
-    result.m_file = file;
     const std::uint64_t directoryCount = *f.u32(opt + directoryCountAt);
     const std::uint64_t resourceAt = opt + directories + 2 * 8;
     if (directoryCount <= 2 || resourceAt + 8 > table)
@@ -205,8 +235,7 @@ std::optional<ResourceTable> ResourceTable::parse(std::span<const std::uint8_t> 
     for (const Section& s : sections) {
         if (rsrcRva < s.rva || rsrcRva - s.rva >= s.length)
             continue;
-        const std::uint64_t start = s.fileOffset + (rsrcRva - s.rva);
-        Parser parser(file, sections, start, s.length - (rsrcRva - s.rva));
+        Parser parser(f, sections, s.fileOffset + (rsrcRva - s.rva), s.length - (rsrcRva - s.rva));
         if (!parser.run(result.m_entries))
             return std::nullopt;
         return result;

@@ -38,6 +38,14 @@ public:
     // The table points into `file`, which must outlive it.
     static std::optional<ResourceTable> parse(std::span<const std::uint8_t> file);
 
+    // The same from the first bytes of a file of `fileSize` bytes, for a
+    // reader that fetches resource data itself: a table read this way is the
+    // one parse() gives for the whole file, its entries locate the data, and
+    // bytes() has none. Nothing also when `start` ends before the headers and
+    // the directory do; more of the file may then succeed.
+    static std::optional<ResourceTable> parseStart(std::span<const std::uint8_t> start,
+                                                   std::uint64_t fileSize);
+
     // Every resource, in directory order (type, then id, then language).
     const std::vector<ResourceEntry>& entries() const { return m_entries; }
 
@@ -49,6 +57,8 @@ public:
                                                            std::uint16_t id) const;
 
     std::span<const std::uint8_t> bytes(const ResourceEntry& entry) const {
+        if (entry.offset > m_file.size() || entry.size > m_file.size() - entry.offset)
+            return {};
         return m_file.subspan(static_cast<std::size_t>(entry.offset), entry.size);
     }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +46,7 @@ int openRuntimeDir(const std::string& dir) {
     return fd.release();
 }
 
-// The fallback folder sits in a shared, world-writable place, so it is opened
+// A fallback folder may sit in a shared, world-writable place, so it is opened
 // without following links and taken only when it is ours with mode 0700;
 // anything else there (another user's folder, a link, a file) is refused.
 int openFallbackDir(const std::string& path) {
@@ -66,10 +67,28 @@ int openFallbackDir(const std::string& path) {
     return fd.release();
 }
 
+// The user's cache folder as the XDG rules name it: $XDG_CACHE_HOME when it is
+// an absolute path, else ~/.cache.
+std::string userCacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* user = ::getpwuid(::geteuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    return home && home[0] == '/' ? std::string(home) + "/.cache" : std::string();
+}
+
 } // namespace
 
 std::string fallbackLockFolder(const std::string& base) {
     return base + "/norvel-" + std::to_string(::geteuid());
+}
+
+std::string cacheLockFolder(const std::string& cacheFolder) {
+    return cacheFolder + "/norvel";
 }
 
 SingleInstanceLock::~SingleInstanceLock() {
@@ -84,17 +103,25 @@ void SingleInstanceLock::release() {
 
 InstanceGuard SingleInstanceLock::acquire() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return acquireIn(runtime ? runtime : "", "/tmp");
+    return acquireIn(runtime ? runtime : "", "/tmp", "gun", userCacheFolder());
 }
 
 InstanceGuard SingleInstanceLock::acquireIn(const std::string& runtimeDir,
                                             const std::string& fallbackBase,
-                                            const std::string& name) {
+                                            const std::string& name,
+                                            const std::string& cacheFolder) {
     release();
     m_folder = runtimeDir;
     int dirFd = openRuntimeDir(runtimeDir);
     if (dirFd < 0) {
         m_folder = fallbackLockFolder(fallbackBase);
+        dirFd = openFallbackDir(m_folder);
+    }
+    // Someone else may have taken the shared folder's name first; the user's
+    // own cache folder is out of their reach.
+    if (dirFd < 0 && !cacheFolder.empty() && cacheFolder.front() == '/') {
+        ::mkdir(cacheFolder.c_str(), 0700); // the XDG rules' mode when it is missing
+        m_folder = cacheLockFolder(cacheFolder);
         dirFd = openFallbackDir(m_folder);
     }
     Fd dir(dirFd);

@@ -1,7 +1,7 @@
 #pragma once
 // One running copy per user: an exclusive lock on a file named "gun" in the
-// user's runtime folder. The lock lives as long as the open file, so it goes
-// away by itself when the process ends, however it ends.
+// user's runtime folder (or a private folder of the user's when there is none). The lock lives as
+// long as the open file, so it goes away by itself when the process ends, however it ends.
 
 #include <string>
 
@@ -21,13 +21,15 @@ public:
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
     // Takes the lock "gun" in $XDG_RUNTIME_DIR when that is usable, otherwise
-    // in the per-user folder /tmp/norvel-<uid>.
+    // in the per-user folder /tmp/norvel-<uid>, otherwise in the folder
+    // "norvel" of the user's cache folder ($XDG_CACHE_HOME or ~/.cache).
     InstanceGuard acquire();
 
     // The same with the places given: runtimeDir stands for $XDG_RUNTIME_DIR
-    // (empty: not set), fallbackBase for /tmp.
+    // (empty: not set), fallbackBase for /tmp, cacheFolder for the user's
+    // cache folder (empty: none).
     InstanceGuard acquireIn(const std::string& runtimeDir, const std::string& fallbackBase,
-                            const std::string& name = "gun");
+                            const std::string& name = "gun", const std::string& cacheFolder = {});
 
     void release();
     bool held() const { return m_fd >= 0; }
@@ -41,5 +43,7 @@ private:
 
 // The per-user fallback folder under base: "<base>/norvel-<uid>".
 std::string fallbackLockFolder(const std::string& base);
+// The last resort in the user's cache folder: "<cacheFolder>/norvel".
+std::string cacheLockFolder(const std::string& cacheFolder);
 
 } // namespace norvel

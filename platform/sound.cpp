@@ -1,6 +1,7 @@
 #include "platform/sound.h"
 
 #include "platform/pe_names.h"
+#include "platform/sound_decode.h"
 #include "platform/sound_probe.h"
 
 #include <SDL2/SDL.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <span>
 
 namespace norvel {
 
@@ -112,13 +114,25 @@ Player& player() {
     return instance;
 }
 
-// The chunk the mixer decodes owns its samples, so the sound outlives the
-// package's bytes; they are read only while decoding.
-Mix_Chunk* decode(std::span<const std::uint8_t> bytes) {
+Mix_Chunk* mixerLoad(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+// The chunk the mixer makes owns its samples, so the sound outlives the bytes
+// it came from. Encodings the mixer reads go to it directly; the others reach
+// it as the PCM they decode to.
+Mix_Chunk* decode(const std::vector<std::uint8_t>& bytes) {
+    if (waveEncoding(bytes) == WaveEncoding::Other) {
+        const auto pcm = decodeToPcmWave(bytes);
+        return pcm ? mixerLoad(*pcm) : nullptr;
+    }
+    if (waveChunksFit(bytes))
+        return mixerLoad(bytes);
+    const auto fitted = fittedWave(bytes);
+    return fitted.empty() ? nullptr : mixerLoad(fitted);
 }
 
 } // namespace

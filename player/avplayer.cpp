@@ -1,5 +1,6 @@
 #include "player/avplayer.h"
 
+#include "player/video_package.h"
 #include "player/video_surface.h"
 
 #include <QElapsedTimer>
@@ -59,7 +60,7 @@ bool anyStillHolds(const std::vector<int>& fds, dev_t dev, ino_t ino) {
 
 } // namespace
 
-avplayer::avplayer() {
+avplayer::avplayer() : m_hold(std::make_unique<norvel::video::PackageHold>()) {
     // mpv parses numbers with the C library; Qt set the locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
     m_sink = new QObject();
@@ -170,6 +171,9 @@ int avplayer::open(const char* path, int, int) {
         return -1;
     m_fileDev = st.st_dev;
     m_fileIno = st.st_ino;
+    // Another copy of the program must not store the package under us. Taken
+    // before the descriptors are counted, so the hold is not taken for mpv's.
+    m_hold->take(path);
     // Another player may hold the same package (the hand-over to the full
     // screen): only the descriptors this load adds are this player's.
     m_fdsBeforeLoad = descriptorsOf(m_fileDev, m_fileIno);
@@ -224,6 +228,7 @@ int avplayer::close() {
         m_loading = false;
         waitUntilFileReleased(kCloseTimeoutMs);
     }
+    m_hold->release();
     if (m_surface)
         m_surface->clearFrame();
     return 0;

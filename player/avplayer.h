@@ -20,6 +20,9 @@ struct mpv_event;
 class QObject;
 class QWidget;
 class CVideoSurface;
+namespace norvel::video {
+class PackageHold;
+}
 
 class avplayer {
 public:
@@ -68,4 +71,5 @@ private:
     std::vector<int> m_fdsBeforeLoad; // descriptors on the file held elsewhere when the load began
     std::vector<int> m_fileFds;       // the descriptors this player's load opened on it
     std::unique_ptr<std::uint8_t, void (*)(void*)> m_scratch{nullptr, nullptr};
+    std::unique_ptr<norvel::video::PackageHold> m_hold; // a shared lock from open until close
 };

@@ -1,5 +1,6 @@
 #include "player/my_dialog_full.h"
 
+#include "platform/memory_return.h"
 #include "platform/window_helpers.h"
 #include "player/avplayer.h"
 #include "player/set_video_package_state.h"
@@ -70,6 +71,7 @@ void CMyDialogFull::OnClose() {
     // The player lets go of the package before it is stored again.
     m_pPlayer->close();
     m_pPlayer->unsubclasswindow(this);
+    norvel::returnFreedMemory();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->windowTitle() == QLatin1String("Mivora")) {
             window->showNormal();

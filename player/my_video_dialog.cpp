@@ -1,6 +1,7 @@
 #include "player/my_video_dialog.h"
 
 #include "controls/my_slider_ctrl.h"
+#include "platform/memory_return.h"
 #include "platform/message_box.h"
 #include "platform/own_resources.h"
 #include "platform/window_helpers.h"
@@ -244,6 +245,7 @@ void CMyVideoDialog::OnClose() {
         }
         delete m_pPlayer;
         m_pPlayer = nullptr;
+        norvel::returnFreedMemory();
     }
     QDialog::reject();
 }

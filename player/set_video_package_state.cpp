@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 namespace norvel::video {
 
@@ -12,6 +14,7 @@ namespace {
 
 QString failureText(ToggleResult result) {
     switch (result) {
+    case ToggleResult::Missing:
     case ToggleResult::NotFound:
         return QStringLiteral("没找到文件");
     case ToggleResult::MappingFailed:
@@ -24,20 +27,39 @@ QString failureText(ToggleResult result) {
     return {};
 }
 
-} // namespace
+// The packages this run has made playable: only those can be left playable
+// by it, so only their absence is a failure when the list is stored.
+std::set<std::string>& madePlayable() {
+    static std::set<std::string> paths;
+    return paths;
+}
 
-void SetVideoPackageState(const char* path, VideoPackageState state, QWidget* owner) {
-    const ToggleResult result = toggleVideoPackage(path, state);
-    if (result == ToggleResult::Done)
-        return;
+[[noreturn]] void fail(ToggleResult result, QWidget* owner) {
     showMessage(owner, failureText(result));
     // The normal exit, so that the runtime's exit-time clean-up still runs.
     std::exit(1);
 }
 
+} // namespace
+
+void SetVideoPackageState(const char* path, VideoPackageState state, QWidget* owner) {
+    const ToggleResult result = toggleVideoPackage(path, state);
+    if (result != ToggleResult::Done)
+        fail(result, owner);
+    if (state == VideoPackageState::Playable)
+        madePlayable().insert(path);
+}
+
 void StoreVideoPackages(QWidget* owner) {
-    for (const char* path : kUnitPackages)
-        SetVideoPackageState(path, VideoPackageState::Stored, owner);
+    for (const char* path : kUnitPackages) {
+        const ToggleResult result = toggleVideoPackage(path, VideoPackageState::Stored);
+        // A unit missing from the folder that this run never played has
+        // nothing to store; the units after it are stored all the same.
+        if (result == ToggleResult::Missing && !madePlayable().contains(path))
+            continue;
+        if (result != ToggleResult::Done)
+            fail(result, owner);
+    }
 }
 
 } // namespace norvel::video

@@ -12,6 +12,8 @@ namespace norvel::video {
 void SetVideoPackageState(const char* path, VideoPackageState state, QWidget* owner);
 
 // Every package of the video package list (the six unit packages), in order.
+// A package that is not there and that this run never made playable is
+// passed over silently.
 void StoreVideoPackages(QWidget* owner);
 
 } // namespace norvel::video

@@ -1,11 +1,13 @@
 #include "player/video_package.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace norvel::video {
@@ -33,7 +35,39 @@ private:
     int m_fd;
 };
 
+// Another copy on the same content folder may be toggling the package or
+// playing it: its lock is given a moment before the package counts as held.
+bool lockExclusively(int fd) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
+
+bool PackageHold::take(const char* path) {
+    release();
+    if (path == nullptr)
+        return false;
+    m_fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
+        release();
+    return held();
+}
+
+void PackageHold::release() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
 
 void setMapFunctionForTest(MapFunction map) {
     g_map = map;
@@ -43,7 +77,9 @@ ToggleResult toggleVideoPackage(const char* path, VideoPackageState state) {
     if (path == nullptr)
         return ToggleResult::NotFound;
     PackageFile file(path);
-    if (file.fd() < 0 || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0)
+    if (file.fd() < 0)
+        return errno == ENOENT ? ToggleResult::Missing : ToggleResult::NotFound;
+    if (!lockExclusively(file.fd()))
         return ToggleResult::NotFound;
 
     struct stat st {};

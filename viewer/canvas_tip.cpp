@@ -1,5 +1,10 @@
 #include "viewer/canvas_tip.h"
 
+#include "viewer/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
 CCanvasTip::CCanvasTip(QWidget* owner)
     : QLabel(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
     setForegroundRole(QPalette::ToolTipText);
@@ -24,8 +29,15 @@ void CCanvasTip::showAt(const QString& tip, const QPoint& globalPos) {
         setText(tip);
         adjustSize();
     }
-    // Below the pointer, clear of the cursor's hand.
-    move(globalPos + QPoint(2, 20));
+    // Below the pointer, clear of the cursor's hand, and wholly on the
+    // screen that holds the pointer.
+    QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect(globalPos, size());
+    const auto at = norvel::tipOrigin(globalPos.x(), globalPos.y(), width(), height(), area.x(),
+                                      area.y(), area.width(), area.height());
+    move(at.x, at.y);
     if (!isVisible())
         show();
 }

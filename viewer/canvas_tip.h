@@ -11,7 +11,9 @@ public:
     explicit CCanvasTip(QWidget* owner);
     ~CCanvasTip() override;
 
-    // `text` just below the pointer at `globalPos`; an empty text hides the tip.
+    // `text` just below the pointer at `globalPos`, wholly on the pointer's
+    // screen (flipped left of or above it near an edge); an empty text hides
+    // the tip.
     void showAt(const QString& text, const QPoint& globalPos);
     void hideTip();
 };

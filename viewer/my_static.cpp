@@ -4,6 +4,7 @@
 #include "content/hotspots.h"
 #include "content/page_image.h"
 #include "platform/message_box.h"
+#include "platform/own_resources.h"
 #include "platform/sound.h"
 #include "res/resource_ids.h"
 #include "viewer/find_it.h"
@@ -35,6 +36,9 @@ CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
     // Stored unchecked: without the page package the canvas shows no picture,
     // while hotspots and sounds still work.
     m_hPageModule = norvel::loadModule(norvel::book::kPagePackage);
+    // Opaque: a repaint of the window around it (an activation change) must
+    // not draw the canvas, since every draw closes the open question. Where a
+    // draw has no picture it paints the board beneath itself instead.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMouseTracking(true);
@@ -70,6 +74,7 @@ void CMyStatic::releaseAudioModules() {
 void CMyStatic::releaseSpreadResources() {
     m_vecHotspotRects.clear();
     m_vecHotspotTexts.clear();
+    emit hotspotsReleased();
     releaseAudioModules();
     if (m_pFindIt)
         m_pFindIt->releaseGameModules();
@@ -120,10 +125,27 @@ void CMyStatic::paintEvent(QPaintEvent*) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), image);
+    } else {
+        paintBoardBeneath();
     }
 
     readSpreadHotspots();
     m_bDrawnOnce = 1;
+}
+
+void CMyStatic::paintBoardBeneath() {
+    // What the window would show here if the canvas drew nothing: its board,
+    // which it stretches over its whole client area.
+    QWidget* parent = parentWidget();
+    const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
+    if (parent == nullptr || board.isNull() || parent->width() <= 0 || parent->height() <= 0)
+        return;
+    const double sx = static_cast<double>(board.width()) / parent->width();
+    const double sy = static_cast<double>(board.height()) / parent->height();
+    const QRectF beneath(x() * sx, y() * sy, width() * sx, height() * sy);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), board, beneath);
 }
 
 void CMyStatic::setOverHotspot(int over) {

@@ -47,6 +47,11 @@ public:
     // How many draws have run (for tests and the benchmark).
     int drawCount() const { return m_nDrawCount; }
 
+signals:
+    // A draw has let go of the previous spread's hotspots (every draw but
+    // the first), before it reads the new ones.
+    void hotspotsReleased();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -56,6 +61,7 @@ private:
     void releaseSpreadResources();
     void readSpreadHotspots();
     void setOverHotspot(int over);
+    void paintBoardBeneath();
 
     CFindItGame* m_pFindIt;
     HMODULE m_hPageModule = nullptr;

@@ -49,6 +49,10 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The canvas comes first: it loads the page package.
     m_canvas = new CMyStatic(this, &m_findIt);
+    // The tip came from the hotspots a draw releases: a hover frozen by a
+    // find-it question must show no tip rather than a sentence of the spread
+    // that went.
+    connect(m_canvas, &CMyStatic::hotspotsReleased, this, [this] { m_strTip.clear(); });
     m_btnUp = new CMyButtonUp(this);
     m_btnNext = new CMyButtonNext(this);
     m_btnOut = new CMyButtonOut(this);
@@ -173,12 +177,24 @@ int CNorvelDlg::OnTurnPage(int, long lParam) {
         m_canvas->showSpread(turn.spread);
         break;
     case norvel::nav::Turn::AtFirst:
+        // Turns that arrive while the box is up (Enter held down, quick
+        // presses) are answered by the box already on screen.
+        if (m_bFirstBoxOpen)
+            break;
+        m_bFirstBoxOpen = true;
         norvel::showMessage(this, QStringLiteral("第一页"));
+        m_bFirstBoxOpen = false;
         // The box took the mouse away from the sign: it is idle again.
         m_btnUp->resetLook();
         break;
     case norvel::nav::Turn::AtLast:
+        if (m_bLastBoxOpen)
+            break;
+        m_bLastBoxOpen = true;
         norvel::showMessage(this, QStringLiteral("最后一页"));
+        m_bLastBoxOpen = false;
+        // As for the first page: the release went to the box, not the sign.
+        m_btnNext->resetLook();
         break;
     }
     return 1;

@@ -18,11 +18,12 @@ using norvel::SingleInstanceLock;
 namespace {
 
 // Tries the lock from a child process, as a second copy of the program would.
-InstanceGuard acquireInChild(const std::string& runtimeDir, const std::string& base) {
+InstanceGuard acquireInChild(const std::string& runtimeDir, const std::string& base,
+                             const std::string& cacheFolder = {}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         SingleInstanceLock lock;
-        ::_exit(static_cast<int>(lock.acquireIn(runtimeDir, base)));
+        ::_exit(static_cast<int>(lock.acquireIn(runtimeDir, base, "gun", cacheFolder)));
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -139,13 +140,31 @@ void TestSingleInstance::perUserFolderIsCreatedPrivate() {
 
 void TestSingleInstance::perUserFolderThatIsNotOursIsRefused_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("symlink to a folder of ours") << "link";
-    QTest::newRow("folder open to the group") << "0750";
-    QTest::newRow("a plain file") << "file";
+    // The user's cache folder: "none", "missing" (made), "ours", or "linked"
+    // (its "norvel" is a link to a folder of ours).
+    QTest::addColumn<QString>("cache");
+    QTest::addColumn<InstanceGuard>("result");
+    const auto unavailable = InstanceGuard::Unavailable, acquired = InstanceGuard::Acquired;
+    QTest::newRow("symlink to a folder of ours") << "link"
+                                                 << "none" << unavailable;
+    QTest::newRow("folder open to the group") << "0750"
+                                              << "none" << unavailable;
+    QTest::newRow("a plain file") << "file"
+                                  << "none" << unavailable;
+    QTest::newRow("another user's folder, no cache folder") << "other"
+                                                            << "none" << unavailable;
+    QTest::newRow("another user's folder: the cache folder instead") << "other"
+                                                                     << "ours" << acquired;
+    QTest::newRow("a symlink: the cache folder, made if missing") << "link"
+                                                                  << "missing" << acquired;
+    QTest::newRow("the cache folder's own place is a symlink") << "other"
+                                                               << "linked" << unavailable;
 }
 
 void TestSingleInstance::perUserFolderThatIsNotOursIsRefused() {
     QFETCH(QString, kind);
+    QFETCH(QString, cache);
+    QFETCH(InstanceGuard, result);
     QTemporaryDir base;
     const QString folder = QString::fromStdString(norvel::fallbackLockFolder(s(base.path())));
     const QString target = base.filePath("elsewhere");
@@ -156,17 +175,41 @@ void TestSingleInstance::perUserFolderThatIsNotOursIsRefused() {
     } else if (kind == "0750") {
         QVERIFY(QDir().mkdir(folder));
         ::chmod(QFile::encodeName(folder).constData(), 0750);
+    } else if (kind == "other") {
+        // Made first by someone else, who left it as the user would make it.
+        QVERIFY(QDir().mkdir(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        if (::chown(QFile::encodeName(folder).constData(), ::geteuid() + 1, ::getegid()) != 0)
+            QSKIP("changing a folder's owner needs root");
     } else {
         QFile f(folder);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    QTemporaryDir home;
+    const QString cacheFolder = home.filePath(".cache");
+    const QString cacheLock = QString::fromStdString(norvel::cacheLockFolder(s(cacheFolder)));
+    if (cache == "ours" || cache == "linked")
+        QVERIFY(QDir().mkdir(cacheFolder));
+    if (cache == "linked")
+        QVERIFY(QFile::link(target, cacheLock));
+
     SingleInstanceLock lock;
-    QCOMPARE(lock.acquireIn("", s(base.path())), InstanceGuard::Unavailable);
-    QVERIFY(!lock.held());
+    QCOMPARE(lock.acquireIn("", s(base.path()), "gun", cache == "none" ? "" : s(cacheFolder)),
+             result);
+    QCOMPARE(lock.held(), result == InstanceGuard::Acquired);
     QVERIFY(!QFile::exists(target + "/gun"));
     QVERIFY(!QFile::exists(folder + "/gun"));
     if (kind == "0750")
         QCOMPARE(modeOf(folder), mode_t(0750)); // left as found
+    if (result == InstanceGuard::Acquired) {
+        QCOMPARE(QString::fromStdString(lock.folder()), cacheLock);
+        QCOMPARE(modeOf(cacheLock), mode_t(0700));
+        QVERIFY(QFile::exists(cacheLock + "/gun"));
+        if (cache == "missing")
+            QCOMPARE(modeOf(cacheFolder), mode_t(0700));
+        // A second copy finds the same place and is refused.
+        QCOMPARE(acquireInChild("", s(base.path()), s(cacheFolder)), InstanceGuard::AlreadyRunning);
+    }
 }
 
 void TestSingleInstance::plantedLockFileIsNotFollowed_data() {

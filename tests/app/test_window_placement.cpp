@@ -1,4 +1,5 @@
-// Centring a top-level window in a work area.
+// Centring a top-level window in a work area; the tooltip beside the pointer,
+// wholly on its screen.
 
 #include "viewer/window_placement.h"
 
@@ -9,6 +10,8 @@ class TestWindowPlacement : public QObject {
 private slots:
     void centredInArea_data();
     void centredInArea();
+    void tipStaysOnTheScreen_data();
+    void tipStaysOnTheScreen();
 };
 
 void TestWindowPlacement::centredInArea_data() {
@@ -31,6 +34,40 @@ void TestWindowPlacement::centredInArea() {
     QFETCH(QPoint, origin);
     const norvel::WindowOrigin at = norvel::centredInArea(
         area.x(), area.y(), area.width(), area.height(), window.width(), window.height());
+    QCOMPARE(QPoint(at.x, at.y), origin);
+}
+
+void TestWindowPlacement::tipStaysOnTheScreen_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QSize>("tip");
+    QTest::addColumn<QPoint>("origin");
+    const QRect xga(0, 0, 1024, 768);
+    const QSize tip(180, 22);
+    QTest::newRow("room: below and right") << xga << QPoint(500, 300) << tip << QPoint(502, 320);
+    QTest::newRow("fits exactly at the right edge")
+        << xga << QPoint(842, 300) << tip << QPoint(844, 320);
+    QTest::newRow("right edge: flipped left") << xga << QPoint(900, 300) << tip << QPoint(718, 320);
+    QTest::newRow("bottom edge: flipped above")
+        << xga << QPoint(500, 740) << tip << QPoint(502, 716);
+    QTest::newRow("corner: flipped both ways")
+        << xga << QPoint(1000, 760) << tip << QPoint(818, 736);
+    QTest::newRow("second screen to the right")
+        << QRect(1024, 0, 1280, 1024) << QPoint(2250, 500) << tip << QPoint(2068, 520);
+    QTest::newRow("flipped would leave the left edge: kept inside")
+        << QRect(0, 0, 300, 200) << QPoint(150, 100) << QSize(250, 22) << QPoint(0, 120);
+    QTest::newRow("wider than the screen: left edge inside")
+        << QRect(0, 0, 300, 200) << QPoint(150, 100) << QSize(400, 22) << QPoint(0, 120);
+}
+
+void TestWindowPlacement::tipStaysOnTheScreen() {
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, pointer);
+    QFETCH(QSize, tip);
+    QFETCH(QPoint, origin);
+    const norvel::WindowOrigin at =
+        norvel::tipOrigin(pointer.x(), pointer.y(), tip.width(), tip.height(), screen.x(),
+                          screen.y(), screen.width(), screen.height());
     QCOMPARE(QPoint(at.x, at.y), origin);
 }
 

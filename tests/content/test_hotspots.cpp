@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using norvel::HotspotLoad;
 using norvel::HotspotRect;
@@ -48,6 +51,26 @@ QByteArray nested(int depth) {
     return book("<P2-3><info m=\"1\"/>" + hotspot(0, "7") + "</P2-3>" + open + close);
 }
 
+// The document padded with a comment after its root to exactly `size` bytes.
+QByteArray paddedTo(const QByteArray& document, qsizetype size) {
+    return document + "<!--" + QByteArray(size - document.size() - 8, 'x') + "-->\n";
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// The first hotspot's text, or what the read gave instead.
+QString firstText(const QString& path, int spread = 1) {
+    std::vector<HotspotRect> rects;
+    std::vector<std::string> texts;
+    if (norvel::readHotspots(path.toStdString(), spread, rects, texts) != HotspotLoad::Read)
+        return "<err xml>";
+    return texts.empty() ? "<none>" : QString::fromStdString(texts[0]);
+}
+
 } // namespace
 
 class TestHotspots : public QObject {
@@ -56,6 +79,9 @@ private slots:
     void reads_data();
     void reads();
     void missingFileIsDocumentError();
+    void noRegularFileIsDocumentError_data();
+    void noRegularFileIsDocumentError();
+    void aChangedDocumentIsReadAgain();
     void appendsToTheListsItIsGiven();
     void hugeCountEndsAtFirstMissingHotspot();
     void deepNestingDoesNotOverflowTheStack();
@@ -143,6 +169,10 @@ void TestHotspots::reads_data() {
     QTest::newRow("mismatched end tag") << QByteArray("<book></koob>") << 1 << error << none;
     QTest::newRow("empty file") << QByteArray() << 1 << error << none;
     QTest::newRow("only blanks") << QByteArray(" \n\t ") << 1 << error << none;
+    const QByteArray small = spreadOne("<i m=\"1\"/>" + hotspot(0, "1"));
+    QTest::newRow("16 MB document")
+        << paddedTo(small, 16 << 20) << 1 << read << QStringList{"1 20 30 40 t"};
+    QTest::newRow("one byte over 16 MB") << paddedTo(small, (16 << 20) + 1) << 1 << error << none;
 
     // Texts: UTF-8 stays, code page 936 becomes UTF-8, whatever the declaration says.
     const QByteArray hello = "\xE4\xBD\xA0\xE5\xA5\xBD";         // 你好 in UTF-8
@@ -158,6 +188,14 @@ void TestHotspots::reads_data() {
         << "\xEF\xBB\xBF" + spreadOne("<i m=\"1\"/>" + hotspot(0, "1", hello)) << 1 << read
         << QStringList{"1 20 30 40 " + QString::fromUtf8(hello)};
     QTest::newRow("GBK text without declaration") << gbkBody << 1 << read << gbkExpected;
+    // 学习 and 学校 in GBK happen to be valid UTF-8 ("ѧϰ", "ѧУ") on their own.
+    QTest::newRow("GBK texts that are valid UTF-8 too")
+        << "<book><P2-3><i m=\"3\"/>" + hotspot(0, "1", "\xD1\xA7\xCF\xB0") +
+               hotspot(1, "2", "\xD1\xA7\xD0\xA3") + hotspot(2, "3", "\xC4\xE3\xBA\xC3") +
+               "</P2-3></book>"
+        << 1 << read
+        << QStringList{QString::fromUtf8("1 20 30 40 学习"), QString::fromUtf8("2 20 30 40 学校"),
+                       "3 20 30 40 " + QString::fromUtf8(hello)};
     QTest::newRow("GBK text declared GB2312")
         << "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + gbkBody << 1 << read << gbkExpected;
     QTest::newRow("GBK text declared UTF-8")
@@ -210,10 +248,63 @@ void TestHotspots::missingFileIsDocumentError() {
     std::vector<std::string> texts;
     const std::string missing = dir.filePath("UserInfo.dll").toStdString();
     QCOMPARE(norvel::readHotspots(missing, 1, rects, texts), HotspotLoad::DocumentError);
-    // A folder where the document should be is no document either.
-    QCOMPARE(norvel::readHotspots(dir.path().toStdString(), 1, rects, texts),
-             HotspotLoad::DocumentError);
     QVERIFY(rects.empty() && texts.empty());
+}
+
+void TestHotspots::noRegularFileIsDocumentError_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO nobody writes to, which must not hang the read") << "fifo";
+    QTest::newRow("a link to a FIFO") << "link";
+}
+
+void TestHotspots::noRegularFileIsDocumentError() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("UserInfo.dll");
+    const QString fifo = kind == "link" ? dir.filePath("pipe") : path;
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else
+        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+    if (kind == "link")
+        QVERIFY(QFile::link(fifo, path));
+    std::vector<HotspotRect> rects;
+    std::vector<std::string> texts;
+    QCOMPARE(norvel::readHotspots(path.toStdString(), 1, rects, texts), HotspotLoad::DocumentError);
+    QVERIFY(rects.empty() && texts.empty());
+}
+
+void TestHotspots::aChangedDocumentIsReadAgain() {
+    // A teacher edits the book while it is open: the next page turn shows the
+    // edit, however the file was changed.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("UserInfo.dll");
+    auto document = [](const QByteArray& text) {
+        return spreadOne("<i m=\"1\"/>" + hotspot(0, "1", text));
+    };
+    QVERIFY(writeFile(path, document("first")));
+    QCOMPARE(firstText(path), QString("first"));
+    // Rewritten at once with the same size: its times may not have moved.
+    QVERIFY(writeFile(path, document("other")));
+    QCOMPARE(firstText(path), QString("other"));
+    // Once its times are older than any file system's tick, the parsed form is
+    // reused; every change still shows.
+    QThread::msleep(2200);
+    QCOMPARE(firstText(path, 2), QString("<none>"));
+    QCOMPARE(firstText(path), QString("other"));
+    QVERIFY(writeFile(path, document("same!")));
+    QCOMPARE(firstText(path), QString("same!"));
+    QVERIFY(writeFile(path, document("longer text")));
+    QCOMPARE(firstText(path), QString("longer text"));
+    const QString replacement = dir.filePath("new.xml");
+    QVERIFY(writeFile(replacement, document("renamed")));
+    QVERIFY(::rename(replacement.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0);
+    QCOMPARE(firstText(path), QString("renamed"));
+    QVERIFY(writeFile(path, "<book><broken"));
+    QCOMPARE(firstText(path), QString("<err xml>"));
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(firstText(path), QString("<err xml>"));
 }
 
 void TestHotspots::appendsToTheListsItIsGiven() {

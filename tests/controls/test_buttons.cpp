@@ -12,6 +12,7 @@
 #include "res/resource_ids.h"
 #include "tests/support/widget_input.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -337,6 +338,39 @@ private slots:
         QCOMPARE(clicks, 0);
         QCOMPARE(tiao->pressedLook(), 0);
         QCOMPARE(zyz->pressedLook(), 0);
+    }
+
+    void signsThatKeepThePressTakeNoFocus_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("exit") << QByteArray("out");
+        QTest::newRow("animation") << QByteArray("full");
+        QTest::newRow("go to page") << QByteArray("tiao");
+        QTest::newRow("find it") << QByteArray("zyz");
+    }
+    void signsThatKeepThePressTakeNoFocus() {
+        QFETCH(QByteArray, name);
+        Host host;
+        QPushButton holder(&host); // has the focus, as the exit sign at start
+        holder.setGeometry(400, 300, 80, 30);
+        auto button = sign(name, host);
+        int presses = 0;
+        connect(button.get(), &CSkinnedButton::signPressed, [&] { ++presses; });
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        // Only Tab reaches the sign.
+        holder.setFocus();
+        QTest::keyClick(&holder, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button.get());
+        holder.setFocus();
+        QTest::mouseMove(button.get(), middle(button.get()));
+        settle();
+        PaintCounter counter(button.get());
+        QTest::mousePress(button.get(), Qt::LeftButton, {}, middle(button.get()));
+        QCOMPARE(presses, 1);
+        QCOMPARE(QApplication::focusWidget(), &holder);
+        settle();
+        QCOMPARE(counter.paints, 0); // the press asks for no redraw
+        QTest::mouseRelease(button.get(), Qt::LeftButton, {}, middle(button.get()));
     }
 
     void rightButtonRunsNoAction() {

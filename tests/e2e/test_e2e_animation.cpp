@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 using norvel::e2e::pollUntil;
@@ -69,12 +70,18 @@ private slots:
     void cleanup();
     void fullScreenShowsTheVideoAndEndsByItself();
     void escapeInTheDialogAfterPlaying();
+    void endOfSessionStoresThePackage_data();
+    void endOfSessionStoresThePackage();
 
 private:
     // Starts the program and opens the dialog with Unit One playing in it;
     // the dialog's window id.
     QString startUnitOne();
     bool packageStored() const;
+    // Waits until the dialog shows the video and the package is playable.
+    bool playsInTheDialog(const QString& dialog) const;
+    // Double-clicks the video area; true once the full-screen window is up.
+    bool handOver(const QString& dialog) const;
     void endProgram();
 
     QTemporaryDir m_clipDir;
@@ -119,6 +126,20 @@ void TestE2eAnimation::cleanup() {
 bool TestE2eAnimation::packageStored() const {
     const QString path = QDir(m_content->path()).filePath(video::kUnitPackages[0]);
     return norvel::test::readFile(path) == m_stored;
+}
+
+bool TestE2eAnimation::playsInTheDialog(const QString& dialog) const {
+    const QRect area = kVideoArea.translated(m_x->windowGeometry(dialog).topLeft());
+    return pollUntil([&] { return litShare(m_x->grab(), area) > 0.5 && !packageStored(); }, 10000,
+                     100);
+}
+
+bool TestE2eAnimation::handOver(const QString& dialog) const {
+    const QPoint centre = kVideoArea.center();
+    m_x->xdotool({"mousemove", "--window", dialog, QString::number(centre.x()),
+                  QString::number(centre.y())});
+    m_x->xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    return pollUntil([&] { return !m_x->mappedWindowsSized(kScreen).isEmpty(); }, 5000);
 }
 
 QString TestE2eAnimation::startUnitOne() {
@@ -174,12 +195,7 @@ void TestE2eAnimation::fullScreenShowsTheVideoAndEndsByItself() {
     QTest::qWait(800);
 
     // The double-click hands over to the full-screen window, which shows the video too.
-    const QPoint centre = kVideoArea.center();
-    m_x->xdotool({"mousemove", "--window", dialog, QString::number(centre.x()),
-                  QString::number(centre.y())});
-    m_x->xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    QVERIFY2(pollUntil([&] { return !m_x->mappedWindowsSized(kScreen).isEmpty(); }, 5000),
-             "no full-screen window");
+    QVERIFY2(handOver(dialog), "no full-screen window");
     QVERIFY(m_x->findWindows(kDialogTitle).isEmpty());
     QVERIFY2(pollUntil(
                  [&] {
@@ -204,13 +220,7 @@ void TestE2eAnimation::fullScreenShowsTheVideoAndEndsByItself() {
 void TestE2eAnimation::escapeInTheDialogAfterPlaying() {
     const QString dialog = startUnitOne();
     QVERIFY2(!dialog.isEmpty(), qPrintable(m_norvel->output()));
-    const QRect geometry = m_x->windowGeometry(dialog);
-    QVERIFY(pollUntil(
-        [&] {
-            return litShare(m_x->grab(), kVideoArea.translated(geometry.topLeft())) > 0.5 &&
-                   !packageStored();
-        },
-        10000, 100));
+    QVERIFY(playsInTheDialog(dialog));
     QTest::qWait(500);
 
     m_x->key(dialog, "Escape");
@@ -220,6 +230,33 @@ void TestE2eAnimation::escapeInTheDialogAfterPlaying() {
     QVERIFY(pollUntil([&] { return packageStored(); }, 5000));
     QVERIFY(m_x->mappedWindowsSized(kScreen).isEmpty());
     endProgram();
+}
+
+void TestE2eAnimation::endOfSessionStoresThePackage_data() {
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM while the dialog plays") << false << int(SIGTERM);
+    QTest::newRow("SIGTERM in full screen") << true << int(SIGTERM);
+    QTest::newRow("SIGHUP while the dialog plays") << false << int(SIGHUP);
+}
+
+void TestE2eAnimation::endOfSessionStoresThePackage() {
+    QFETCH(bool, fullScreen);
+    QFETCH(int, signalNumber);
+    const QString dialog = startUnitOne();
+    QVERIFY2(!dialog.isEmpty(), qPrintable(m_norvel->output()));
+    QVERIFY(playsInTheDialog(dialog));
+    if (fullScreen) {
+        QVERIFY2(handOver(dialog), "no full-screen window");
+    }
+    QTest::qWait(300);
+    QVERIFY(!packageStored());
+
+    ::kill(static_cast<pid_t>(m_norvel->processId()), signalNumber);
+    QVERIFY2(m_norvel->waitForExit(10000), "the signal did not end the program");
+    QVERIFY2(m_norvel->exitedNormally(), "killed by the signal rather than ending by itself");
+    QCOMPARE(m_norvel->exitCode(), 0);
+    QVERIFY(packageStored());
 }
 
 QTEST_GUILESS_MAIN(TestE2eAnimation)

@@ -67,6 +67,7 @@ private slots:
     void splashThenBoardThenNextThenEscape();
     void secondCopyShowsItsMessageAndEndsWhileTheFirstRunsOn();
     void withACompositorTheSplashFadesInAndOut();
+    void withoutThePagePackageTheCanvasShowsTheBoard();
 
 private:
     std::unique_ptr<QTemporaryDir> m_content;
@@ -249,6 +250,30 @@ void TestE2eViewer::withACompositorTheSplashFadesInAndOut() {
     x.key(window, "Escape");
     QVERIFY(norvel.waitForExit(10000));
     QCOMPARE(norvel.exitCode(), 0);
+}
+
+void TestE2eViewer::withoutThePagePackageTheCanvasShowsTheBoard() {
+    QVERIFY(QFile::remove(QDir(m_content->path()).filePath(norvel::book::kPagePackage)));
+    XServer x;
+    QVERIFY2(x.start(), qPrintable(x.error()));
+    Program norvel(x, m_runtime->path());
+    QVERIFY(norvel.start(kNorvel, {}, m_content->path()));
+    const QString window = x.waitForWindow(kMainTitle, kStartMs);
+    QVERIFY2(!window.isEmpty(), qPrintable(norvel.output()));
+    const QRect geometry = x.windowGeometry(window);
+    const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
+    QVERIFY(!board.isNull());
+    QImage shot;
+    QVERIFY2(pollUntil(
+                 [&] {
+                     shot = x.grab();
+                     return norvel::e2e::matchingShare(shot, geometry.topLeft() + kCanvas.topLeft(),
+                                                       board.copy(kCanvas), 8) > 0.98;
+                 },
+                 10000, 100),
+             "the canvas does not show the board beneath it");
+    keepShot(shot, "no-page-package");
+    norvel.kill();
 }
 
 QTEST_GUILESS_MAIN(TestE2eViewer)

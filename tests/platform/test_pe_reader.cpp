@@ -161,6 +161,29 @@ void TestPeReader::independentProducer() {
     QVERIFY2(listed.contains("JPG NAMED 1033 13"), qPrintable(listed.join(", ")));
     QVERIFY2(listed.contains("10 7 1033 9"), qPrintable(listed.join(", ")));
     QVERIFY2(listed.contains("WAVE 14000 2052 16"), qPrintable(listed.join(", ")));
+
+    // Read from the start of the file only, the directory is the whole file's
+    // or nothing, never a part of it.
+    auto listing = [](const ResourceTable& t) {
+        QStringList out;
+        for (const auto& e : t.entries())
+            out << QString::fromStdString(e.type.text() + " " + e.id.text() + " " +
+                                          std::to_string(e.language) + " " +
+                                          std::to_string(e.offset) + " " + std::to_string(e.size));
+        return out;
+    };
+    std::size_t shortestStart = 0;
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+        const Bytes start(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+        const auto partial = ResourceTable::parseStart(start, file.size());
+        if (!partial)
+            continue;
+        QCOMPARE(listing(*partial), listing(*table));
+        if (!shortestStart)
+            shortestStart = length;
+    }
+    QVERIFY(shortestStart > 0);
+    QVERIFY2(shortestStart < file.size(), "the directory needed the data too");
 }
 
 void TestPeReader::brokenPackages_data() {
@@ -224,6 +247,11 @@ void TestPeReader::brokenPackages() {
     // An exactly sized copy, so that the sanitizer sees any read past the end.
     const Bytes exact(package.begin(), package.end());
     QVERIFY(!ResourceTable::parse(exact));
+    for (std::size_t length : {exact.size(), exact.size() / 2, std::size_t(64)}) {
+        const Bytes start(exact.begin(), exact.begin() + static_cast<std::ptrdiff_t>(
+                                                             std::min(length, exact.size())));
+        QVERIFY(!ResourceTable::parseStart(start, exact.size()));
+    }
 }
 
 void TestPeReader::packageWithoutResources() {

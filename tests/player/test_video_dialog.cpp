@@ -22,7 +22,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace norvel::test;
 namespace video = norvel::video;
@@ -31,6 +35,20 @@ namespace {
 
 QString unitPath(int unit) {
     return QString::fromLatin1(video::kUnitPackages[unit - 1]);
+}
+
+// Whether another copy of the program (another process) could take the
+// package for its toggle right now.
+bool anotherCopyCanTake(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -150,6 +168,8 @@ void TestVideoDialog::unitStartsAndRefreshes() {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         runUnit(dialog, 1);
         QCOMPARE(readFile(unitPath(1)), m_plain);
+        QVERIFY(!anotherCopyCanTake(unitPath(1))); // held while it plays
+        QVERIFY(anotherCopyCanTake(unitPath(2)));
         QCOMPARE(dialog.videoPath(), QStringLiteral("./BK/51.dll"));
         QVERIFY(dialog.playPauseButton()->isEnabled());
         QCOMPARE(dialog.playPauseButton()->text(), QStringLiteral("暂停"));
@@ -319,12 +339,14 @@ void TestVideoDialog::handOverToFullScreen() {
         return window->findChildren<QWidget*>().size() == 1 &&
                window->findChildren<QWidget*>().front()->isVisible();
     }));
+    QVERIFY(!anotherCopyCanTake(unitPath(1))); // the full-screen player holds it now
 
     // A double-click closes it: the main window comes back, the packages are stored.
     QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(200, 200));
     QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
     QVERIFY(m_main->isVisible());
     QVERIFY(packagesStored());
+    QVERIFY(anotherCopyCanTake(unitPath(1)));
     QVERIFY(!window->endWatchRunning());
 
     // A second hand-over shows the same window again, opened afresh.

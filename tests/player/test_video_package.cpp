@@ -6,9 +6,11 @@
 #include "player/set_video_package_state.h"
 #include "player/utf16_text.h"
 #include "player/video_package.h"
+#include "player/video_package_format.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -23,6 +26,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace norvel::test;
@@ -60,13 +64,8 @@ private:
     int m_fd;
 };
 
-// The child: shows the failure, prints the box's text and dismisses it.
-int runChild(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString kind = QString::fromLocal8Bit(argv[2]);
-    if (kind == "nomem")
-        norvel::video::setMapFunctionForTest(&mapNoMemory);
-    QTimer poll;
+// In a child: every box that opens is printed to standard output and dismissed.
+void printAndDismissBoxes(QTimer& poll) {
     QObject::connect(&poll, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             std::fputs(box->text().toUtf8().constData(), stdout);
@@ -75,6 +74,75 @@ int runChild(int argc, char** argv) {
         }
     });
     poll.start(10);
+}
+
+// Another copy of the program on the same folder: a process that holds the
+// package's lock for holdMs, exclusively as its toggle does or shared as its
+// player does. The constructor returns once the lock is held.
+class OtherCopy {
+public:
+    OtherCopy(const QString& path, bool player, int holdMs) {
+        const QByteArray file = QFile::encodeName(path);
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            norvel::video::PackageHold hold;
+            const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+            const bool locked = player ? hold.take(file.constData()) : ::flock(fd, LOCK_EX) == 0;
+            const char state = locked ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &state, 1);
+            ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char state = 'n';
+        m_locked = m_pid > 0 && ::read(ready[0], &state, 1) == 1 && state == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherCopy() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_locked = false;
+};
+
+// The child that stores the list in the current folder: it first makes unit
+// `played` playable (0: none), then deletes the units named in `missing`
+// ("13": units 1 and 3), then stores; it prints any box's text.
+int runStoreChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int played = std::atoi(argv[2]);
+    const QByteArray missing = argv[3];
+    QTimer poll;
+    printAndDismissBoxes(poll);
+    if (played > 0)
+        norvel::video::SetVideoPackageState(norvel::video::kUnitPackages[played - 1],
+                                            VideoPackageState::Playable, nullptr);
+    for (char unit : missing)
+        ::unlink(norvel::video::kUnitPackages[unit - '1']);
+    norvel::video::StoreVideoPackages(nullptr);
+    return 0;
+}
+
+// The child: shows the failure, prints the box's text and dismisses it.
+int runChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString kind = QString::fromLocal8Bit(argv[2]);
+    if (kind == "nomem")
+        norvel::video::setMapFunctionForTest(&mapNoMemory);
+    QTimer poll;
+    printAndDismissBoxes(poll);
     norvel::video::SetVideoPackageState(argv[3], VideoPackageState::Playable, nullptr);
     return 0; // not reached on a failure
 }
@@ -98,6 +166,10 @@ private slots:
     void results();
     void failureEndsTheProcess_data();
     void failureEndsTheProcess();
+    void anotherCopysLock_data();
+    void anotherCopysLock();
+    void storingTheList_data();
+    void storingTheList();
 
 private:
     QString path(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -184,9 +256,10 @@ void TestVideoPackage::toggle() {
 void TestVideoPackage::results_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<ToggleResult>("result");
-    QTest::newRow("missing") << "missing" << ToggleResult::NotFound;
+    QTest::newRow("missing") << "missing" << ToggleResult::Missing;
     QTest::newRow("symbolic link") << "link" << ToggleResult::NotFound;
     QTest::newRow("locked by another holder") << "locked" << ToggleResult::NotFound;
+    QTest::newRow("held by another copy's player") << "player" << ToggleResult::NotFound;
     QTest::newRow("read-only") << "readonly" << ToggleResult::NotFound;
     QTest::newRow("directory") << "directory" << ToggleResult::NotFound;
     QTest::newRow("FIFO") << "fifo" << ToggleResult::MappingFailed;
@@ -202,6 +275,7 @@ void TestVideoPackage::results() {
     QVERIFY(writeFile(target, stored));
     QString file = target;
     std::unique_ptr<LockHolder> lock;
+    std::unique_ptr<OtherCopy> other;
     if (kind == "missing") {
         file = path("none.dll");
     } else if (kind == "link") {
@@ -209,6 +283,9 @@ void TestVideoPackage::results() {
         QVERIFY(QFile::link(target, file));
     } else if (kind == "locked") {
         lock = std::make_unique<LockHolder>(target);
+    } else if (kind == "player") {
+        other = std::make_unique<OtherCopy>(target, true, 5000);
+        QVERIFY(other->locked());
     } else if (kind == "readonly") {
         if (::geteuid() == 0)
             QSKIP("root opens a read-only file for writing all the same");
@@ -262,9 +339,88 @@ void TestVideoPackage::failureEndsTheProcess() {
     QCOMPARE(readFile(path("51.dll")), stored);
 }
 
+void TestVideoPackage::anotherCopysLock_data() {
+    QTest::addColumn<bool>("player");
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<ToggleResult>("result");
+    QTest::newRow("its toggle, done within the wait") << false << 300 << ToggleResult::Done;
+    QTest::newRow("its toggle, past the wait") << false << 5000 << ToggleResult::NotFound;
+    QTest::newRow("its player") << true << 5000 << ToggleResult::NotFound;
+}
+
+void TestVideoPackage::anotherCopysLock() {
+    QFETCH(bool, player);
+    QFETCH(int, holdMs);
+    QFETCH(ToggleResult, result);
+    const QByteArray plain = plainPackage();
+    const QString file = path("51.dll");
+    QVERIFY(writeFile(file, storedFrom(plain)));
+    OtherCopy other(file, player, holdMs);
+    QVERIFY(other.locked());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(norvel::video::toggleVideoPackage(QFile::encodeName(file).constData(),
+                                               VideoPackageState::Playable),
+             result);
+    const qint64 waited = clock.elapsed();
+    if (result == ToggleResult::Done) {
+        QVERIFY2(waited >= 200, qPrintable(QString::number(waited)));
+        QCOMPARE(readFile(file), plain);
+    } else {
+        // About a second, not the other copy's whole hold.
+        QVERIFY2(waited >= 900 && waited < 3000, qPrintable(QString::number(waited)));
+        QCOMPARE(readFile(file), storedFrom(plain));
+    }
+}
+
+void TestVideoPackage::storingTheList_data() {
+    QTest::addColumn<int>("played");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one unit absent, never played") << 0 << "1" << 0 << QString();
+    QTest::newRow("two units absent, never played") << 0 << "36" << 0 << QString();
+    QTest::newRow("another unit played") << 2 << "1" << 0 << QString();
+    QTest::newRow("played, then gone") << 1 << "1" << 1 << QStringLiteral("没找到文件");
+}
+
+void TestVideoPackage::storingTheList() {
+    QFETCH(int, played);
+    QFETCH(QString, missing);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    // Every unit starts playable, as a run that ended without storing leaves them.
+    QVERIFY(QDir(m_dir->path()).mkdir("BK"));
+    const QByteArray plain = plainPackage();
+    for (const char* package : norvel::video::kUnitPackages)
+        QVERIFY(writeFile(m_dir->filePath(QString::fromLatin1(package)), plain));
+
+    QProcess child;
+    child.setWorkingDirectory(m_dir->path());
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--store", QString::number(played), missing});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), message);
+    if (exitCode != 0)
+        return;
+    // Storing went on past every absent unit.
+    for (int unit = 1; unit <= norvel::video::kUnitCount; ++unit) {
+        const QString file =
+            m_dir->filePath(QString::fromLatin1(norvel::video::kUnitPackages[unit - 1]));
+        if (missing.contains(QString::number(unit)))
+            QVERIFY(!QFile::exists(file));
+        else
+            QCOMPARE(readFile(file), storedFrom(plain));
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--store") == 0)
+        return runStoreChild(argc, argv);
     QApplication app(argc, argv);
     TestVideoPackage test;
     return QTest::qExec(&test, argc, argv);

@@ -172,6 +172,9 @@ void TestMakeRules::wordsBecomeSentences_data() {
              {0, 100, 150, {"cats.", "500:fast."}},
              {0, 100, 250, {"Hi.", "500:Bye."}}}
         << QStringList{"I like cats.", "Hi.", "We swim fast.", "Bye."};
+    QTest::newRow("a capital read for a small letter of the same shape")
+        << L{{0, 100, 100, {"I", "like", "to", "Sing.", "I", "am", "Sam."}}}
+        << QStringList{"I like to sing.", "I am Sam."};
     QTest::newRow("a heading in larger print does not run on") << L{} << QStringList{};
 }
 
@@ -190,6 +193,9 @@ void TestMakeRules::wordsBecomeSentences() {
     }
     if (QTest::currentDataTag() == QByteArray("a doubtful word inside a sure sentence"))
         words[2].confidence = words[3].confidence = 4;
+    // "Sing" stands as high as small letters, "Sam" as high as capitals.
+    for (OcrWord& w : words)
+        w.firstLetterTop = w.text == "Sing." ? w.baseline - 26 : w.box.top;
     QCOMPARE(texts(buildSentences(words)), sentences);
 }
 

@@ -3,7 +3,9 @@
 
 #include "content/book.h"
 #include "platform/module.h"
+#include "platform/own_resources.h"
 #include "platform/sound.h"
+#include "res/resource_ids.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
 #include "tests/support/widget_input.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 using norvel::SoundRequest;
@@ -53,6 +56,7 @@ private slots:
     void hover_data();
     void hover();
     void tooltipFollowsAtOnce();
+    void tooltipStaysOnThePointersScreen();
     void tooltipHides_data();
     void tooltipHides();
     void hoverFrozenWhileQuestionOpen();
@@ -64,7 +68,8 @@ private slots:
     void drawClosesQuestionAndReleasesGameModules();
     void brokenDocumentOneMessagePerDraw_data();
     void brokenDocumentOneMessagePerDraw();
-    void noPagePackageStillHasHotspots();
+    void noPictureShowsTheBoardAndKeepsHotspots_data();
+    void noPictureShowsTheBoardAndKeepsHotspots();
 };
 
 void CanvasTest::firstDrawShowsSpreadOneAndReleasesNothing() {
@@ -146,6 +151,29 @@ void CanvasTest::tooltipFollowsAtOnce() {
     QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
 }
 
+void CanvasTest::tooltipStaysOnThePointersScreen() {
+    // The offscreen screen is 800 pixels wide and the window sits at x = 0: a
+    // hotspot at canvas x 600 lies near the screen's right edge.
+    norvel::test::FixtureBook book;
+    book.hotspots[1] = {{600, 300, 700, 350, "Unit Two  My School"}};
+    Viewer v(book);
+    QVERIFY(v.show());
+    const QPoint at(640, 340);
+    const QPoint global = v.canvas()->mapToGlobal(at);
+    const QRect screen = QGuiApplication::screenAt(global)->geometry();
+    QVERIFY(global.x() + 100 > screen.right());
+    sendMove(v.canvas(), at);
+    QLabel* tip = v.dlg->toolTip();
+    QVERIFY(tip->isVisible());
+    QVERIFY2(screen.contains(tip->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(tip->x())
+                                                              .arg(tip->y())
+                                                              .arg(tip->width())
+                                                              .arg(tip->height())));
+    QVERIFY(tip->geometry().right() < global.x()); // flipped to the pointer's left
+    QVERIFY(tip->y() > global.y());                // still below it
+}
+
 void CanvasTest::tooltipHides_data() {
     QTest::addColumn<bool>("windowHides"); // else the pointer leaves the canvas
     QTest::newRow("pointer leaves the canvas") << false;
@@ -179,6 +207,15 @@ void CanvasTest::hoverFrozenWhileQuestionOpen() {
     QCOMPARE(v.dlg->tip(), QString("First sentence"));
     QCOMPARE(v.dlg->toolTip()->text(), QString("First sentence"));
     QCOMPARE(c->cursor().shape(), Qt::PointingHandCursor);
+
+    // The tip's hotspots go with the next draw: a question opened on the new
+    // spread freezes a hover that shows no tip, not a sentence of spread 1.
+    QVERIFY(drawSpread(v, 2));
+    QCOMPARE(v.dlg->tip(), QString());
+    v.dlg->findIt().openQuestion(0);
+    sendMove(c, QPoint(20, 20)); // over spread 2's one hotspot
+    QCOMPARE(v.dlg->tip(), QString());
+    QVERIFY(!v.dlg->toolTip()->isVisible());
 }
 
 void CanvasTest::pointAndReadLoadsPerClickAndDrawReleases() {
@@ -385,12 +422,30 @@ void CanvasTest::brokenDocumentOneMessagePerDraw() {
     QCOMPARE(texts, (QStringList{"err xml", "err xml"}));
 }
 
-void CanvasTest::noPagePackageStillHasHotspots() {
+void CanvasTest::noPictureShowsTheBoardAndKeepsHotspots_data() {
+    QTest::addColumn<bool>("package");
+    QTest::newRow("no page package") << false;
+    QTest::newRow("no picture for spread 2, after spread 1's") << true;
+}
+
+void CanvasTest::noPictureShowsTheBoardAndKeepsHotspots() {
+    QFETCH(bool, package);
     norvel::test::FixtureBook book = viewer_test::standardBook();
-    book.writePagePackage = false;
+    book.writePagePackage = package;
+    book.pictureSpreads = 1;
     Viewer v(book);
-    QVERIFY(!v.canvas()->pageModuleLoaded());
+    QCOMPARE(v.canvas()->pageModuleLoaded(), package);
     QVERIFY(v.show());
+    QVERIFY(drawSpread(v, 2));
+    // What shows is the board beneath the canvas: not black, not the last picture.
+    const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
+    QVERIFY(!board.isNull());
+    for (const QPoint p : {QPoint(5, 5), QPoint(450, 285), QPoint(896, 564)}) {
+        const QColor shown = norvel::test::shownColourAt(v.canvas(), p);
+        QVERIFY2(norvel::test::colourNear(shown, board.pixelColor(v.canvas()->pos() + p)),
+                 qPrintable(shown.name()));
+    }
+    QVERIFY(drawSpread(v, 1));
     sendMove(v.canvas(), kOnFirst);
     QCOMPARE(v.dlg->toolTip()->text(), QString("First sentence"));
     sendClick(v.canvas(), kOnFirst);

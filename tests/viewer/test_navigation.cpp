@@ -1,7 +1,9 @@
 // Page navigation: previous, next and go-to, the page box and the messages.
 
+#include "controls/my_button_next.h"
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
+#include "controls/skinned_button.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
 #include "tests/support/widget_input.h"
@@ -35,6 +37,17 @@ QColor canvasCentre(const Viewer& v) {
     return norvel::test::shownColourAt(v.canvas(), v.canvas()->rect().center());
 }
 
+// Shows the window at the first spread, or at the last one when `last`.
+bool showAtTheEdge(Viewer& v, bool last) {
+    if (!v.show())
+        return false;
+    if (!last)
+        return true;
+    const int draws = v.canvas()->drawCount();
+    v.canvas()->showSpread(v.canvas()->lastSpread());
+    return v.waitDraw(draws);
+}
+
 } // namespace
 
 class NavigationTest : public QObject {
@@ -43,7 +56,10 @@ private slots:
     void steps_data();
     void steps();
     void integerMessageSelectsTheBox();
-    void previousOnFirstSetsTheUpSignIdle();
+    void edgeBoxSetsTheSignIdle_data();
+    void edgeBoxSetsTheSignIdle();
+    void heldEnterStacksNoBoxes_data();
+    void heldEnterStacksNoBoxes();
     void twoQuickTurnsTurnTwice();
     void upClickNotificationDrawsAgain();
 };
@@ -132,20 +148,50 @@ void NavigationTest::integerMessageSelectsTheBox() {
     QCOMPARE(catcher.last().icon, QMessageBox::NoIcon);
 }
 
-void NavigationTest::previousOnFirstSetsTheUpSignIdle() {
+void NavigationTest::edgeBoxSetsTheSignIdle_data() {
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("previous on the first spread: Up") << false << "第一页";
+    QTest::newRow("next on the last spread: Next") << true << "最后一页";
+}
+
+void NavigationTest::edgeBoxSetsTheSignIdle() {
+    QFETCH(bool, next);
+    QFETCH(QString, message);
     Viewer v;
-    QVERIFY(v.show());
-    CMyButtonUp* up = v.dlg->buttonUp();
+    QVERIFY(showAtTheEdge(v, next));
+    CSkinnedButton* sign = next ? static_cast<CSkinnedButton*>(v.dlg->buttonNext())
+                                : static_cast<CSkinnedButton*>(v.dlg->buttonUp());
     norvel::test::MessageCatcher catcher;
-    // The pointer over the sign (a press would post a turn of its own; the
-    // press is undone by the window test of the sign).
-    QTest::mouseMove(up, norvel::test::middle(up));
-    QCOMPARE(up->hoverLook(), 1);
-    QCOMPARE(v.dlg->OnTurnPage(0, 0), 1);
-    QCOMPARE(catcher.count(), 1);
-    QCOMPARE(up->mouseOut(), 1);
-    QCOMPARE(up->hoverLook(), 0);
-    QCOMPARE(up->pressedLook(), 0);
+    // A press on the sign turns past the edge: the box takes the release.
+    QTest::mouseMove(sign, norvel::test::middle(sign));
+    QTest::mousePress(sign, Qt::LeftButton, {}, norvel::test::middle(sign));
+    QCOMPARE(sign->pressedLook(), 1);
+    QVERIFY(catcher.wait(1));
+    QCOMPARE(catcher.last().text, message);
+    QCOMPARE(sign->mouseOut(), 1);
+    QCOMPARE(sign->hoverLook(), 0);
+    QCOMPARE(sign->pressedLook(), 0);
+    QTest::mouseRelease(sign, Qt::LeftButton, {}, norvel::test::middle(sign));
+}
+
+void NavigationTest::heldEnterStacksNoBoxes_data() {
+    QTest::addColumn<bool>("next");
+    QTest::newRow("第一页") << false;
+    QTest::newRow("最后一页") << true;
+}
+
+void NavigationTest::heldEnterStacksNoBoxes() {
+    QFETCH(bool, next);
+    Viewer v;
+    QVERIFY(showAtTheEdge(v, next));
+    norvel::test::MessageCatcher catcher;
+    // A key held down: turns queue up faster than a box can be dismissed.
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::postEvent(v.dlg.get(), new TurnPageEvent(next ? 1 : 0));
+    QVERIFY(catcher.wait(1));
+    catcher.noneWithin(100);
+    QCOMPARE(catcher.maxOpenAtOnce(), 1);
 }
 
 void NavigationTest::twoQuickTurnsTurnTwice() {

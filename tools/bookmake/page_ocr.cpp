@@ -74,6 +74,9 @@ std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) 
         int l = 0, t = 0, r = 0, b = 0;
         it->BoundingBox(level, &l, &t, &r, &b);
         OcrWord word;
+        int fl = 0, ft = t, fr = 0, fb = 0;
+        it->BoundingBox(tesseract::RIL_SYMBOL, &fl, &ft, &fr, &fb);
+        word.firstLetterTop = ft / kEnlarge + area.y();
         word.text = text.get();
         word.box = back(l, t, r, b, area);
         word.lineBox = lineBox;

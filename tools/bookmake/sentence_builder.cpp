@@ -19,6 +19,8 @@ constexpr double kApartGap = 1.2;
 // ("please.") stands this much lower than one with capitals.
 constexpr double kHeightChange = 0.3;
 constexpr double kSmallLetters = 0.55;
+// A first letter lower than this share of the line's capitals is a small letter.
+constexpr double kSmallCapital = 0.85;
 // From one baseline to the next, in heights of the ink above the baseline:
 // set solid at the least, double-spaced at the most.
 constexpr std::pair<double, double> kLineSpacing = {1.0, 2.8};
@@ -222,6 +224,27 @@ bool continues(const Pending& p, const Run& run) {
     return below && sideways && sameSize;
 }
 
+// Some capitals are their small letters drawn larger (C O S V W X Z): the
+// recogniser tells them apart by size and can misjudge it ("to Sing"). Inside
+// a sentence, such a capital whose ink stands no taller than small letters
+// is the small letter.
+std::string smallLetterRead(const Word& w, const Run& run) {
+    static constexpr std::array<char32_t, 7> kSameShape = {U'C', U'O', U'S', U'V',
+                                                           U'W', U'X', U'Z'};
+    const std::vector<char32_t>& cps = w.cps;
+    if (cps.size() < 2 || !oneOf(cps.front(), kSameShape) || run.cap <= 0)
+        return w.ocr.text;
+    for (std::size_t i = 1; i < cps.size(); ++i)
+        if (cps[i] >= U'A' && cps[i] <= U'Z')
+            return w.ocr.text; // a word in capitals
+    const double height = w.ocr.baseline - w.ocr.firstLetterTop;
+    if (height >= kSmallCapital * run.cap)
+        return w.ocr.text;
+    std::string text = w.ocr.text;
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
 class Assembler {
 public:
     void addRun(const Run& run) {
@@ -283,7 +306,7 @@ private:
     static void add(Pending& p, const Word& w, const Run& run) {
         if (needsSpace(p.text, w.cps))
             p.text += ' ';
-        p.text += w.ocr.text;
+        p.text += p.text.empty() ? w.ocr.text : smallLetterRead(w, run);
         p.letters += wordCharacters(w.cps);
         p.confidences.push_back(w.ocr.confidence);
         p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});

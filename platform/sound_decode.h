@@ -1,0 +1,20 @@
+#pragma once
+// WAVE encodings the mixer does not read (MPEG Layer-3, GSM 6.10, ...),
+// decoded through libavformat/libavcodec from memory into 16-bit PCM.
+
+#include "platform/sound_wave_chunks.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace norvel {
+
+// The sound as a 16-bit PCM WAVE (mono, or stereo for two channels and more)
+// at its own rate; nothing when no frame of it decodes. Of a file cut short
+// the last, incomplete frame is left out, as the mixer leaves out the
+// incomplete block of a cut PCM file.
+std::optional<std::vector<std::uint8_t>> decodeToPcmWave(std::span<const std::uint8_t> bytes);
+
+} // namespace norvel
