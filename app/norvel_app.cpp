@@ -69,7 +69,7 @@ int CNorvelApp::InitInstance() {
     // The program's life is this function, not a loop of the application's own:
     // a window closing while the main window is hidden must not end it.
     setQuitOnLastWindowClosed(false);
-    setWindowIcon(QIcon(norvel::ownResourcePath("ICON", norvel::res::kIconApp)));
+    setWindowIcon(norvel::loadIcon(norvel::res::kIconApp));
 
     // Installed before anything opens a package, so no signal can end the
     // process between making a package playable and storing it again.

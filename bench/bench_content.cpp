@@ -10,13 +10,16 @@
 #include "content/hotspots_document.h"
 #include "content/page_image.h"
 #include "platform/module.h"
+#include "platform/own_resources.h"
 #include "platform/pe_writer.h"
+#include "res/resource_ids.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -250,6 +253,43 @@ void BM_TurboJpegHalfScale(benchmark::State& state) {
 }
 BENCHMARK(BM_TurboJpegHalfScale)->Unit(benchmark::kMillisecond);
 
+// The board bitmap as every paint of the window and of a button loads it,
+// beside Qt's general reader of the same bytes and a plain copy of them.
+void BM_BoardQtReader(benchmark::State& state) {
+    const QString path = norvel::ownResourcePath("BITMAP", norvel::res::kBitmapBoard);
+    for (auto _ : state) {
+        QImage image(path);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_BoardQtReader)->Unit(benchmark::kMillisecond);
+
+void BM_BoardLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        QImage image = norvel::loadBitmap(norvel::res::kBitmapBoard);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_BoardLoad)->Unit(benchmark::kMillisecond);
+
+void BM_BoardButtonPiece(benchmark::State& state) {
+    const QRect next(960, 600, 110, 80); // about one sign's size
+    for (auto _ : state) {
+        QImage image = norvel::loadBitmapPiece(norvel::res::kBitmapBoard, next);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_BoardButtonPiece)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardBytesCopied(benchmark::State& state) {
+    const QResource resource(norvel::ownResourcePath("BITMAP", norvel::res::kBitmapBoard));
+    for (auto _ : state) {
+        QByteArray copy(reinterpret_cast<const char*>(resource.data()), resource.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_BoardBytesCopied)->Unit(benchmark::kMillisecond);
+
 // Prints the runs as usual and keeps their times for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -287,6 +327,13 @@ int main(int argc, char** argv) {
         std::printf("page turn content work %.3f ms, libjpeg-turbo decode %.3f ms, ratio %.2f "
                     "(aim: within 1.50)\n",
                     content->second, limit->second, content->second / limit->second);
+    const auto board = reporter.times.find("BM_BoardLoad");
+    const auto qtBoard = reporter.times.find("BM_BoardQtReader");
+    const auto copy = reporter.times.find("BM_BoardBytesCopied");
+    if (board != reporter.times.end() && qtBoard != reporter.times.end() &&
+        copy != reporter.times.end() && copy->second > 0)
+        std::printf("board bitmap load %.3f ms (Qt's reader %.3f ms), %.2fx a copy of its bytes\n",
+                    board->second, qtBoard->second, board->second / copy->second);
     for (const char* times : {"10", "100"}) {
         const auto turn = reporter.times.find(std::string("BM_TurnHotspotsLargeDocument/") + times);
         if (turn != reporter.times.end())

@@ -3,7 +3,8 @@
 //    same run and interleaved, so their ratio shows whether the time grows
 //    with the package's size (it should not: only the head is mapped);
 //  - the process's CPU time while the animation dialog plays 10 s of a unit
-//    video into its 661 x 475 video area;
+//    video into its 661 x 475 video area, beside ffmpeg's own single-thread
+//    decode of the same clip;
 //  - the resident size over 100 dialog open/play/close cycles, against the
 //    limit of 20 MB growth after the first cycle.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -100,17 +103,39 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+double childrenCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The clip both benchmarks below play: 14 s of 640 x 480 with sound.
+constexpr int kClipSeconds = 14;
+QString g_clip;
+
+// The limit for the dialog: ffmpeg's own single-thread decode of the same
+// clip, per 10 s of it.
+void BM_FfmpegDecodesTenSeconds(benchmark::State& state) {
+    for (auto _ : state) {
+        const double before = childrenCpuSeconds();
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", g_clip, "-f", "null", "-"});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        state.counters["cpu_s_per_10s"] = (childrenCpuSeconds() - before) * 10.0 / kClipSeconds;
+    }
+}
+BENCHMARK(BM_FfmpegDecodesTenSeconds)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
 void BM_DialogPlaysTenSeconds(benchmark::State& state) {
     // The current directory while the benchmark runs, with the six packages in its BK.
     norvel::test::FixtureFolder folder;
     QDir(folder.path()).mkdir("BK");
-    const QString clip = QDir(folder.path()).filePath("clip.mp4");
-    if (!norvel::test::makeTestVideo(clip, 14, 640, 480)) {
-        state.SkipWithError("ffmpeg failed");
-        return;
-    }
     for (const char* package : norvel::video::kUnitPackages)
-        QFile::copy(clip, QString::fromLatin1(package)); // playable is as good as stored here
+        QFile::copy(g_clip, QString::fromLatin1(package)); // playable is as good as stored here
     for (auto _ : state) {
         CMyVideoDialog dialog;
         dialog.show();
@@ -127,6 +152,7 @@ void BM_DialogPlaysTenSeconds(benchmark::State& state) {
         const double cpu = cpuSeconds() - cpuBefore;
         const double elapsed = wall.elapsed() / 1000.0;
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
+        state.counters["cpu_s_per_10s"] = cpu * 10.0 / elapsed;
         state.counters["played_s"] = dialog.player()->curr_play_time();
         dialog.close();
     }
@@ -187,6 +213,20 @@ void BM_DialogCyclesMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogCyclesMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// Prints the runs as usual and keeps their CPU seconds per 10 s for the ratio.
+class CpuReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> cpu;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto found = run.counters.find("cpu_s_per_10s");
+            if (!run.error_occurred && found != run.counters.end())
+                cpu[run.run_name.function_name] = found->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -195,8 +235,21 @@ int main(int argc, char** argv) {
     // As the program does at its start.
     norvel::boundMallocArenas();
     QApplication app(argc, argv);
+    QTemporaryDir clipDir;
+    g_clip = clipDir.filePath("clip.mp4");
+    if (!norvel::test::makeTestVideo(g_clip, kClipSeconds, 640, 480)) {
+        std::fprintf(stderr, "ffmpeg could not make the clip\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    CpuReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const auto dialog = reporter.cpu.find("BM_DialogPlaysTenSeconds");
+    const auto ffmpeg = reporter.cpu.find("BM_FfmpegDecodesTenSeconds");
+    if (dialog != reporter.cpu.end() && ffmpeg != reporter.cpu.end() && ffmpeg->second > 0)
+        std::printf("unit video %.2f s CPU per 10 s, ffmpeg -threads 1 %.2f s, ratio %.2f "
+                    "(aim: within 2.00)\n",
+                    dialog->second, ffmpeg->second, dialog->second / ffmpeg->second);
     return 0;
 }

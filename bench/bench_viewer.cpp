@@ -1,6 +1,9 @@
 // The viewer's hot paths, offscreen, on a book with full-size spread pictures:
 //   BM_PageTurn   a posted page turn until the canvas has drawn the new spread
-//   BM_Hover      a mouse move over the canvas until the tooltip shows the text
+//   BM_PressTurn  a press on the Next sign until the canvas has drawn
+//   BM_TurboJpegHalfScale  libjpeg-turbo's own decode of the same spreads at
+//                 half scale, the limit the three above are printed against
+//   BM_Hover      a mouse move over the canvas until the tooltip has painted the text
 //   BM_Memory     resident memory after 1,000 turns and 1,000 point-and-read
 //                 clicks against that after the first turn (printed)
 // The demo book is used when it has been built (<build>/demo/BK, or build/demo/BK
@@ -8,6 +11,9 @@
 // hotspots and sentence sounds.
 
 #include "content/book.h"
+#include "controls/my_button_next.h"
+#include "controls/my_button_up.h"
+#include "platform/module.h"
 #include "platform/pe_writer.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/widget_input.h"
@@ -28,7 +34,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <turbojpeg.h>
 
 namespace {
 
@@ -136,6 +144,62 @@ void BM_PageTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
+// A press on the Next sign (the Up sign at the last spread) until the canvas
+// has drawn: the posted turn, the canvas and the sign's own repaint.
+void BM_PressTurn(benchmark::State& state) {
+    for (auto _ : state) {
+        CMyStatic* canvas = g_dlg->canvas();
+        QWidget* sign = canvas->curSpread() >= canvas->lastSpread()
+                            ? static_cast<QWidget*>(g_dlg->buttonUp())
+                            : static_cast<QWidget*>(g_dlg->buttonNext());
+        const int before = drawsNow();
+        const QPoint middle = sign->rect().center();
+        QTest::mousePress(sign, Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(sign, Qt::LeftButton, {}, middle);
+        while (drawsNow() == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(); // the sign's own repaint after the release
+    }
+}
+BENCHMARK(BM_PressTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+// The limit: libjpeg-turbo's own half-scale decode of the same spread
+// pictures (the first and the last, as the turns bounce between them), as
+// tjbench -scale 1/2 times it.
+void BM_TurboJpegHalfScale(benchmark::State& state) {
+    HMODULE module = norvel::loadModule(QDir::current().filePath("BK/BK.dll").toStdString());
+    std::vector<std::vector<unsigned char>> pictures;
+    for (int spread : {1, norvel::book::kLastSpread})
+        if (const auto bytes = norvel::findResource(module, norvel::book::kPictureType,
+                                                    norvel::book::pictureId(spread)))
+            pictures.emplace_back(bytes->begin(), bytes->end());
+    norvel::freeModule(module);
+    if (pictures.size() != 2) {
+        state.SkipWithError("the book has no pictures for its first and last spreads");
+        return;
+    }
+    tjhandle handle = tjInitDecompress();
+    std::vector<unsigned char> pixels;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto& bytes = pictures[n++ % 2];
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
+                            &height, &subsampling, &colourspace);
+        const tjscalingfactor half{1, 2};
+        const int w = TJSCALED(width, half), h = TJSCALED(height, half);
+        pixels.resize(std::size_t(w) * std::size_t(h) * 4);
+        if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                          pixels.data(), w, 0, h, TJPF_BGRX, 0) != 0) {
+            state.SkipWithError("libjpeg-turbo did not decode the picture");
+            break;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    tjDestroy(handle);
+}
+BENCHMARK(BM_TurboJpegHalfScale)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
 void BM_Hover(benchmark::State& state) {
     while (g_dlg->canvas()->curSpread() != 1)
         turnAndWait(0);
@@ -149,6 +213,8 @@ void BM_Hover(benchmark::State& state) {
     for (auto _ : state) {
         onA = !onA;
         norvel::test::sendMove(g_dlg->canvas(), onA ? a : b);
+        // The tip's repaint and the flush of its window.
+        QCoreApplication::sendPostedEvents();
         benchmark::DoNotOptimize(g_dlg->toolTip()->text());
     }
     if (g_dlg->toolTip()->text() != g_dlg->canvas()->hotspotTexts()[onA ? 0 : 1])
@@ -179,6 +245,40 @@ void BM_Memory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Memory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Prints the runs as usual and keeps the median of each benchmark's
+// repetitions (in milliseconds) for the ratios.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    double median(const std::string& name) const {
+        const auto found = m_medians.find(name);
+        return found == m_medians.end() ? 0.0 : found->second;
+    }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * toMilliseconds(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    static double toMilliseconds(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-6;
+        case benchmark::kMicrosecond:
+            return 1e-3;
+        case benchmark::kMillisecond:
+            return 1.0;
+        case benchmark::kSecond:
+            return 1e3;
+        }
+        return 1.0;
+    }
+    std::map<std::string, double> m_medians;
+};
 
 } // namespace
 
@@ -213,8 +313,30 @@ int main(int argc, char** argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const double limit = reporter.median("BM_TurboJpegHalfScale");
+    if (limit > 0) {
+        std::printf("libjpeg-turbo half-scale decode of the same spreads: %.3f ms\n", limit);
+        const struct {
+            const char* name;
+            const char* what;
+            double aim;
+        } ratios[] = {{"BM_PageTurn", "page turn by Enter", 1.5},
+                      {"BM_PressTurn", "page turn by a press on the Next sign", 2.0},
+                      {"BM_Hover", "hover until the tip is painted", 0.0}};
+        for (const auto& r : ratios) {
+            const double t = reporter.median(r.name);
+            if (t <= 0)
+                continue;
+            if (r.aim > 0)
+                std::printf("%s: %.3f ms, %.2fx the decode (aim: within %.2fx)\n", r.what, t,
+                            t / limit, r.aim);
+            else
+                std::printf("%s: %.3f ms, %.2fx the decode\n", r.what, t, t / limit);
+        }
+    }
     g_dlg = nullptr;
     dlg.reset();
     g_folder.reset();

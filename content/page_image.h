@@ -4,13 +4,20 @@
 
 #include "platform/module.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <cstdint>
 
 namespace norvel {
 
 // Empties `image` first. False when the resource is missing; true otherwise,
 // also when the bytes do not decode (then `image` stays null).
+// The picture file `bytes` decoded at `target` size (a JPEG straight at the
+// decoder's own scale when one reaches it exactly, anything else by the image
+// readers); null when the bytes do not decode or the picture is far too large.
+QImage decodePagePicture(QByteArray bytes, QSize target);
+
 bool LoadPageImage(QImage& image, HMODULE module, std::uint16_t id);
 
 } // namespace norvel

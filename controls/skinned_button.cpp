@@ -32,9 +32,27 @@ void CSkinnedButton::resetLook() {
     m_bHover = 0;
 }
 
+bool CSkinnedButton::event(QEvent* event) {
+    const bool handled = QPushButton::event(event);
+    // The style's polish takes the opaque paint off push buttons; the sign
+    // covers every pixel of its own, so a repaint of it leaves the window
+    // beneath alone.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 void CSkinnedButton::paintEvent(QPaintEvent*) {
-    // The bitmap is loaded for this paint only.
-    const QImage board = norvel::loadBitmap(norvel::board::lookBitmap(m_bPressed, m_bHover));
+    // The bitmap is loaded for this paint only: just the button's piece when
+    // the button has the piece's size, as every sign on the board has.
+    const int look = norvel::board::lookBitmap(m_bPressed, m_bHover);
+    if (size() == m_piece.size()) {
+        const QImage piece = norvel::loadBitmapPiece(look, m_piece);
+        if (!piece.isNull())
+            QPainter(this).drawImage(0, 0, piece);
+        return;
+    }
+    const QImage board = norvel::loadBitmap(look);
     if (board.isNull())
         return;
     QPainter painter(this);
@@ -42,8 +60,10 @@ void CSkinnedButton::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), board, m_piece);
 }
 
-// The first entry since the mouse left shows the hover (or pressed) look;
-// further moves inside repaint nothing.
+// The first move over the button since the mouse left shows the hover (or
+// pressed) look; further moves inside repaint nothing. An entry without a move
+// (a message box or dialog closing above a still pointer) shows nothing: the
+// look follows the pointer's moves, and a press's owner may have set it back.
 void CSkinnedButton::mouseOver() {
     if (m_bMouseOut == 1) {
         m_bHover = 1;
@@ -56,11 +76,6 @@ void CSkinnedButton::mouseLeft() {
     m_bMouseOut = 1;
     m_bHover = 0;
     update();
-}
-
-void CSkinnedButton::enterEvent(QEnterEvent* event) {
-    mouseOver();
-    QPushButton::enterEvent(event);
 }
 
 void CSkinnedButton::leaveEvent(QEvent* event) {

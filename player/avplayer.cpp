@@ -1,5 +1,6 @@
 #include "player/avplayer.h"
 
+#include "player/mpv_library.h"
 #include "player/video_package.h"
 #include "player/video_surface.h"
 
@@ -12,8 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <dirent.h>
-#include <mpv/client.h>
-#include <mpv/render.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -25,8 +24,9 @@ constexpr int kCloseTimeoutMs = 3000;
 constexpr int kScratchSide = 16; // frames are still drained while no widget shows them
 constexpr std::size_t kScratchStride = kScratchSide * 4;
 
-void setOption(mpv_handle* mpv, const char* name, const char* value) {
-    mpv_set_option_string(mpv, name, value);
+void setOption(const norvel::MpvLibrary* api, mpv_handle* mpv, const char* name,
+               const char* value) {
+    api->setOptionString(mpv, name, value);
 }
 
 bool refersTo(int fd, dev_t dev, ino_t ino) {
@@ -60,51 +60,76 @@ bool anyStillHolds(const std::vector<int>& fds, dev_t dev, ino_t ino) {
 
 } // namespace
 
-avplayer::avplayer() : m_hold(std::make_unique<norvel::video::PackageHold>()) {
+avplayer::avplayer()
+    : m_sink(new QObject()), m_hold(std::make_unique<norvel::video::PackageHold>()) {}
+
+bool avplayer::ensureCore() {
+    if (m_core != Core::NotMade)
+        return m_core == Core::Ready;
+    m_core = makeCore() ? Core::Ready : Core::Failed;
+    return m_core == Core::Ready;
+}
+
+// The library and mpv's threads come with the first file a player opens: the
+// main window makes its full-screen player at start-up, and most sessions
+// never play a video.
+bool avplayer::makeCore() {
     // mpv parses numbers with the C library; Qt set the locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
-    m_sink = new QObject();
-    m_mpv = mpv_create();
+    m_api = norvel::mpvLibrary();
+    if (m_api == nullptr)
+        return false;
+    m_mpv = m_api->create();
     if (m_mpv == nullptr)
-        return;
+        return false;
     // The program reads no settings: no configuration files, scripts or key bindings.
-    setOption(m_mpv, "config", "no");
-    setOption(m_mpv, "load-scripts", "no");
-    setOption(m_mpv, "ytdl", "no");
-    setOption(m_mpv, "osc", "no");
-    setOption(m_mpv, "load-stats-overlay", "no");
-    setOption(m_mpv, "load-osd-console", "no");
-    setOption(m_mpv, "load-auto-profiles", "no");
-    setOption(m_mpv, "input-default-bindings", "no");
-    setOption(m_mpv, "input-vo-keyboard", "no");
-    setOption(m_mpv, "terminal", "no");
-    setOption(m_mpv, "osd-level", "0");
-    setOption(m_mpv, "sub-auto", "no");
-    setOption(m_mpv, "audio-file-auto", "no");
-    setOption(m_mpv, "cover-art-auto", "no");
-    setOption(m_mpv, "vo", "libmpv");
-    setOption(m_mpv, "hwdec", "no");
+    setOption(m_api, m_mpv, "config", "no");
+    setOption(m_api, m_mpv, "load-scripts", "no");
+    setOption(m_api, m_mpv, "ytdl", "no");
+    setOption(m_api, m_mpv, "osc", "no");
+    setOption(m_api, m_mpv, "load-stats-overlay", "no");
+    setOption(m_api, m_mpv, "load-osd-console", "no");
+    setOption(m_api, m_mpv, "load-auto-profiles", "no");
+    setOption(m_api, m_mpv, "input-default-bindings", "no");
+    setOption(m_api, m_mpv, "input-vo-keyboard", "no");
+    setOption(m_api, m_mpv, "terminal", "no");
+    setOption(m_api, m_mpv, "osd-level", "0");
+    setOption(m_api, m_mpv, "sub-auto", "no");
+    setOption(m_api, m_mpv, "audio-file-auto", "no");
+    setOption(m_api, m_mpv, "cover-art-auto", "no");
+    setOption(m_api, m_mpv, "vo", "libmpv");
+    setOption(m_api, m_mpv, "hwdec", "no");
     // A machine without a sound device still plays the picture.
-    setOption(m_mpv, "audio-fallback-to-null", "yes");
+    setOption(m_api, m_mpv, "audio-fallback-to-null", "yes");
     // At the end the last frame stays and the file stays loaded until close.
-    setOption(m_mpv, "keep-open", "yes");
-    setOption(m_mpv, "idle", "yes");
-    setOption(m_mpv, "pause", "yes");
-    if (mpv_initialize(m_mpv) < 0) {
-        mpv_terminate_destroy(m_mpv);
+    setOption(m_api, m_mpv, "keep-open", "yes");
+    setOption(m_api, m_mpv, "idle", "yes");
+    setOption(m_api, m_mpv, "pause", "yes");
+    // The picture is scaled and converted on the GUI thread while it draws.
+    // The unit videos are small: one decoder thread and one scaler thread
+    // keep up, and spare the wake-ups of a pool; the fast scaler without
+    // dithering costs less than the default one for a difference nobody sees
+    // at this size.
+    setOption(m_api, m_mpv, "vd-lavc-threads", "1");
+    setOption(m_api, m_mpv, "zimg-threads", "1");
+    setOption(m_api, m_mpv, "zimg-fast", "yes");
+    setOption(m_api, m_mpv, "zimg-scaler", "bilinear");
+    setOption(m_api, m_mpv, "zimg-dither", "no");
+    if (m_api->initialize(m_mpv) < 0) {
+        m_api->terminateDestroy(m_mpv);
         m_mpv = nullptr;
-        return;
+        return false;
     }
 
     // The render context has to exist before the first loadfile.
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&m_render, m_mpv, params) < 0)
+    if (m_api->renderContextCreate(&m_render, m_mpv, params) < 0)
         m_render = nullptr;
 
     // Both callbacks run on mpv's threads: they only queue a call to the GUI thread.
-    mpv_set_wakeup_callback(
+    m_api->setWakeupCallback(
         m_mpv,
         [](void* self) {
             auto* p = static_cast<avplayer*>(self);
@@ -114,7 +139,7 @@ avplayer::avplayer() : m_hold(std::make_unique<norvel::video::PackageHold>()) {
         },
         this);
     if (m_render != nullptr) {
-        mpv_render_context_set_update_callback(
+        m_api->renderContextSetUpdateCallback(
             m_render,
             [](void* self) {
                 auto* p = static_cast<avplayer*>(self);
@@ -124,6 +149,7 @@ avplayer::avplayer() : m_hold(std::make_unique<norvel::video::PackageHold>()) {
             },
             this);
     }
+    return true;
 }
 
 avplayer::~avplayer() {
@@ -131,12 +157,12 @@ avplayer::~avplayer() {
         unsubclasswindow(m_surface->target());
     if (m_mpv != nullptr) {
         // No more wake-ups once these return: both take the lock the callers hold.
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+        m_api->setWakeupCallback(m_mpv, nullptr, nullptr);
         if (m_render != nullptr) {
-            mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-            mpv_render_context_free(m_render); // before the core goes
+            m_api->renderContextSetUpdateCallback(m_render, nullptr, nullptr);
+            m_api->renderContextFree(m_render); // before the core goes
         }
-        mpv_terminate_destroy(m_mpv);
+        m_api->terminateDestroy(m_mpv);
     }
     delete m_sink; // drops any queued call still pending
 }
@@ -162,7 +188,7 @@ int avplayer::unsubclasswindow(QWidget* window) {
 }
 
 int avplayer::open(const char* path, int, int) {
-    if (m_mpv == nullptr || m_render == nullptr || path == nullptr)
+    if (path == nullptr || !ensureCore() || m_mpv == nullptr || m_render == nullptr)
         return -1;
     if (m_loaded || m_loading)
         close();
@@ -178,9 +204,9 @@ int avplayer::open(const char* path, int, int) {
     // screen): only the descriptors this load adds are this player's.
     m_fdsBeforeLoad = descriptorsOf(m_fileDev, m_fileIno);
     m_fileFds.clear();
-    mpv_set_property_string(m_mpv, "pause", "yes");
+    m_api->setPropertyString(m_mpv, "pause", "yes");
     const char* cmd[] = {"loadfile", path, "replace", nullptr};
-    if (mpv_command(m_mpv, cmd) < 0)
+    if (m_api->command(m_mpv, cmd) < 0)
         return -1;
     m_loading = true;
     waitFor(MPV_EVENT_FILE_LOADED, kOpenTimeoutMs);
@@ -193,21 +219,21 @@ int avplayer::play(int) {
         return -1;
     if (curr_play_time() > 0.0) {
         const char* cmd[] = {"seek", "0", "absolute+exact", nullptr};
-        mpv_command(m_mpv, cmd);
+        m_api->command(m_mpv, cmd);
     }
-    return mpv_set_property_string(m_mpv, "pause", "no") < 0 ? -1 : 0;
+    return m_api->setPropertyString(m_mpv, "pause", "no") < 0 ? -1 : 0;
 }
 
 int avplayer::pause() {
     if (!m_loaded)
         return -1;
-    return mpv_set_property_string(m_mpv, "pause", "yes") < 0 ? -1 : 0;
+    return m_api->setPropertyString(m_mpv, "pause", "yes") < 0 ? -1 : 0;
 }
 
 int avplayer::resume() {
     if (!m_loaded)
         return -1;
-    return mpv_set_property_string(m_mpv, "pause", "no") < 0 ? -1 : 0;
+    return m_api->setPropertyString(m_mpv, "pause", "no") < 0 ? -1 : 0;
 }
 
 int avplayer::stop() {
@@ -216,13 +242,13 @@ int avplayer::stop() {
 
 int avplayer::close() {
     if (m_mpv == nullptr)
-        return -1;
+        return m_core == Core::Failed ? -1 : 0; // nothing was ever opened otherwise
     if (m_loaded || m_loading) {
         // A load still under way may have opened the file since open() returned.
         if (m_loading)
             m_fileFds = descriptorsAddedByLoad();
         const char* cmd[] = {"stop", nullptr};
-        mpv_command(m_mpv, cmd);
+        m_api->command(m_mpv, cmd);
         waitFor(MPV_EVENT_END_FILE, kCloseTimeoutMs);
         m_loaded = false;
         m_loading = false;
@@ -240,7 +266,7 @@ void avplayer::seek_to(double fraction) {
     const double clamped = fraction < 0.0 ? 0.0 : (fraction > 1.0 ? 1.0 : fraction);
     const std::string percent = std::to_string(clamped * 100.0);
     const char* cmd[] = {"seek", percent.c_str(), "absolute-percent+exact", nullptr};
-    mpv_command(m_mpv, cmd);
+    m_api->command(m_mpv, cmd);
 }
 
 double avplayer::curr_play_time() {
@@ -253,7 +279,7 @@ double avplayer::duration() {
 
 double avplayer::doubleProperty(const char* name) {
     double value = 0.0;
-    if (mpv_get_property(m_mpv, name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
+    if (m_api->getProperty(m_mpv, name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
         return 0.0;
     return value;
 }
@@ -280,7 +306,7 @@ bool avplayer::waitFor(int eventId, int timeoutMs) {
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0)
             return false;
-        const mpv_event* event = mpv_wait_event(m_mpv, static_cast<double>(left) / 1000.0);
+        const mpv_event* event = m_api->waitEvent(m_mpv, static_cast<double>(left) / 1000.0);
         if (event->event_id == MPV_EVENT_NONE)
             continue;
         handleEvent(*event);
@@ -319,7 +345,7 @@ void avplayer::onEvents() {
     if (m_mpv == nullptr)
         return;
     for (;;) {
-        const mpv_event* event = mpv_wait_event(m_mpv, 0);
+        const mpv_event* event = m_api->waitEvent(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);
@@ -330,7 +356,7 @@ void avplayer::onRenderUpdate() {
     m_renderQueued = false;
     if (m_render == nullptr)
         return;
-    if (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)
+    if (m_api->renderContextUpdate(m_render) & MPV_RENDER_UPDATE_FRAME)
         renderFrame();
 }
 
@@ -362,7 +388,7 @@ void avplayer::renderFrame() {
                                  {MPV_RENDER_PARAM_SW_POINTER, pixels},
                                  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(m_render, params) < 0)
+    if (m_api->renderContextRender(m_render, params) < 0)
         return;
     if (m_surface && m_loaded)
         m_surface->frameReady();

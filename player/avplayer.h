@@ -20,6 +20,9 @@ struct mpv_event;
 class QObject;
 class QWidget;
 class CVideoSurface;
+namespace norvel {
+struct MpvLibrary;
+}
 namespace norvel::video {
 class PackageHold;
 }
@@ -49,6 +52,9 @@ public:
     double duration();             // seconds; 0 when nothing is open
 
 private:
+    enum class Core { NotMade, Ready, Failed };
+    bool ensureCore();
+    bool makeCore();
     void onEvents();
     void onRenderUpdate();
     void handleEvent(const mpv_event& event);
@@ -58,6 +64,8 @@ private:
     std::vector<int> descriptorsAddedByLoad() const;
     void waitUntilFileReleased(int timeoutMs);
 
+    Core m_core = Core::NotMade;
+    const norvel::MpvLibrary* m_api = nullptr; // null when libmpv cannot be loaded
     mpv_handle* m_mpv = nullptr;
     mpv_render_context* m_render = nullptr;
     QObject* m_sink = nullptr; // receives the wake-ups from mpv's threads, queued

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 CCanvasTip::CCanvasTip(QWidget* owner)
     : QLabel(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
@@ -25,9 +26,11 @@ void CCanvasTip::showAt(const QString& tip, const QPoint& globalPos) {
         hideTip();
         return;
     }
+    // Laid out and repainted only when the text changes; a move alone moves
+    // the window and paints nothing.
     if (text() != tip) {
         setText(tip);
-        adjustSize();
+        resize(sizeHint());
     }
     // Below the pointer, clear of the cursor's hand, and wholly on the
     // screen that holds the pointer.
@@ -37,7 +40,11 @@ void CCanvasTip::showAt(const QString& tip, const QPoint& globalPos) {
     const QRect area = screen != nullptr ? screen->geometry() : QRect(globalPos, size());
     const auto at = norvel::tipOrigin(globalPos.x(), globalPos.y(), width(), height(), area.x(),
                                       area.y(), area.width(), area.height());
-    move(at.x, at.y);
+    // The tip has no frame of the window manager's, so its native window
+    // (made on first use) is placed directly: moving the widget would first
+    // ask the X server for the frame's size.
+    winId();
+    windowHandle()->setPosition(at.x, at.y);
     if (!isVisible())
         show();
 }

@@ -8,6 +8,7 @@
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
 #include "controls/my_button_zyz.h"
+#include "controls/page_box_edit.h"
 #include "platform/message_box.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
@@ -30,9 +31,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -57,7 +60,7 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     m_btnNext = new CMyButtonNext(this);
     m_btnOut = new CMyButtonOut(this);
     m_btnFull = new CMyButtonFull(this);
-    m_editPage = new QLineEdit(this);
+    m_editPage = new CPageBoxEdit(this);
     m_btnTiao = new CMyButtonTiao(this);
     m_btnZyz = new CMyButtonZyz(this);
 
@@ -117,7 +120,7 @@ void CNorvelDlg::OnInitDialog() {
     if (m_bInitDone)
         return;
     m_bInitDone = true;
-    setWindowIcon(QIcon(norvel::ownResourcePath("ICON", norvel::res::kIconApp)));
+    setWindowIcon(norvel::loadIcon(norvel::res::kIconApp));
     m_nPage = 2;
     setWindowTitle(QStringLiteral("Mivora"));
 
@@ -301,13 +304,15 @@ void CNorvelDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CNorvelDlg::paintEvent(QPaintEvent*) {
-    const QImage board = norvel::loadBitmap(norvel::res::kBitmapBoard);
-    if (board.isNull())
+void CNorvelDlg::paintEvent(QPaintEvent* event) {
+    // The window has the board's size: the board is drawn one to one, and
+    // only the piece this paint covers is loaded.
+    const QRect area = event->rect();
+    const QImage piece = norvel::loadBitmapPiece(norvel::res::kBitmapBoard, area);
+    if (piece.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), board);
+    painter.drawImage(area.topLeft(), piece);
 }
 
 void CNorvelDlg::showEvent(QShowEvent* event) {

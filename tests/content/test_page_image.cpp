@@ -8,9 +8,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 
 namespace {
 
@@ -27,12 +30,27 @@ QImage drawnPage(int width, int height) {
     return image;
 }
 
-std::vector<std::uint8_t> encoded(const QImage& image, const char* format) {
+std::vector<std::uint8_t> encoded(const QImage& image, const char* format,
+                                  bool progressive = false) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 90);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
     return {bytes.begin(), bytes.end()};
+}
+
+// What the general image reader makes of the bytes at canvas size: the
+// picture every page showed before the decoder was called directly.
+QImage readerDecodes(const std::vector<std::uint8_t>& bytes) {
+    QByteArray copy(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(QSize(norvel::book::kCanvasWidth, norvel::book::kCanvasHeight));
+    return reader.read();
 }
 
 // A baseline JPEG whose frame header claims `width` x `height`.
@@ -61,10 +79,13 @@ private slots:
     void decodes();
     void missingPictureIsFalseAndEmptiesTheImage();
     void otherFormatsAndCutOffPictures();
+    void sameAsTheImageReader_data();
+    void sameAsTheImageReader();
 
 private:
     QTemporaryDir m_dir;
     HMODULE m_module = nullptr;
+    std::map<int, std::vector<std::uint8_t>> m_bytes; // by id
 };
 
 void TestPageImage::initTestCase() {
@@ -80,6 +101,13 @@ void TestPageImage::initTestCase() {
     add(11003, std::vector<std::uint8_t>(page.begin(), page.begin() + page.size() / 3));
     add(11004, jpegClaiming(60000, 60000));
     add(11005, encoded(drawnPage(451, 285), "JPG"));
+    add(11006, encoded(drawnPage(902, 570), "JPG"));
+    add(11007, encoded(drawnPage(3608, 2280), "JPG"));
+    add(11008, encoded(drawnPage(1804, 1140), "JPG", true));
+    add(11009, encoded(drawnPage(1804, 1140).convertToFormat(QImage::Format_Grayscale8), "JPG"));
+    add(11010, encoded(drawnPage(1805, 1141), "JPG"));
+    for (int id = 11000; id <= 11010; ++id)
+        m_bytes[id] = resources[std::size_t(id - 11000)].bytes;
     const std::vector<std::uint8_t> dll = norvel::pe::buildResourceDll(resources);
     QFile file(m_dir.filePath("BK.dll"));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -136,6 +164,29 @@ void TestPageImage::otherFormatsAndCutOffPictures() {
     QVERIFY(norvel::LoadPageImage(image, m_module, 11001));
     QVERIFY(!image.isNull());
     QVERIFY(norvel::LoadPageImage(image, m_module, 11003));
+}
+
+void TestPageImage::sameAsTheImageReader_data() {
+    QTest::addColumn<int>("id");
+    QTest::newRow("twice the canvas") << 11000;
+    QTest::newRow("canvas size") << 11006;
+    QTest::newRow("four times the canvas") << 11007;
+    QTest::newRow("progressive, twice the canvas") << 11008;
+    QTest::newRow("grey, twice the canvas") << 11009;
+    QTest::newRow("odd size, halved to one pixel more") << 11010;
+    QTest::newRow("smaller than the canvas") << 11005;
+    QTest::newRow("cut off") << 11003;
+    QTest::newRow("PNG") << 11001;
+}
+
+void TestPageImage::sameAsTheImageReader() {
+    QFETCH(int, id);
+    const QImage expected = readerDecodes(m_bytes[id]);
+    QVERIFY(!expected.isNull());
+    QImage image;
+    QVERIFY(norvel::LoadPageImage(image, m_module, static_cast<std::uint16_t>(id)));
+    QCOMPARE(image.format(), expected.format());
+    QCOMPARE(image, expected);
 }
 
 QTEST_MAIN(TestPageImage)

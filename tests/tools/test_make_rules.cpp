@@ -172,6 +172,8 @@ void TestMakeRules::wordsBecomeSentences_data() {
              {0, 100, 150, {"cats.", "500:fast."}},
              {0, 100, 250, {"Hi.", "500:Bye."}}}
         << QStringList{"I like cats.", "Hi.", "We swim fast.", "Bye."};
+    QTest::newRow("a picture's frame read as a bar")
+        << L{{0, 100, 100, {"Look."}}, {1, 40, 600, {"|", "ee"}, 72}} << QStringList{"Look."};
     QTest::newRow("a capital read for a small letter of the same shape")
         << L{{0, 100, 100, {"I", "like", "to", "Sing.", "I", "am", "Sam."}}}
         << QStringList{"I like to sing.", "I am Sam."};
@@ -193,6 +195,10 @@ void TestMakeRules::wordsBecomeSentences() {
     }
     if (QTest::currentDataTag() == QByteArray("a doubtful word inside a sure sentence"))
         words[2].confidence = words[3].confidence = 4;
+    // The frame runs down the whole picture.
+    for (OcrWord& w : words)
+        if (w.text == "|" && w.line == 1)
+            w.box.top -= 500;
     // "Sing" stands as high as small letters, "Sam" as high as capitals.
     for (OcrWord& w : words)
         w.firstLetterTop = w.text == "Sing." ? w.baseline - 26 : w.box.top;

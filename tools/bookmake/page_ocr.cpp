@@ -25,6 +25,10 @@ PageReader::PageReader(const std::string& language) : m_api(new tesseract::TessB
     // Null data path: the data Debian's tesseract-ocr-* packages install.
     m_ready = m_api->Init(nullptr, language.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
     if (m_ready) {
+        // One block of lines, without Tesseract's own page layout: that takes
+        // the stems of letters standing one above the other in consecutive
+        // lines ("The", "The", "The") for a rule between columns and cuts
+        // them out. Columns, badges and pictures are the sentence rules' work.
         m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
         m_api->SetVariable("debug_file", "/dev/null");
     }

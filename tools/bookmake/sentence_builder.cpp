@@ -1,6 +1,7 @@
 #include "tools/bookmake/sentence_builder.h"
 
 #include "tools/bookmake/utf8.h"
+#include "tools/bookmake/word_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -19,8 +20,8 @@ constexpr double kApartGap = 1.2;
 // ("please.") stands this much lower than one with capitals.
 constexpr double kHeightChange = 0.3;
 constexpr double kSmallLetters = 0.55;
-// A first letter lower than this share of the line's capitals is a small letter.
-constexpr double kSmallCapital = 0.85;
+// A "word" taller than this many heights of the line's print is no word.
+constexpr double kTallMark = 2.5;
 // From one baseline to the next, in heights of the ink above the baseline:
 // set solid at the least, double-spaced at the most.
 constexpr std::pair<double, double> kLineSpacing = {1.0, 2.8};
@@ -28,51 +29,6 @@ constexpr std::pair<double, double> kLineSpacing = {1.0, 2.8};
 // the print's descent below the baseline, whether or not the sentence has a
 // letter that reaches it: a share of the height of the ink above the baseline.
 constexpr double kDescent = 0.3;
-
-constexpr std::array<char32_t, 6> kTerminators = {U'.', U'!', U'?', U'。', U'！', U'？'};
-constexpr std::array<char32_t, 9> kClosers = {U'"', U'\'', U')',  U']', U'”',
-                                              U'’', U'）', U'」', U'』'};
-constexpr std::array<const char*, 6> kTitles = {"Mr.", "Mrs.", "Ms.", "Dr.", "St.", "Mt."};
-
-template <std::size_t N> bool oneOf(char32_t c, const std::array<char32_t, N>& set) {
-    return std::find(set.begin(), set.end(), c) != set.end();
-}
-
-std::vector<char32_t> codePoints(const std::string& text) {
-    std::vector<char32_t> cps;
-    if (!decodeUtf8(text, cps))
-        cps.clear();
-    return cps;
-}
-
-int wordCharacters(const std::vector<char32_t>& cps) {
-    return static_cast<int>(std::count_if(cps.begin(), cps.end(), isWordCharacter));
-}
-
-// Digits, perhaps with the "." or ")" of a numbered item: a page number or a badge.
-bool isNumberLike(const std::vector<char32_t>& cps) {
-    int digits = 0;
-    for (char32_t c : cps) {
-        if (isDigit(c))
-            ++digits;
-        else if (isWordCharacter(c))
-            return false;
-    }
-    return digits > 0;
-}
-
-// What a badge or bullet set apart from the text reads as: a number, or a
-// short word that ends no sentence (a letter in a circle, a bullet read as "ve").
-constexpr int kBadgeLetters = 3;
-bool isBadgeLike(const std::vector<char32_t>& cps) {
-    return isNumberLike(cps) || (wordCharacters(cps) <= kBadgeLetters &&
-                                 !oneOf(cps.empty() ? U' ' : cps.back(), kTerminators));
-}
-
-struct Word {
-    OcrWord ocr;
-    std::vector<char32_t> cps;
-};
 
 // The words of one line between wide gaps, and the print's box around them.
 struct Run {
@@ -82,31 +38,6 @@ struct Run {
     double cap = 0; // ink above the baseline
     int line = 0;
 };
-
-// In sans-serif print a capital I is a plain bar, which OCR reads as "|":
-// alone (the pronoun), before an apostrophe ("I'm") or starting a word ("Is").
-void readBarAsI(Word& w) {
-    if (!w.cps.empty() && w.cps.front() == U'|' &&
-        (w.cps.size() == 1 || w.cps[1] == U'\'' || w.cps[1] == U'’' ||
-         (w.cps[1] >= U'a' && w.cps[1] <= U'z'))) {
-        w.cps.front() = U'I';
-        w.ocr.text = encodeUtf8(w.cps);
-    }
-}
-
-// A bullet's edge read into the first word ("=I"): marks before the first
-// letter go, opening quotes and brackets stay.
-void dropLeadingMarks(Word& w) {
-    constexpr std::array<char32_t, 8> kOpeners = {U'"', U'\'', U'(',  U'[',
-                                                  U'“', U'‘',  U'（', U'「'};
-    std::size_t k = 0;
-    while (k < w.cps.size() && !isWordCharacter(w.cps[k]) && !oneOf(w.cps[k], kOpeners))
-        ++k;
-    if (k > 0 && k < w.cps.size()) {
-        w.cps.erase(w.cps.begin(), w.cps.begin() + static_cast<long>(k));
-        w.ocr.text = encodeUtf8(w.cps);
-    }
-}
 
 void measure(Run& run) {
     PixelBox ink;
@@ -151,6 +82,9 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
     std::vector<std::vector<Word>> pieces(1);
     const int height = printHeight(line);
     for (const OcrWord& w : line) {
+        // A picture's frame or a rule read as a letter stands far taller than the print.
+        if (w.box.height() > kTallMark * height)
+            continue;
         Word word{w, codePoints(w.text)};
         readBarAsI(word);
         if (word.cps.empty())
@@ -160,8 +94,7 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
         const int gap = piece.empty() ? 0 : w.box.left - piece.back().ocr.box.right;
         if (wordCharacters(word.cps) == 0) {
             const char32_t last = word.cps.back();
-            const bool punctuation =
-                oneOf(last, kTerminators) || last == U',' || oneOf(last, kClosers);
+            const bool punctuation = isTerminator(last) || last == U',' || isCloser(last);
             if (punctuation && !piece.empty() && gap < height) {
                 Word& previous = piece.back();
                 previous.ocr.text += w.text;
@@ -222,27 +155,6 @@ bool continues(const Pending& p, const Run& run) {
     const bool sameSize =
         run.cap <= (1 + kHeightChange) * p.lastCap && run.cap >= kSmallLetters * p.lastCap;
     return below && sideways && sameSize;
-}
-
-// Some capitals are their small letters drawn larger (C O S V W X Z): the
-// recogniser tells them apart by size and can misjudge it ("to Sing"). Inside
-// a sentence, such a capital whose ink stands no taller than small letters
-// is the small letter.
-std::string smallLetterRead(const Word& w, const Run& run) {
-    static constexpr std::array<char32_t, 7> kSameShape = {U'C', U'O', U'S', U'V',
-                                                           U'W', U'X', U'Z'};
-    const std::vector<char32_t>& cps = w.cps;
-    if (cps.size() < 2 || !oneOf(cps.front(), kSameShape) || run.cap <= 0)
-        return w.ocr.text;
-    for (std::size_t i = 1; i < cps.size(); ++i)
-        if (cps[i] >= U'A' && cps[i] <= U'Z')
-            return w.ocr.text; // a word in capitals
-    const double height = w.ocr.baseline - w.ocr.firstLetterTop;
-    if (height >= kSmallCapital * run.cap)
-        return w.ocr.text;
-    std::string text = w.ocr.text;
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
 }
 
 class Assembler {
@@ -306,7 +218,7 @@ private:
     static void add(Pending& p, const Word& w, const Run& run) {
         if (needsSpace(p.text, w.cps))
             p.text += ' ';
-        p.text += p.text.empty() ? w.ocr.text : smallLetterRead(w, run);
+        p.text += p.text.empty() ? w.ocr.text : smallLetterRead(w, run.cap);
         p.letters += wordCharacters(w.cps);
         p.confidences.push_back(w.ocr.confidence);
         p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});
@@ -378,16 +290,6 @@ void orderByColumn(std::vector<FoundSentence>& sentences) {
 }
 
 } // namespace
-
-bool endsSentence(const std::string& word) {
-    std::vector<char32_t> cps = codePoints(word);
-    while (!cps.empty() && oneOf(cps.back(), kClosers))
-        cps.pop_back();
-    if (cps.empty() || !oneOf(cps.back(), kTerminators))
-        return false;
-    return std::find_if(kTitles.begin(), kTitles.end(),
-                        [&](const char* title) { return word == title; }) == kTitles.end();
-}
 
 std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words) {
     Assembler assembler;

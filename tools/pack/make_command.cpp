@@ -1,8 +1,8 @@
 #include "tools/pack/make_command.h"
 
 #include "tools/bookmake/book_maker.h"
-#include "tools/pack/content_check.h"
 #include "tools/bookmake/pack_io.h"
+#include "tools/pack/content_check.h"
 #include "tools/pack/usage.h"
 
 #include <cstdio>

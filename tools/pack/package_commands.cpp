@@ -5,9 +5,9 @@
 #include "platform/module.h"
 #include "platform/pe_reader.h"
 #include "platform/pe_writer.h"
+#include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/wave_format.h"
-#include "tools/bookmake/pack_io.h"
 #include "tools/pack/spread_shapes.h"
 
 #include <cctype>

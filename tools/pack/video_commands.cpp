@@ -1,7 +1,7 @@
 #include "tools/pack/video_commands.h"
 
-#include "tools/bookmake/video_store.h"
 #include "tools/bookmake/pack_io.h"
+#include "tools/bookmake/video_store.h"
 
 namespace norvel::pack {
 
