@@ -1,12 +1,11 @@
-// norvel-demobook SRC [--pages-only] [--book FOLDER]: draws the demo
+// norvel-demobook SRC [--pages-only]: draws the demo
 // textbook's source material into SRC, as a school would bring it:
 // pages/page-002.png ... page-075.png (one printed page each),
 // recordings/page-NNN.wav (the page read aloud), videos/unit1.mp4 ... unit6.mp4,
 // and truth.json (where each sentence was printed and when it is spoken).
-// --pages-only draws the pages and their truth only. --book also writes a
-// content folder straight from that material.
+// --pages-only draws the pages and their truth only. norvel-pack make turns
+// the material into the book.
 
-#include "tools/demobook/book_assembly.h"
 #include "tools/demobook/book_text.h"
 #include "tools/demobook/job_pool.h"
 #include "tools/demobook/narration.h"
@@ -76,7 +75,6 @@ std::vector<VideoLine> videoLines(int unit) {
 struct Spoken {
     std::vector<Recording> pages;
     std::vector<VideoTruth> videos;
-    QStringList mp4s;
 };
 
 bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoken& spoken) {
@@ -157,7 +155,6 @@ bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoke
         }
         encodes.push_back(prepared->encode);
         spoken.videos.push_back({unit, prepared->seconds, texts});
-        spoken.mp4s << mp4;
     }
     return runJobs(encodes, kUnitCount, &failure) || fail(QStringLiteral("failed: ") + failure);
 }
@@ -171,13 +168,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool pagesOnly = args.removeAll(QStringLiteral("--pages-only")) > 0;
-    QString bookFolder;
-    if (const auto at = args.indexOf(QStringLiteral("--book")); at >= 0 && at + 1 < args.size()) {
-        bookFolder = args.takeAt(at + 1);
-        args.removeAt(at);
-    }
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "usage: norvel-demobook SRC [--pages-only] [--book FOLDER]\n");
+        std::fprintf(stderr, "usage: norvel-demobook SRC [--pages-only]\n");
         return 2;
     }
     const QDir src(args[0]);
@@ -195,15 +187,6 @@ int main(int argc, char** argv) {
         !writeFile(src.filePath(QStringLiteral("truth.json")),
                    truthDocument(pages, spoken.pages, spoken.videos))) {
         return 1;
-    }
-    if (!bookFolder.isEmpty()) {
-        QString error;
-        const QDir out(bookFolder);
-        if (!out.mkpath(QStringLiteral(".")) ||
-            !assembleBook(out, pages, spoken.pages, spoken.mp4s, &error)) {
-            fail(error.isEmpty() ? QStringLiteral("cannot create ") + bookFolder : error);
-            return 1;
-        }
     }
     return 0;
 }
