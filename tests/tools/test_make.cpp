@@ -277,15 +277,21 @@ void TestMake::recordingsThatCannotBeUsedAreReported() {
     const QString recordings = dir.filePath("recordings");
     QVERIFY(QDir().mkpath(recordings));
     // Page 2: three seconds of silence; page 3: no recording; page 4: not audio;
-    // page 5: far shorter than its four sentences.
+    // page 5: far shorter than its four sentences; pages 6 and 7: one silent
+    // recording of the whole spread, which page 6's own recording does not override.
     QVERIFY(
         norvel::test::writeBytes(recordings + "/page-002.wav", norvel::test::markerWav(0, 3000)));
     QVERIFY(writeFile(recordings + "/page-004.mp3", "not a recording at all"));
     norvel::bookaudio::Pcm word = norvel::bookaudio::synthesize("Hi.", "eng");
     QVERIFY(
         norvel::test::writeBytes(recordings + "/page-005.wav", norvel::bookaudio::wav16Mono(word)));
-    const QStringList pages = {writePage(dir.path(), 2, "PNG"), writePage(dir.path(), 3, "PNG"),
-                               writePage(dir.path(), 4, "PNG"), writePage(dir.path(), 5, "PNG")};
+    QVERIFY(
+        norvel::test::writeBytes(recordings + "/spread-03.wav", norvel::test::markerWav(0, 3000)));
+    QVERIFY(
+        norvel::test::writeBytes(recordings + "/page-006.wav", norvel::bookaudio::wav16Mono(word)));
+    QStringList pages;
+    for (int page = 2; page <= 7; ++page)
+        pages << writePage(dir.path(), page, "PNG");
     const QString out = dir.filePath("BK");
     ToolResult r =
         pack(QStringList{"make", out, "--pages"} + pages + QStringList{"--recordings", recordings});
@@ -298,8 +304,11 @@ void TestMake::recordingsThatCannotBeUsedAreReported() {
     }));
     QVERIFY(said.contains("page-005.wav: is much shorter than its text; its sentences are "
                           "synthesised"));
+    QVERIFY(said.contains("spread-03.wav: is silent; its sentences are synthesised"));
+    QVERIFY(!std::any_of(said.begin(), said.end(),
+                         [](const QString& l) { return l.startsWith("page-006"); }));
     // Every sentence still sounds: the pages fell back to synthesis.
-    for (int n = 1; n <= 2; ++n)
+    for (int n = 1; n <= 3; ++n)
         for (const QByteArray& wave : sounds(QString("%1/YP%2.dll").arg(out).arg(n), 8))
             QVERIFY(wave.startsWith("RIFF"));
 }
