@@ -47,7 +47,10 @@ void CSkinnedButton::paintEvent(QPaintEvent*) {
     // the button has the piece's size, as every sign on the board has.
     const int look = norvel::board::lookBitmap(m_bPressed, m_bHover);
     if (size() == m_piece.size()) {
-        const QImage piece = norvel::loadBitmapPiece(look, m_piece);
+        // On a fractional board scale the button's last device column and row
+        // may reach past its logical size: one more pixel of the board fills
+        // them, and the paint's clip drops whatever lies beyond.
+        const QImage piece = norvel::loadBitmapPiece(look, m_piece.adjusted(0, 0, 1, 1));
         if (!piece.isNull())
             QPainter(this).drawImage(0, 0, piece);
         return;

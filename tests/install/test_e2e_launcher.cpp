@@ -37,6 +37,7 @@ constexpr double kChosenScale = 1.49;
 constexpr QPointF kAnimationSign(21 + 31, 427 + 14);
 constexpr QPointF kUnitOne(717 + 67, 50 + 25);
 const QRectF kCanvas(130, 104, norvel::book::kCanvasWidth, norvel::book::kCanvasHeight);
+const QRectF kPageBox(663, 677, 45, 33);
 constexpr int kStartMs = 30000;
 
 QByteArray readFile(const QString& path) {
@@ -298,6 +299,21 @@ void TestE2eLauncher::boardFillsTheScreen() {
         10000, 200);
     keepShot(shot, "launcher-1920x1080");
     QVERIFY(ofSharp > ofBlown * 1.05); // the page itself tells the two apart
+    // The wooden board has no black pixel outside the page and its black
+    // frame, and the page box's digits: none of its pieces leaves a device
+    // column or row unpainted at a fractional scale.
+    const QRect frame = canvas.adjusted(-12, -12, 12, 12);
+    const QRect pageBox(board.topLeft() + (kPageBox.topLeft() * kChosenScale).toPoint(),
+                        (kPageBox.size() * kChosenScale).toSize());
+    int unpainted = 0;
+    for (int y = board.top(); y <= board.bottom(); ++y)
+        for (int x = board.left(); x <= board.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (!frame.contains(x, y) && !pageBox.contains(x, y) &&
+                qRed(p) + qGreen(p) + qBlue(p) < 12)
+                ++unpainted;
+        }
+    QCOMPARE(unpainted, 0);
     QVERIFY2(ofShot > ofSharp * 0.97,
              qPrintable(QStringLiteral("sharpness on screen %1, of the page at device size %2, "
                                        "blown up from canvas size %3")
