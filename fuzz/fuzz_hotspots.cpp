@@ -3,38 +3,14 @@
 
 #include "content/hotspots.h"
 #include "content/text_encoding.h"
+#include "fuzz/input_file.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-const std::string& documentPath() {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz_hotspots_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        std::atexit([] { std::remove(documentPath().c_str()); });
-        return std::string(name);
-    }();
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = documentPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size > 0)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    const std::string& path = norvel::fuzz::writeInputFile(data, size);
     for (int spread : {1, 2, 37}) {
         std::vector<norvel::HotspotRect> rects;
         std::vector<std::string> texts;

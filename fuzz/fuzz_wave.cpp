@@ -17,10 +17,10 @@ bool mixerLoads(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > static_cast<std::size_t>(INT_MAX))
         return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length))
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &samples, &length))
         return false;
     SDL_FreeWAV(samples);
     return true;

@@ -11,13 +11,14 @@ bool haveTool(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-ToolResult runTool(const QString& program, const QStringList& args, const QString& workDir) {
+ToolResult runTool(const QString& program, const QStringList& args, const QString& workDir,
+                   int timeoutMs) {
     QProcess process;
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
     process.start(program, args);
     ToolResult result;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(60000))
+    if (!process.waitForStarted(10000) || !process.waitForFinished(timeoutMs))
         return result;
     result.ran = process.exitStatus() == QProcess::NormalExit;
     result.exitCode = process.exitCode();

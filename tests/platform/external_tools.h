@@ -16,7 +16,9 @@ struct ToolResult {
     QByteArray out;
     QByteArray err;
 };
-ToolResult runTool(const QString& program, const QStringList& args, const QString& workDir = {});
+// Gives up (ran false) when the program has not finished within `timeoutMs`.
+ToolResult runTool(const QString& program, const QStringList& args, const QString& workDir = {},
+                   int timeoutMs = 60000);
 
 // Compiles `rcScript` (files it names are relative to `dir`) with
 // <prefix>-windres and links a DLL that keeps only .rsrc with <prefix>-ld.

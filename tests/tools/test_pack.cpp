@@ -6,6 +6,7 @@
 #include "platform/pe_writer.h"
 #include "player/video_package_format.h"
 #include "tests/platform/external_tools.h"
+#include "tests/support/fixture_book.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,8 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using norvel::test::runTool;
 using norvel::test::ToolResult;
@@ -57,6 +63,16 @@ QByteArray tinyJpeg() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
+}
+
+// A well-formed WAVE in IMA ADPCM, which the viewer does not play.
+QByteArray adpcmWave() {
+    QByteArray w("RIFF\0\0\0\0WAVEfmt ", 16);
+    const char fmt[] = {20, 0, 0, 0, 0x11, 0, 1, 0, 0x22, 0x56, 0, 0,
+                        0,  0, 0, 0, 0,    1, 4, 0, 2,    0,    0, 0};
+    w.append(fmt, sizeof fmt);
+    w.append("data\4\0\0\0\0\0\0\0", 12);
+    return w;
 }
 
 // What a good content folder holds; a check case spoils one piece of it.
@@ -122,6 +138,11 @@ private slots:
     void hotspotsAsTheViewerReadsThem();
     void checkReportsEachProblem_data();
     void checkReportsEachProblem();
+    void everyCommandHasHelp_data();
+    void everyCommandHasHelp();
+    void buildKeepsMaterialThatPlays();
+    void videoStoredAndRestored();
+    void extractRefusesATerminal();
 };
 
 void TestPack::buildListExtractRoundTrip() {
@@ -131,9 +152,10 @@ void TestPack::buildListExtractRoundTrip() {
     QVERIFY(writeFile(dir.filePath("p.jpg"), tinyJpeg()));
     QVERIFY(writeFile(dir.filePath("empty.bin"), ""));
     const QString out = dir.filePath("YP1.dll");
-    ToolResult built = pack(
-        {"build", out, "wave:14000=" + dir.filePath("s.wav"), "JPG:11000=" + dir.filePath("p.jpg"),
-         "WAVE:14001:2052=" + dir.filePath("s.wav"), "10:5=" + dir.filePath("empty.bin")});
+    ToolResult built =
+        pack({"build", "--raw", out, "wave:14000=" + dir.filePath("s.wav"),
+              "JPG:11000=" + dir.filePath("p.jpg"), "WAVE:14001:2052=" + dir.filePath("s.wav"),
+              "10:5=" + dir.filePath("empty.bin")});
     QVERIFY(built.ran);
     QCOMPARE(built.exitCode, 0);
     QVERIFY(built.err.isEmpty());
@@ -181,15 +203,41 @@ void TestPack::failuresAreOneLineAndNonZero_data() {
     QTest::newRow("build: missing input")
         << QStringList{"build", "out.dll", "WAVE:1=nope.wav"} << "nope.wav";
     QTest::newRow("build: same resource twice")
-        << QStringList{"build", "out.dll", "WAVE:1=doc.xml", "wave:1=doc.xml"} << "twice";
+        << QStringList{"build", "--raw", "out.dll", "WAVE:1=doc.xml", "wave:1=doc.xml"} << "twice";
     QTest::newRow("build: unwritable output")
-        << QStringList{"build", "no/such/dir/out.dll", "WAVE:1=doc.xml"} << "out.dll";
+        << QStringList{"build", "--raw", "no/such/dir/out.dll", "WAVE:1=doc.xml"} << "out.dll";
+    QTest::newRow("build: a WAVE that is no RIFF/WAVE")
+        << QStringList{"build", "out.dll", "WAVE:14000=doc.xml"} << "doc.xml is not a RIFF/WAVE";
+    QTest::newRow("build: a WAVE format the viewer does not play")
+        << QStringList{"build", "out.dll", "WAVE:14000=adpcm.wav"} << "adpcm.wav is a WAVE format";
+    QTest::newRow("build: a picture that does not decode")
+        << QStringList{"build", "out.dll", "JPG:11000=cut.jpg"} << "cut.jpg is not a JPEG";
+    QTest::newRow("build: a PNG for a picture")
+        << QStringList{"build", "out.dll", "JPG:11000=page.png"} << "page.png is not a JPEG";
     QTest::newRow("hotspots: bad spread") << QStringList{"hotspots", "doc.xml", "two"} << "spread";
     QTest::newRow("hotspots: missing document")
-        << QStringList{"hotspots", "nope.xml", "1"} << "err xml";
+        << QStringList{"hotspots", "nope.xml", "1"} << "cannot open nope.xml";
+    QTest::newRow("hotspots: a folder for a document")
+        << QStringList{"hotspots", ".", "1"} << "not a regular file";
+    QTest::newRow("hotspots: empty document")
+        << QStringList{"hotspots", "empty.xml", "1"} << "empty.xml is empty";
+    QTest::newRow("hotspots: spread beyond the book")
+        << QStringList{"hotspots", "doc.xml", "38"} << "no spread 38";
+    QTest::newRow("hotspots: spread beyond the document")
+        << QStringList{"hotspots", "doc.xml", "2"} << "no spread 2";
     QTest::newRow("hotspots: not well-formed")
         << QStringList{"hotspots", "broken.xml", "1"} << "err xml";
     QTest::newRow("check: no folder") << QStringList{"check", "nope"} << "nope";
+    QTest::newRow("store-video: not playable")
+        << QStringList{"store-video", "text.mp4", "out.dll"} << "playable";
+    QTest::newRow("store-video: shorter than the head")
+        << QStringList{"store-video", "short.mp4", "out.dll"} << "shorter";
+    QTest::newRow("store-video: missing input")
+        << QStringList{"store-video", "nope.mp4", "out.dll"} << "nope.mp4";
+    QTest::newRow("restore-video: not stored")
+        << QStringList{"restore-video", "clip.mp4", "out.dll"} << "not a stored";
+    QTest::newRow("make: no pages") << QStringList{"make", "out.dll", "--pages"} << "no pages";
+    QTest::newRow("make: usage") << QStringList{"make", "out.dll"} << "usage";
 }
 
 void TestPack::failuresAreOneLineAndNonZero() {
@@ -198,6 +246,15 @@ void TestPack::failuresAreOneLineAndNonZero() {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("doc.xml"), "<book><P2-3><i m=\"0\"/></P2-3></book>"));
     QVERIFY(writeFile(dir.filePath("broken.xml"), "<book><P2-3>"));
+    QVERIFY(writeFile(dir.filePath("empty.xml"), ""));
+    QVERIFY(writeFile(dir.filePath("cut.jpg"), tinyJpeg().left(40)));
+    QVERIFY(writeFile(dir.filePath("short.mp4"), QByteArray(200, '\0')));
+    QVERIFY(writeFile(dir.filePath("clip.mp4"), QByteArray(2000, '\0')));
+    QVERIFY(writeFile(dir.filePath("text.mp4"), QByteArray(2000, 'x')));
+    QVERIFY(writeFile(dir.filePath("adpcm.wav"), adpcmWave()));
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    QVERIFY(png.save(dir.filePath("page.png")));
     QVERIFY(writePackage(dir.filePath("good.dll"), {{"WAVE", 14000, 1033, raw("x")}}));
     ToolResult r = pack(args, dir.path());
     QVERIFY(r.ran);
@@ -296,6 +353,103 @@ void TestPack::checkReportsEachProblem() {
     QCOMPARE(out[0], problem);
     const QString summary = problems == 1 ? ": 1 problem" : QString(": %1 problems").arg(problems);
     QVERIFY2(out.last().endsWith(summary), qPrintable(out.last()));
+}
+
+void TestPack::everyCommandHasHelp_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("synopsis");
+    for (const char* command :
+         {"build", "list", "extract", "hotspots", "check", "make", "store-video", "restore-video"})
+        QTest::newRow(command) << QStringList{command, "--help"}
+                               << QString("usage: norvel-pack %1 ").arg(command);
+    QTest::newRow("help after other arguments")
+        << QStringList{"build", "out.dll", "--help"} << "usage: norvel-pack build ";
+    QTest::newRow("the tool") << QStringList{"--help"} << "norvel-pack make OUT/BK --pages";
+}
+
+void TestPack::everyCommandHasHelp() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, synopsis);
+    QTemporaryDir dir;
+    ToolResult r = pack(args, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    QVERIFY2(QString::fromUtf8(r.out).contains(synopsis), r.out.constData());
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestPack::buildKeepsMaterialThatPlays() {
+    QTemporaryDir dir;
+    const std::vector<std::uint8_t> sound = norvel::test::markerWav(1234);
+    QVERIFY(writeFile(dir.filePath("s.wav"), QByteArray(reinterpret_cast<const char*>(sound.data()),
+                                                        static_cast<qsizetype>(sound.size()))));
+    QVERIFY(writeFile(dir.filePath("p.jpg"), tinyJpeg()));
+    ToolResult built =
+        pack({"build", dir.filePath("YP1.dll"), "WAVE:14000=" + dir.filePath("s.wav"),
+              "JPG:11000=" + dir.filePath("p.jpg")});
+    QCOMPARE(built.exitCode, 0);
+    QVERIFY(built.err.isEmpty());
+    QCOMPARE(pack({"extract", dir.filePath("YP1.dll"), "JPG", "11000"}).out, tinyJpeg());
+}
+
+void TestPack::videoStoredAndRestored() {
+    QTemporaryDir dir;
+    // An MP4 starts with the size of its ftyp box, whose high byte is 0.
+    QByteArray clip("\0\0\0\x20"
+                    "ftypisom",
+                    12);
+    for (int i = 0; clip.size() < 5000; ++i)
+        clip.append(static_cast<char>(i * 7));
+    QVERIFY(writeFile(dir.filePath("unit1.mp4"), clip));
+    ToolResult stored = pack({"store-video", dir.filePath("unit1.mp4"), dir.filePath("51.dll")});
+    QCOMPARE(stored.exitCode, 0);
+    QFile package(dir.filePath("51.dll"));
+    QVERIFY(package.open(QIODevice::ReadOnly));
+    const QByteArray bytes = package.readAll();
+    QCOMPARE(bytes.size(), clip.size());
+    QCOMPARE(static_cast<std::uint8_t>(bytes[0]), norvel::video::kStoredMarker);
+    QCOMPARE(static_cast<std::uint8_t>(bytes[1]),
+             static_cast<std::uint8_t>(clip[1] - norvel::video::kShift));
+    // The run ends at the head: the rest of the file is the video as it was.
+    const auto head = static_cast<qsizetype>(1 + norvel::video::kRunLength);
+    QCOMPARE(bytes.mid(head), clip.mid(head));
+    QVERIFY(bytes.mid(1, head - 1) != clip.mid(1, head - 1));
+
+    QCOMPARE(pack({"restore-video", dir.filePath("51.dll"), dir.filePath("back.mp4")}).exitCode, 0);
+    QFile back(dir.filePath("back.mp4"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), clip);
+    QVERIFY(!QFile::exists(dir.filePath("51.dll.part")));
+}
+
+void TestPack::extractRefusesATerminal() {
+    int master = -1;
+    int slave = -1;
+    QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+    QTemporaryDir dir;
+    QVERIFY(writePackage(dir.filePath("p.dll"), {{"WAVE", 14000, 1033, raw("RIFF data")}}));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+    const std::string program = kPack.toStdString();
+    const std::string package = dir.filePath("p.dll").toStdString();
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("extract"),
+                               const_cast<char*>(package.c_str()), const_cast<char*>("WAVE"),
+                               const_cast<char*>("14000"),         nullptr};
+    pid_t pid = 0;
+    QCOMPARE(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 1);
+    // Nothing reached the terminal.
+    char buffer[64];
+    const int flags = ::fcntl(master, F_GETFL);
+    ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
+    QVERIFY(::read(master, buffer, sizeof buffer) <= 0);
+    ::close(master);
 }
 
 QTEST_MAIN(TestPack)

@@ -5,7 +5,7 @@
 #include "content/page_image.h"
 #include "platform/module.h"
 #include "player/video_package_format.h"
-#include "tools/pack/pack_io.h"
+#include "tools/bookmake/pack_io.h"
 #include "tools/pack/spread_shapes.h"
 
 #include <QImage>

@@ -1,16 +1,22 @@
 #include "tools/pack/package_commands.h"
 
+#include "content/book.h"
 #include "content/hotspots.h"
 #include "platform/module.h"
 #include "platform/pe_reader.h"
 #include "platform/pe_writer.h"
-#include "tools/pack/pack_io.h"
+#include "tools/bookmake/pack_io.h"
+#include "tools/bookmake/spread_picture.h"
+#include "tools/bookmake/wave_format.h"
+#include "tools/pack/spread_shapes.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace norvel::pack {
 namespace {
@@ -46,9 +52,34 @@ std::optional<pe::ResourceInput> parseResourceArgument(const std::string& argume
     return input;
 }
 
+bool sameType(const std::string& type, const char* name) {
+    if (type.size() != std::strlen(name))
+        return false;
+    for (std::size_t i = 0; i < type.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(type[i])) != name[i])
+            return false;
+    return true;
+}
+
+// What the viewer will do with the resource: play it as a sentence or show it as a spread.
+bool materialPlays(const pe::ResourceInput& input, const std::string& file, std::string& error) {
+    if (sameType(input.type, book::kSoundType)) {
+        const bookmake::WaveVerdict verdict = bookmake::checkWave(input.bytes);
+        if (verdict != bookmake::WaveVerdict::Plays) {
+            error = file + " " + bookmake::describe(verdict) + " (--raw takes it as it is)";
+            return false;
+        }
+    } else if (sameType(input.type, book::kPictureType) &&
+               !bookmake::isDecodableJpeg(input.bytes)) {
+        error = file + " is not a JPEG that decodes (--raw takes it as it is)";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-int runBuild(const std::string& out, const std::vector<std::string>& arguments) {
+int runBuild(const std::string& out, const std::vector<std::string>& arguments, BuildCheck check) {
     std::vector<pe::ResourceInput> inputs;
     std::string error;
     for (const std::string& argument : arguments) {
@@ -60,6 +91,8 @@ int runBuild(const std::string& out, const std::vector<std::string>& arguments) 
         if (!bytes)
             return fail(error);
         input->bytes = std::move(*bytes);
+        if (check == BuildCheck::Material && !materialPlays(*input, file, error))
+            return fail(error);
         inputs.push_back(std::move(*input));
     }
     std::vector<std::uint8_t> dll;
@@ -94,6 +127,9 @@ int runExtract(const std::string& package, const std::string& type, const std::s
     struct stat st {};
     if (::stat(package.c_str(), &st) != 0)
         return fail("cannot open " + package + ": " + std::strerror(errno));
+    // Bytes on a terminal are noise and may switch its modes.
+    if (::isatty(STDOUT_FILENO))
+        return fail("standard output is a terminal: redirect it to a file (> FILE)");
     HMODULE module = loadModule(package);
     if (!module)
         return fail(package + " is not a resource package");
@@ -108,16 +144,39 @@ int runExtract(const std::string& package, const std::string& type, const std::s
     return code;
 }
 
+namespace {
+
+// No element for spread n nor for any later spread of the book.
+bool beyondDocument(const std::string& document, int n) {
+    if (n > book::kLastSpread)
+        return true;
+    std::vector<SpreadShape> shapes;
+    if (readSpreadShapes(document, book::kLastSpread, shapes) != DocumentShape::Read)
+        return true;
+    for (int m = n; m <= book::kLastSpread; ++m)
+        if (shapes[static_cast<std::size_t>(m - 1)].found)
+            return false;
+    return true;
+}
+
+} // namespace
+
 int runHotspots(const std::string& document, const std::string& spread) {
     const auto n = parseInteger(spread, 1, 1000000);
     if (!n)
         return fail("bad spread number \"" + spread + "\"");
+    std::string error;
+    const auto bytes = readFile(document, error);
+    if (!bytes)
+        return fail(error);
+    if (bytes->empty())
+        return fail(document + " is empty: err xml");
     std::vector<HotspotRect> rects;
     std::vector<std::string> texts;
-    if (readHotspots(document, static_cast<int>(*n), rects, texts) == HotspotLoad::DocumentError) {
-        std::fputs("err xml\n", stderr);
-        return 1;
-    }
+    if (readHotspots(document, static_cast<int>(*n), rects, texts) == HotspotLoad::DocumentError)
+        return fail(document + " is not well-formed XML: err xml");
+    if (rects.empty() && beyondDocument(document, static_cast<int>(*n)))
+        return fail("no spread " + std::to_string(*n));
     for (std::size_t i = 0; i < rects.size() && i < texts.size(); ++i)
         std::printf("%zu\t%d\t%d\t%d\t%d\t%s\n", i, rects[i].left, rects[i].top, rects[i].right,
                     rects[i].bottom, texts[i].c_str());

@@ -7,8 +7,12 @@
 
 namespace norvel::pack {
 
-// build OUT.dll TYPE:ID[:LANGUAGE]=FILE...
-int runBuild(const std::string& out, const std::vector<std::string>& arguments);
+// Material: a WAVE must be a sound the viewer plays and a JPG a JPEG that
+// decodes. Raw: any bytes, as the tests' broken packages need.
+enum class BuildCheck { Material, Raw };
+
+// build [--raw] OUT.dll TYPE:ID[:LANGUAGE]=FILE...
+int runBuild(const std::string& out, const std::vector<std::string>& arguments, BuildCheck check);
 // list PACKAGE: type, id, language, size, tab-separated
 int runList(const std::string& package);
 // extract PACKAGE TYPE ID: the bytes, as the viewer finds them, to standard output

@@ -4,7 +4,7 @@
 #include "content/decimal.h"
 #include "content/hotspot_names.h"
 #include "content/large_stack.h"
-#include "tools/pack/pack_io.h"
+#include "tools/bookmake/pack_io.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "tools/pack/pack_io.h"
+#include "tools/bookmake/pack_io.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,0 +1,144 @@
+// norvel-pack make on a whole book: 74 drawn pages (37 spreads), no
+// recordings, so every sentence is synthesised. Beside it, per spread, the
+// hotspot finding alone on one thread and Tesseract's own time reading the
+// same spread pictures with no sentence rules, the limit of the OCR step.
+// The whole book must be made in under a minute.
+
+#include "tests/tools/page_fixtures.h"
+#include "tools/bookmake/book_maker.h"
+#include "tools/bookmake/page_ocr.h"
+#include "tools/bookmake/spread_hotspots.h"
+#include "tools/bookmake/spread_picture.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <tesseract/baseapi.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSpreads = 37;
+constexpr double kLimitSeconds = 60.0;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::vector<std::string> pages;
+    std::vector<QImage> spreads;
+};
+Fixture* fixture = nullptr;
+
+void makeFixture() {
+    fixture = new Fixture;
+    std::vector<QImage> pages;
+    for (int page = 2; page < 2 + 2 * kSpreads; ++page) {
+        const QImage image =
+            norvel::test::drawFixturePage(page, norvel::test::PageKind::Plain).image;
+        const QString path = fixture->dir.filePath(QString("page-%1.png").arg(page));
+        image.save(path);
+        fixture->pages.push_back(path.toStdString());
+        pages.push_back(image);
+    }
+    for (int n = 0; n < kSpreads; ++n)
+        fixture->spreads.push_back(norvel::bookmake::composeSpread(
+            pages[static_cast<std::size_t>(2 * n)], &pages[static_cast<std::size_t>(2 * n + 1)]));
+}
+
+// The run's progress lines would bury the benchmark's table.
+class QuietStdout {
+public:
+    QuietStdout() : m_saved(::dup(STDOUT_FILENO)) {
+        std::fflush(stdout);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::close(null);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+    }
+
+private:
+    int m_saved;
+};
+
+void BM_MakeWholeBook(benchmark::State& state) {
+    int run = 0;
+    for (auto _ : state) {
+        norvel::bookmake::MakeOptions options;
+        options.folder = fixture->dir.filePath(QString("out%1/BK").arg(run++)).toStdString();
+        options.pages = fixture->pages;
+        int code = 0;
+        {
+            QuietStdout quiet;
+            code = norvel::bookmake::makeBook(options);
+        }
+        if (code != 0)
+            state.SkipWithError("make failed");
+    }
+    state.counters["seconds_per_spread"] =
+        benchmark::Counter(kSpreads * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["limit_seconds_per_book"] = kLimitSeconds;
+}
+BENCHMARK(BM_MakeWholeBook)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// One thread: the spread's OCR, sentence rules and layout.
+void BM_HotspotsOfOneSpread(benchmark::State& state) {
+    norvel::bookmake::PageReader reader("eng");
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto hotspots =
+            norvel::bookmake::findSpreadHotspots(reader, fixture->spreads[n++ % kSpreads], true);
+        benchmark::DoNotOptimize(hotspots);
+    }
+}
+BENCHMARK(BM_HotspotsOfOneSpread)->Unit(benchmark::kMillisecond)->Iterations(kSpreads);
+
+// One thread: Tesseract reading the whole spread picture as it is, text only.
+void BM_TesseractAloneOneSpread(benchmark::State& state) {
+    tesseract::TessBaseAPI api;
+    if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        state.SkipWithError("no Tesseract data for eng");
+        return;
+    }
+    api.SetVariable("debug_file", "/dev/null");
+    std::vector<QImage> gray;
+    for (const QImage& spread : fixture->spreads)
+        gray.push_back(spread.convertToFormat(QImage::Format_Grayscale8));
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const QImage& g = gray[n++ % kSpreads];
+        api.SetImage(g.constBits(), g.width(), g.height(), 1, static_cast<int>(g.bytesPerLine()));
+        api.SetSourceResolution(150);
+        std::unique_ptr<char[]> text(api.GetUTF8Text());
+        benchmark::DoNotOptimize(text.get());
+        api.Clear();
+    }
+}
+BENCHMARK(BM_TesseractAloneOneSpread)->Unit(benchmark::kMillisecond)->Iterations(kSpreads);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // As norvel-pack does: one OpenMP thread per reader, set before the
+    // OpenMP runtime loads, so the process starts itself once more.
+    if (!std::getenv("OMP_THREAD_LIMIT")) {
+        ::setenv("OMP_THREAD_LIMIT", "1", 1);
+        ::execv("/proc/self/exe", argv);
+    }
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    makeFixture();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete fixture;
+    return 0;
+}

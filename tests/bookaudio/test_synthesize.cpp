@@ -1,0 +1,57 @@
+// espeak-ng reading through its library: both book languages, and many
+// threads at once (the make command aligns spreads in parallel).
+
+#include "book_audio.h"
+
+#include <QTest>
+
+#include <future>
+#include <vector>
+
+using namespace norvel::bookaudio;
+
+class TestSynthesize : public QObject {
+    Q_OBJECT
+private slots:
+    void readsEachLanguage_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("English") << "Open your books, please."
+                                 << "eng";
+        QTest::newRow("Chinese with English") << "这是一只猫。This is a cat."
+                                              << "chi_sim+eng";
+    }
+
+    void readsEachLanguage() {
+        QFETCH(QString, text);
+        QFETCH(QString, lang);
+        const Pcm pcm = synthesize(text.toStdString(), lang.toStdString());
+        QVERIFY(pcm.rate > 0);
+        const double seconds = static_cast<double>(pcm.samples.size()) / pcm.rate;
+        QVERIFY2(seconds > 0.8 && seconds < 6, qPrintable(QString::number(seconds)));
+    }
+
+    void emptyTextReadsNothing() { QVERIFY(synthesize("", "eng").samples.empty()); }
+
+    // A reading depends on its text alone: not on what was read before it nor
+    // on calls from other threads at the same time (the make command needs the
+    // same bytes on a rerun, and reads spreads in parallel).
+    void readingsDependOnTheTextAlone() {
+        const std::vector<std::string> texts = {"One, two, three.", "我喜欢读书。",
+                                                "Good morning, Miss Li."};
+        const std::vector<std::string> langs = {"eng", "chi_sim+eng", "eng"};
+        std::vector<Pcm> alone;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            alone.push_back(synthesize(texts[i], langs[i]));
+        std::vector<std::future<Pcm>> together;
+        for (int round = 0; round < 4; ++round)
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                together.push_back(std::async(std::launch::async,
+                                              [&, i] { return synthesize(texts[i], langs[i]); }));
+        for (std::size_t k = 0; k < together.size(); ++k)
+            QVERIFY(together[k].get().samples == alone[k % texts.size()].samples);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSynthesize)
+#include "test_synthesize.moc"

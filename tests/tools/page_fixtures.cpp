@@ -1,0 +1,186 @@
+#include "tests/tools/page_fixtures.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTransform>
+
+namespace norvel::test {
+namespace {
+
+constexpr int kWidth = 902;
+constexpr int kHeight = 1140;
+constexpr int kTextPixels = 44;
+
+const char* const kSentences[] = {
+    "My cat is black.",        "I can see a red kite.",   "This is my school bag.",
+    "Where is the blue ball?", "We like green apples!",   "The dog runs in the park.",
+    "Look at the big tree.",   "How old are you?",        "She has two small birds.",
+    "Open the door, please.",  "It is a sunny day.",      "The fish can swim fast!",
+    "I have a new pencil.",    "What colour is the sky?", "My mother likes tea.",
+    "Tom plays football.",     "The moon is bright.",     "Can you jump high?",
+    "This box is very heavy.", "We sing a happy song.",   "The frog is on a log.",
+    "Put on your warm coat.",  "Ducks live by the pond.", "Is this your yellow hat?",
+};
+constexpr int kSentenceCount = sizeof kSentences / sizeof kSentences[0];
+
+QString sentenceFor(int page, int k) {
+    return QString::fromLatin1(kSentences[(page * 5 + k * 7) % kSentenceCount]);
+}
+
+QFont textFont(PageKind kind) {
+    QFont font(kind == PageKind::OtherFont ? "Liberation Serif" : "Liberation Sans");
+    font.setPixelSize(kTextPixels);
+    return font;
+}
+
+// The box of `text` drawn with its baseline at (x, baseline): from the top of
+// its capitals to the font's descent below the baseline.
+QRect lineBox(const QFontMetrics& fm, const QString& text, int x, int baseline) {
+    const int cap = fm.capHeight();
+    return QRect(x, baseline - cap, fm.horizontalAdvance(text), cap + fm.descent());
+}
+
+void drawPhoto(QPainter& p, const QRect& area, int seed) {
+    QLinearGradient g(area.topLeft(), area.bottomRight());
+    g.setColorAt(0, QColor(250, 230, 200));
+    g.setColorAt(0.5, QColor(215, 235, 250));
+    g.setColorAt(1, QColor(235, 250, 215));
+    p.fillRect(area, g);
+    QRandomGenerator rng(static_cast<quint32>(seed));
+    for (int i = 0; i < 60; ++i) {
+        const QColor c(200 + rng.bounded(55), 200 + rng.bounded(55), 190 + rng.bounded(65));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPoint(area.left() + rng.bounded(area.width()),
+                             area.top() + rng.bounded(area.height())),
+                      10 + rng.bounded(60), 10 + rng.bounded(40));
+    }
+}
+
+// A simple picture of something: a sun over a house, drawn with shapes only.
+void drawPicture(QPainter& p, const QRect& area) {
+    p.setPen(QPen(Qt::black, 4));
+    p.setBrush(QColor(250, 200, 40));
+    p.drawEllipse(area.left() + 20, area.top() + 10, 90, 90);
+    p.setBrush(QColor(200, 60, 50));
+    p.drawRect(area.left() + 150, area.top() + 110, 200, 140);
+    p.setBrush(QColor(120, 70, 40));
+    p.drawPolygon(QPolygon({QPoint(area.left() + 130, area.top() + 110),
+                            QPoint(area.left() + 250, area.top() + 30),
+                            QPoint(area.left() + 370, area.top() + 110)}));
+}
+
+void drawBadge(QPainter& p, QPoint centre, int number) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 120, 200));
+    p.drawEllipse(centre, 24, 24);
+    QFont f("Liberation Sans");
+    f.setPixelSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(centre.x() - 24, centre.y() - 24, 48, 48), Qt::AlignCenter,
+               QString::number(number));
+}
+
+QImage jpegRoundTrip(const QImage& image, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", quality);
+    return QImage::fromData(bytes, "JPG").convertToFormat(QImage::Format_RGB32);
+}
+
+FixturePage rotated(const FixturePage& page, double degrees) {
+    QTransform t;
+    t.translate(kWidth / 2.0, kHeight / 2.0);
+    t.rotate(degrees);
+    t.translate(-kWidth / 2.0, -kHeight / 2.0);
+    FixturePage out;
+    out.image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+    out.image.fill(Qt::white);
+    QPainter p(&out.image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(t);
+    p.drawImage(0, 0, page.image);
+    p.end();
+    for (const TruthSentence& s : page.sentences)
+        out.sentences.push_back({s.text, t.mapRect(s.box)});
+    return out;
+}
+
+} // namespace
+
+double intersectionOverUnion(const QRect& a, const QRect& b) {
+    const QRect i = a.intersected(b);
+    const double inter = i.isEmpty() ? 0.0 : double(i.width()) * i.height();
+    const double uni = double(a.width()) * a.height() + double(b.width()) * b.height() - inter;
+    return uni > 0 ? inter / uni : 0.0;
+}
+
+FixturePage drawFixturePage(int page, PageKind kind) {
+    FixturePage out;
+    out.image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+    out.image.fill(Qt::white);
+    QPainter p(&out.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = textFont(kind);
+    const QFontMetrics fm(font);
+
+    if (kind == PageKind::PhotoBehind)
+        drawPhoto(p, QRect(0, 0, kWidth, 720), page);
+    drawPicture(p, QRect(260, 760, 400, 260));
+
+    const int columns = kind == PageKind::TwoColumns ? 2 : 1;
+    const int perColumn = kind == PageKind::TwoColumns ? 5 : 4;
+    int k = 0;
+    for (int column = 0; column < columns; ++column) {
+        const int x = column == 0 ? 110 : 490;
+        int baseline = 130;
+        for (int row = 0; row < perColumn; ++row, ++k) {
+            QString text = sentenceFor(page, k);
+            if (columns == 2) {
+                // A narrow column: the sentence runs on over two lines.
+                const int cut = text.indexOf(' ', text.size() / 2 - 2);
+                const QString first = text.left(cut);
+                const QString second = text.mid(cut + 1);
+                p.setFont(font);
+                p.setPen(Qt::black);
+                p.drawText(x, baseline, first);
+                p.drawText(x, baseline + fm.lineSpacing(), second);
+                out.sentences.push_back(
+                    {text, lineBox(fm, first, x, baseline)
+                               .united(lineBox(fm, second, x, baseline + fm.lineSpacing()))});
+                baseline += 2 * fm.lineSpacing() + 40;
+                continue;
+            }
+            if (row == 1)
+                drawBadge(p, QPoint(56, baseline - fm.ascent() / 2 + 4), row + 1);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(x, baseline, text);
+            out.sentences.push_back({text, lineBox(fm, text, x, baseline)});
+            baseline += fm.lineSpacing() + 70;
+        }
+    }
+    // The page number, small, at the foot of the page.
+    QFont small("Liberation Sans");
+    small.setPixelSize(30);
+    p.setFont(small);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, kHeight - 80, kWidth, 40), Qt::AlignCenter, QString::number(page));
+    p.end();
+
+    if (kind == PageKind::JpegNoise)
+        out.image = jpegRoundTrip(out.image, 35);
+    if (kind == PageKind::Rotated)
+        return rotated(out, 1.0);
+    return out;
+}
+
+} // namespace norvel::test

@@ -1,0 +1,385 @@
+// norvel-pack make as a teacher runs it: pages in (pictures and PDF), a
+// content folder out that the check passes spread by spread, the review
+// beside it, corrections kept, recordings and videos used or reported, and
+// bad material refused before anything is written.
+
+#include "book_audio.h"
+#include "content/book.h"
+#include "content/hotspots.h"
+#include "player/video_package_format.h"
+#include "tests/platform/external_tools.h"
+#include "tests/support/fixture_book.h"
+#include "tests/tools/page_fixtures.h"
+#include "tools/bookmake/review_file.h"
+#include "tools/bookmake/wave_format.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using norvel::test::drawFixturePage;
+using norvel::test::PageKind;
+using norvel::test::ToolResult;
+
+namespace {
+
+const QString kPack = QStringLiteral(NORVEL_BINARY_DIR "/norvel-pack");
+
+// A whole make may take minutes on a loaded machine or a sanitized build; the
+// quick commands get the shared runner's minute.
+ToolResult pack(const QStringList& args, const QString& workDir = {}) {
+    return norvel::test::runTool(kPack, args, workDir, 280000);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Page `page` of the fixture book as a picture file in `format`.
+QString writePage(const QString& dir, int page, const char* format) {
+    const QString path = QString("%1/page-%2.%3")
+                             .arg(dir)
+                             .arg(page, 3, 10, QChar('0'))
+                             .arg(QString(format).toLower());
+    drawFixturePage(page, PageKind::Plain).image.save(path, format);
+    return path;
+}
+
+// A one-page PDF of A4 paper showing fixture page `page`.
+QString writePdfPage(const QString& dir, int page) {
+    const QString path = QString("%1/page-%2.pdf").arg(dir).arg(page);
+    QPdfWriter pdf(path);
+    pdf.setCreator("norvel tests");
+    pdf.setResolution(150);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&pdf);
+    const QImage image = drawFixturePage(page, PageKind::Plain).image;
+    const QRect area = painter.viewport();
+    const QSize fitted = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(0, 0), fitted), image);
+    painter.end();
+    return path;
+}
+
+QStringList lines(const QByteArray& out) {
+    return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+}
+
+struct Hotspots {
+    std::vector<norvel::HotspotRect> rects;
+    std::vector<std::string> texts;
+};
+
+Hotspots hotspotsOf(const QString& folder, int spread) {
+    Hotspots h;
+    norvel::readHotspots((folder + "/UserInfo.dll").toStdString(), spread, h.rects, h.texts);
+    return h;
+}
+
+QStringList fixtureTexts(int page) {
+    QStringList out;
+    for (const auto& s : drawFixturePage(page, PageKind::Plain).sentences)
+        out << s.text;
+    return out;
+}
+
+QStringList texts(const Hotspots& h) {
+    QStringList out;
+    for (const std::string& t : h.texts)
+        out << QString::fromStdString(t);
+    return out;
+}
+
+// Every file under `dir`, by relative path.
+std::map<QString, QByteArray> filesUnder(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(dir).relativeFilePath(path)] = readAll(path);
+    }
+    return files;
+}
+
+// The WAVE resources of an audio package, in id order, as extract gives them.
+std::vector<QByteArray> sounds(const QString& package, int count) {
+    std::vector<QByteArray> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(pack({"extract", package, "WAVE", QString::number(14000 + i)}).out);
+    return out;
+}
+
+} // namespace
+
+class TestMake : public QObject {
+    Q_OBJECT
+
+private slots:
+    void makesABookFromPicturesAndPdf();
+    void rerunGivesTheSameBytes();
+    void correctionsAreKept();
+    void recordingsThatCannotBeUsedAreReported();
+    void videosAreStored();
+    void badMaterialIsRefused_data();
+    void badMaterialIsRefused();
+};
+
+void TestMake::makesABookFromPicturesAndPdf() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out/BK");
+    // Pages 2-3 PNG, 4 JPEG, 5 TIFF, 6 a PDF page: three spreads, the last alone.
+    ToolResult r = pack({"make", out, "--pages", writePage(dir.path(), 2, "PNG"),
+                         writePage(dir.path(), 3, "PNG"), writePage(dir.path(), 4, "JPG"),
+                         writePage(dir.path(), 5, "TIFF"), writePdfPage(dir.path(), 6)});
+    QVERIFY(r.ran);
+    const QStringList said = lines(r.out);
+    QVERIFY2(said.size() >= 4, r.out.constData());
+    QCOMPARE(said.mid(0, 3), (QStringList{"spread 1 of 3", "spread 2 of 3", "spread 3 of 3"}));
+    // The check's summary ends the run: the 34 spreads beyond the pages and
+    // the six videos are what it misses.
+    QCOMPARE(said.last(), QString("37 spreads, 20 hotspots, 6 video packages: 40 problems"));
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+
+    for (int n = 1; n <= 3; ++n) {
+        QImage picture;
+        QVERIFY(picture.loadFromData(
+            pack({"extract", out + "/BK.dll", "JPG", QString::number(10999 + n)}).out, "JPG"));
+        QCOMPARE(picture.size(), QSize(1804, 1140));
+        if (n == 3) // no right page: the plain background
+            QVERIFY(norvel::test::colourNear(picture.pixelColor(1350, 600), Qt::white, 4));
+    }
+    QCOMPARE(texts(hotspotsOf(out, 1)), fixtureTexts(2) + fixtureTexts(3));
+    QCOMPARE(texts(hotspotsOf(out, 2)), fixtureTexts(4) + fixtureTexts(5));
+    QCOMPARE(texts(hotspotsOf(out, 3)), fixtureTexts(6));
+    for (int n = 1; n <= 3; ++n) {
+        const Hotspots h = hotspotsOf(out, n);
+        const QString package = QString("%1/YP%2.dll").arg(out).arg(n);
+        for (const QByteArray& wave : sounds(package, static_cast<int>(h.rects.size()))) {
+            const std::vector<std::uint8_t> bytes(wave.begin(), wave.end());
+            QCOMPARE(norvel::bookmake::checkWave(bytes), norvel::bookmake::WaveVerdict::Plays);
+            QVERIFY(wave.size() > 22050); // half a second of speech at least
+        }
+        const QImage sheet(QString("%1-review/spread-%2.png").arg(out).arg(n, 2, 10, QChar('0')));
+        QCOMPARE(sheet.size(), QSize(1804, 1140));
+        // The first hotspot's outline is drawn round it.
+        const norvel::HotspotRect& first = h.rects.front();
+        const QColor edge =
+            sheet.pixelColor(2 * first.left + 1, 2 * (first.top + first.bottom) / 2);
+        QVERIFY2(edge.red() > 180 && edge.green() < 80, qPrintable(edge.name()));
+    }
+    QVERIFY(!QFile::exists(out + "/YP4.dll"));
+    const QString sentences = QString::fromUtf8(readAll(out + "-review/sentences.txt"));
+    QVERIFY(sentences.contains("\nspread 1\n0\t"));
+    QVERIFY(sentences.contains("\nspread 37\n"));
+}
+
+void TestMake::rerunGivesTheSameBytes() {
+    QTemporaryDir dir;
+    // Page 4 is blank: spread 2 has no text and gets no hotspots and no sounds.
+    QImage blank(902, 1140, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("blank.png")));
+    const QStringList pages = {writePage(dir.path(), 2, "PNG"), writePage(dir.path(), 3, "JPG"),
+                               dir.filePath("blank.png")};
+    QCOMPARE(pack(QStringList{"make", dir.filePath("a/BK"), "--pages"} + pages).ran, true);
+    QCOMPARE(pack(QStringList{"make", dir.filePath("b/BK"), "--pages"} + pages).ran, true);
+    const auto a = filesUnder(dir.filePath("a"));
+    const auto b = filesUnder(dir.filePath("b"));
+    QVERIFY(a.count("BK/BK.dll") && a.count("BK/YP1.dll") && a.count("BK-review/spread-02.png"));
+    QVERIFY(!a.count("BK/YP2.dll"));
+    QVERIFY(hotspotsOf(dir.filePath("a/BK"), 2).rects.empty());
+    QCOMPARE(a.size(), b.size());
+    for (const auto& [name, bytes] : a)
+        QVERIFY2(b.at(name) == bytes, qPrintable(name));
+}
+
+void TestMake::correctionsAreKept() {
+    QTemporaryDir dir;
+    const QStringList pages = {writePage(dir.path(), 2, "PNG"), writePage(dir.path(), 3, "PNG")};
+    const QString out = dir.filePath("BK");
+    QCOMPARE(pack(QStringList{"make", out, "--pages"} + pages).ran, true);
+    const Hotspots found = hotspotsOf(out, 1);
+    QCOMPARE(found.rects.size(), std::size_t(8));
+    const std::vector<QByteArray> before = sounds(out + "/YP1.dll", 8);
+
+    // The teacher's corrections: hotspot 0 gets another text, hotspot 1 goes,
+    // hotspot 2 moves, a missed sentence is added; spread 1 is all the file lists.
+    const norvel::HotspotRect& r0 = found.rects[0];
+    const norvel::HotspotRect& r2 = found.rects[2];
+    QString corrected = "spread 1\n";
+    corrected += QString("0\t%1\t%2\t%3\t%4\tIt is a rainy day.\n")
+                     .arg(r0.left)
+                     .arg(r0.top)
+                     .arg(r0.right)
+                     .arg(r0.bottom);
+    corrected += QString("2\t%1\t%2\t%3\t%4\t%5\n")
+                     .arg(r2.left + 5)
+                     .arg(r2.top)
+                     .arg(r2.right + 5)
+                     .arg(r2.bottom)
+                     .arg(QString::fromStdString(found.texts[2]));
+    for (std::size_t i = 3; i < 8; ++i)
+        corrected += QString("%1\t%2\t%3\t%4\t%5\t%6\n")
+                         .arg(i)
+                         .arg(found.rects[i].left)
+                         .arg(found.rects[i].top)
+                         .arg(found.rects[i].right)
+                         .arg(found.rects[i].bottom)
+                         .arg(QString::fromStdString(found.texts[i]));
+    corrected += "+\t300\t500\t600\t540\tThe sun is hot.\n";
+    QVERIFY(writeFile(dir.filePath("corrected.txt"), corrected.toUtf8()));
+    ToolResult r = pack(QStringList{"make", out, "--pages"} + pages +
+                        QStringList{"--texts", dir.filePath("corrected.txt")});
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+
+    const Hotspots now = hotspotsOf(out, 1);
+    QCOMPARE(now.rects.size(), std::size_t(8));
+    QCOMPARE(now.texts[0], std::string("It is a rainy day."));
+    QCOMPARE(now.texts[1], found.texts[2]);
+    QCOMPARE(now.rects[1].left, r2.left + 5);
+    QCOMPARE(now.texts[7], std::string("The sun is hot."));
+    QCOMPARE(now.rects[7], (norvel::HotspotRect{300, 500, 600, 540}));
+    // Sounds follow the hotspots: an unchanged sentence keeps its sound.
+    const std::vector<QByteArray> after = sounds(out + "/YP1.dll", 8);
+    QVERIFY(after[0] != before[0]);
+    QCOMPARE(after[1], before[2]);
+    QCOMPARE(pack({"extract", out + "/YP1.dll", "WAVE", "14008"}).exitCode, 1);
+
+    // The new sentences file holds the corrections, so giving it back changes nothing.
+    const QByteArray review = readAll(out + "-review/sentences.txt");
+    std::string error;
+    const auto parsed = norvel::bookmake::parseReviewFile(review.toStdString(), 37, error);
+    QVERIFY2(parsed, error.c_str());
+    QCOMPARE(parsed->at(1).front().text, std::string("It is a rainy day."));
+    QVERIFY(writeFile(dir.filePath("again.txt"), review));
+    const auto first = filesUnder(out);
+    QCOMPARE(pack(QStringList{"make", out, "--pages"} + pages +
+                  QStringList{"--texts", dir.filePath("again.txt")})
+                 .err,
+             QByteArray());
+    QVERIFY(filesUnder(out) == first);
+}
+
+void TestMake::recordingsThatCannotBeUsedAreReported() {
+    QTemporaryDir dir;
+    const QString recordings = dir.filePath("recordings");
+    QVERIFY(QDir().mkpath(recordings));
+    // Page 2: three seconds of silence; page 3: no recording; page 4: not audio;
+    // page 5: far shorter than its four sentences; pages 6 and 7: one silent
+    // recording of the whole spread, which page 6's own recording does not override.
+    QVERIFY(
+        norvel::test::writeBytes(recordings + "/page-002.wav", norvel::test::markerWav(0, 3000)));
+    QVERIFY(writeFile(recordings + "/page-004.mp3", "not a recording at all"));
+    norvel::bookaudio::Pcm word = norvel::bookaudio::synthesize("Hi.", "eng");
+    QVERIFY(
+        norvel::test::writeBytes(recordings + "/page-005.wav", norvel::bookaudio::wav16Mono(word)));
+    QVERIFY(
+        norvel::test::writeBytes(recordings + "/spread-03.wav", norvel::test::markerWav(0, 3000)));
+    QVERIFY(
+        norvel::test::writeBytes(recordings + "/page-006.wav", norvel::bookaudio::wav16Mono(word)));
+    QStringList pages;
+    for (int page = 2; page <= 7; ++page)
+        pages << writePage(dir.path(), page, "PNG");
+    const QString out = dir.filePath("BK");
+    ToolResult r =
+        pack(QStringList{"make", out, "--pages"} + pages + QStringList{"--recordings", recordings});
+    const QStringList said = lines(r.out);
+    QVERIFY2(said.contains("page-002.wav: is silent; its sentences are synthesised"),
+             r.out.constData());
+    QVERIFY(said.contains("page-003: no recording; its sentences are synthesised"));
+    QVERIFY(std::any_of(said.begin(), said.end(), [](const QString& l) {
+        return l.startsWith("page-004.mp3: does not decode");
+    }));
+    QVERIFY(said.contains("page-005.wav: is much shorter than its text; its sentences are "
+                          "synthesised"));
+    QVERIFY(said.contains("spread-03.wav: is silent; its sentences are synthesised"));
+    QVERIFY(!std::any_of(said.begin(), said.end(),
+                         [](const QString& l) { return l.startsWith("page-006"); }));
+    // Every sentence still sounds: the pages fell back to synthesis.
+    for (int n = 1; n <= 3; ++n)
+        for (const QByteArray& wave : sounds(QString("%1/YP%2.dll").arg(out).arg(n), 8))
+            QVERIFY(wave.startsWith("RIFF"));
+}
+
+void TestMake::videosAreStored() {
+    QTemporaryDir dir;
+    const QString videos = dir.filePath("videos");
+    QVERIFY(QDir().mkpath(videos));
+    QByteArray clip("\0\0\0\x20"
+                    "ftypisom",
+                    12);
+    clip.append(QByteArray(4000, '\x5a'));
+    QVERIFY(writeFile(videos + "/unit1.mp4", clip));
+    QVERIFY(writeFile(videos + "/unit2.mp4", "RIFF this is no video"));
+    const QString out = dir.filePath("BK");
+    ToolResult r =
+        pack({"make", out, "--pages", writePage(dir.path(), 2, "PNG"), "--videos", videos});
+    const QStringList said = lines(r.out);
+    const QByteArray stored = readAll(out + "/51.dll");
+    QCOMPARE(stored.size(), clip.size());
+    QCOMPARE(static_cast<std::uint8_t>(stored[0]), norvel::video::kStoredMarker);
+    QVERIFY(std::any_of(said.begin(), said.end(),
+                        [](const QString& l) { return l.contains("unit2.mp4 is shorter"); }));
+    QVERIFY(said.contains("unit3.mp4: missing; no 53.dll written"));
+    QVERIFY(!QFile::exists(out + "/52.dll"));
+    QVERIFY(!said.contains("51.dll: video package missing"));
+}
+
+void TestMake::badMaterialIsRefused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a page that is no picture")
+        << QStringList{"--pages", "page.png", "notes.txt"} << "notes.txt: not a JPEG, PNG, TIFF";
+    QTest::newRow("a page that is missing") << QStringList{"--pages", "nope.png"} << "nope.png";
+    QTest::newRow("a PDF that does not open")
+        << QStringList{"--pages", "broken.pdf"} << "broken.pdf: not a PDF";
+    QStringList many{"--pages"};
+    for (int i = 0; i < 75; ++i)
+        many << "page.png";
+    QTest::newRow("more pages than the book has") << many << "more than 74 pages";
+    QTest::newRow("no pages") << QStringList{"--pages"} << "no pages";
+    QTest::newRow("unknown language")
+        << QStringList{"--pages", "page.png", "--lang", "fra"} << "unknown language \"fra\"";
+    QTest::newRow("a sentences file with a fault")
+        << QStringList{"--pages", "page.png", "--texts", "texts.txt"} << "texts.txt: line 2:";
+    QTest::newRow("no recordings folder")
+        << QStringList{"--pages", "page.png", "--recordings", "nope"} << "no recordings folder";
+    QTest::newRow("no videos folder")
+        << QStringList{"--pages", "page.png", "--videos", "nope"} << "no videos folder";
+    QTest::newRow("an unknown option") << QStringList{"--pages", "page.png", "--fast"} << "usage";
+}
+
+void TestMake::badMaterialIsRefused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QImage page(90, 114, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QVERIFY(page.save(dir.filePath("page.png")));
+    QVERIFY(writeFile(dir.filePath("notes.txt"), "Page two: the cat"));
+    QVERIFY(writeFile(dir.filePath("broken.pdf"), "%PDF-1.4\nnothing else"));
+    QVERIFY(writeFile(dir.filePath("texts.txt"), "spread 1\n0 1 2 3\n"));
+    const ToolResult r = pack(QStringList{"make", "out/BK"} + args, dir.path());
+    QVERIFY(r.ran);
+    QVERIFY(r.exitCode != 0);
+    QVERIFY2(r.out.isEmpty(), r.out.constData());
+    const QStringList err = lines(r.err);
+    QCOMPARE(err.size(), 1);
+    QVERIFY2(err[0].contains(says), qPrintable(err[0]));
+    QVERIFY(!QFile::exists(dir.filePath("out")));
+}
+
+QTEST_MAIN(TestMake)
+#include "test_make.moc"

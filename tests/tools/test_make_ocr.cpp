@@ -1,0 +1,70 @@
+// How well make finds the sentences of a page: drawn pages with their ground
+// truth, plain and in the harder kinds a school's scans show, read through the
+// same OCR, sentence and layout steps as make.
+
+#include "tests/tools/make_fixture.h"
+#include "tools/bookmake/parallel.h"
+#include "tools/bookmake/spread_hotspots.h"
+
+#include <QTest>
+
+#include <memory>
+#include <mutex>
+
+using norvel::test::PageKind;
+
+Q_DECLARE_METATYPE(PageKind)
+
+class TestMakeOcr : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sentencesFoundWithTheirBoxes_data();
+    void sentencesFoundWithTheirBoxes();
+};
+
+void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
+    QTest::addColumn<PageKind>("kind");
+    QTest::addColumn<double>("required");
+    // Pages drawn here with sentences thrown together are all "pages the
+    // tests make"; the demo book's own pages are measured by its tests.
+    QTest::newRow("plain pages") << PageKind::Plain << 0.90;
+    QTest::newRow("another font") << PageKind::OtherFont << 0.90;
+    QTest::newRow("photo behind the text") << PageKind::PhotoBehind << 0.90;
+    QTest::newRow("JPEG noise") << PageKind::JpegNoise << 0.90;
+    QTest::newRow("one degree askew") << PageKind::Rotated << 0.90;
+    QTest::newRow("two columns") << PageKind::TwoColumns << 0.90;
+}
+
+void TestMakeOcr::sentencesFoundWithTheirBoxes() {
+    QFETCH(PageKind, kind);
+    QFETCH(double, required);
+    constexpr int kSpreads = 8;
+    std::vector<norvel::test::FixtureSpread> spreads;
+    for (int n = 1; n <= kSpreads; ++n)
+        spreads.push_back(norvel::test::fixtureSpread(n, kind));
+    std::vector<std::vector<norvel::WrittenHotspot>> found(kSpreads);
+    std::vector<std::unique_ptr<norvel::bookmake::PageReader>> readers(kSpreads);
+    norvel::bookmake::parallelFor(kSpreads, kSpreads, [&](int item, int worker) {
+        auto& reader = readers[static_cast<std::size_t>(worker)];
+        if (!reader)
+            reader = std::make_unique<norvel::bookmake::PageReader>("eng");
+        found[static_cast<std::size_t>(item)] = norvel::bookmake::findSpreadHotspots(
+            *reader, spreads[static_cast<std::size_t>(item)].picture, true);
+    });
+    QVERIFY(readers[0] && readers[0]->ready());
+    norvel::test::Score total;
+    for (int i = 0; i < kSpreads; ++i)
+        norvel::test::score(spreads[static_cast<std::size_t>(i)],
+                            found[static_cast<std::size_t>(i)], total);
+    const double rate = double(total.found) / total.sentences;
+    qInfo("%d of %d sentences found (%.1f %%), %d stray hotspots", total.found, total.sentences,
+          100 * rate, total.strays);
+    for (const QString& m : total.misses)
+        qInfo("%s", qPrintable(m));
+    QVERIFY2(rate >= required, qPrintable(total.misses.join("; ")));
+    QCOMPARE(total.strays, 0);
+}
+
+QTEST_MAIN(TestMakeOcr)
+#include "test_make_ocr.moc"

@@ -1,0 +1,23 @@
+#pragma once
+// Dynamic time warping of two feature sequences: the cheapest monotonic path
+// from both first frames to both last frames.
+
+#include "mfcc.h"
+
+#include <vector>
+
+namespace norvel::bookaudio {
+
+struct FrameRange {
+    int first = 0, last = 0;
+};
+
+// For each frame of `reference`, the frames of `other` the path pairs it with.
+// Long sequences are warped at a coarser step so the path table stays within
+// `maxCells` bytes; the ranges are still in `other`'s own frames. Empty when
+// either sequence is.
+std::vector<FrameRange> warp(const std::vector<Feature>& reference,
+                             const std::vector<Feature>& other,
+                             std::size_t maxCells = std::size_t{64} << 20);
+
+} // namespace norvel::bookaudio

@@ -1,0 +1,34 @@
+#pragma once
+// Where a recording speaks and where it is quiet, from 10 ms frame levels
+// measured against the recording's own background and speech levels, so that a
+// quiet room and a noisy one are judged alike.
+
+#include "book_audio.h"
+
+#include <vector>
+
+namespace norvel::bookaudio {
+
+constexpr double activityHop = 0.010; // seconds per frame
+
+struct Activity {
+    std::vector<double> levels; // dBFS per frame (RMS over 20 ms), floored at -120
+    double background = -120;   // a quiet frame's level
+    double speech = -120;       // a loud frame's level
+    double threshold = -120;    // frames above it speak
+    bool active(std::size_t frame) const { return levels[frame] > threshold; }
+};
+
+Activity measureActivity(const Pcm& pcm);
+
+struct Span {
+    double start = 0, end = 0; // seconds
+};
+
+// Runs of quiet frames at least `minLength` long, in order.
+std::vector<Span> quietSpans(const Activity& activity, double minLength);
+
+// From the first speaking frame to the last one; empty (start == end) when none speaks.
+Span speakingSpan(const Activity& activity);
+
+} // namespace norvel::bookaudio

@@ -1,0 +1,102 @@
+// espeak-ng reading a text, through norvel-speak: one fresh process per
+// reading (see speak_main.cpp), so the samples depend on the text and the
+// language alone, whatever the order of the calls, and calls from many threads
+// never share an engine. posix_spawn, unlike fork, is safe in a process whose
+// other threads are busy.
+
+#include "book_audio.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace norvel::bookaudio {
+
+namespace {
+
+// The make command's language names to espeak-ng's voices: Mandarin reads the
+// Latin words of a mixed page as English.
+const char* voiceFor(const std::string& lang) {
+    return lang == "chi_sim+eng" || lang == "chi_sim" ? "cmn" : "en";
+}
+
+// Beside the running program (installed together), else where the build put it.
+std::string helperPath() {
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string beside(self, static_cast<std::size_t>(length));
+        beside = beside.substr(0, beside.rfind('/') + 1) + "norvel-speak";
+        if (access(beside.c_str(), X_OK) == 0)
+            return beside;
+    }
+    return NORVEL_SPEAK_BUILT;
+}
+
+std::vector<char> runHelper(const std::string& text, const char* voice, bool& ok) {
+    std::vector<char> bytes;
+    ok = false;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return bytes;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    static const std::string helper = helperPath();
+    std::string voiceArg = voice, textArg = text, name = "norvel-speak";
+    char* args[] = {name.data(), voiceArg.data(), textArg.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, helper.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return bytes;
+    }
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bytes;
+}
+
+} // namespace
+
+Pcm synthesize(const std::string& text, const std::string& lang) {
+    Pcm out;
+    if (text.empty())
+        return out;
+    bool ok = false;
+    const auto bytes = runHelper(text, voiceFor(lang), ok);
+    int rate = 0;
+    if (!ok || bytes.size() < sizeof rate)
+        return out;
+    std::memcpy(&rate, bytes.data(), sizeof rate);
+    out.rate = rate;
+    const std::size_t count = (bytes.size() - sizeof rate) / sizeof(short);
+    out.samples.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        short sample;
+        std::memcpy(&sample, bytes.data() + sizeof rate + i * sizeof(short), sizeof sample);
+        out.samples[i] = static_cast<float>(sample) / 32768.0f;
+    }
+    return out;
+}
+
+} // namespace norvel::bookaudio

@@ -1,0 +1,280 @@
+#include "tools/bookmake/book_maker.h"
+
+#include "content/book.h"
+#include "content/hotspot_writer.h"
+#include "platform/pe_writer.h"
+#include "player/video_package_format.h"
+#include "tools/bookmake/contact_sheet.h"
+#include "tools/bookmake/pack_io.h"
+#include "tools/bookmake/page_ocr.h"
+#include "tools/bookmake/page_source.h"
+#include "tools/bookmake/parallel.h"
+#include "tools/bookmake/review_file.h"
+#include "tools/bookmake/sentence_sounds.h"
+#include "tools/bookmake/spread_hotspots.h"
+#include "tools/bookmake/spread_picture.h"
+#include "tools/bookmake/video_store.h"
+#include "tools/bookmake/wave_format.h"
+
+#include <QBuffer>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+namespace norvel::bookmake {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBookPages = 2 * book::kLastSpread; // pages 2 .. 75
+
+struct SpreadResult {
+    std::vector<std::uint8_t> jpeg;
+    std::vector<WrittenHotspot> hotspots;
+    std::vector<std::vector<std::uint8_t>> waves;
+    std::vector<std::string> reports;
+    QImage sheet;
+};
+
+// Reports the fault on standard error, for a step that returns whether it went well.
+bool failed(const std::string& message) {
+    pack::fail(message);
+    return false;
+}
+
+std::string baseName(const std::string& viewerPath) {
+    return viewerPath.substr(viewerPath.rfind('/') + 1);
+}
+
+std::string twoDigits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+std::vector<std::uint8_t> png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+class Maker {
+public:
+    explicit Maker(const MakeOptions& options) : m_options(options) {}
+
+    int run() {
+        const std::string& lang = m_options.language;
+        if (lang != "eng" && lang != "chi_sim+eng")
+            return pack::fail("unknown language \"" + lang + "\" (want eng or chi_sim+eng)");
+        if (m_options.texts && !readTexts())
+            return 1;
+        if (m_options.recordings) {
+            std::error_code ec;
+            if (!fs::is_directory(*m_options.recordings, ec))
+                return pack::fail("no recordings folder " + *m_options.recordings);
+            m_recordings = scanRecordings(*m_options.recordings);
+        }
+        if (m_options.videos) {
+            std::error_code ec;
+            if (!fs::is_directory(*m_options.videos, ec))
+                return pack::fail("no videos folder " + *m_options.videos);
+        }
+        PageSource source = loadPages(m_options.pages, kBookPages);
+        if (!source.error.empty())
+            return pack::fail(source.error);
+        if (source.pages.empty())
+            return pack::fail("no pages given");
+        m_pages = std::move(source.pages);
+        const int spreads = (static_cast<int>(m_pages.size()) + 1) / 2;
+        if (!allCorrected(spreads)) {
+            m_readers[0] = std::make_unique<PageReader>(lang);
+            if (!m_readers[0]->ready())
+                return pack::fail("no Tesseract data for \"" + lang +
+                                  "\" (install tesseract-ocr-eng and tesseract-ocr-chi-sim)");
+        }
+        if (!makeFolders())
+            return 1;
+        makeSpreads();
+        return writeBook() ? 0 : 1;
+    }
+
+private:
+    bool readTexts() {
+        std::string error;
+        const auto bytes = pack::readFile(*m_options.texts, error);
+        if (!bytes)
+            return failed(error);
+        auto parsed =
+            parseReviewFile(std::string(bytes->begin(), bytes->end()), book::kLastSpread, error);
+        if (!parsed)
+            return failed(*m_options.texts + ": " + error);
+        m_corrected = std::move(*parsed);
+        return true;
+    }
+
+    bool allCorrected(int spreads) const {
+        for (int n = 1; n <= spreads; ++n)
+            if (!m_corrected.count(n))
+                return false;
+        return true;
+    }
+
+    bool makeFolders() {
+        std::error_code ec;
+        fs::create_directories(m_options.folder, ec);
+        if (!ec)
+            fs::create_directories(reviewFolder(m_options.folder), ec);
+        if (ec)
+            return failed("cannot make " + m_options.folder + ": " + ec.message());
+        return true;
+    }
+
+    void makeSpreads() {
+        const int spreads = (static_cast<int>(m_pages.size()) + 1) / 2;
+        m_results.assign(static_cast<std::size_t>(spreads), {});
+        std::mutex progress;
+        int done = 0;
+        const int threads = m_options.threads > 0 ? std::min(m_options.threads, 64) : 0;
+        parallelFor(spreads, threads, [&](int item, int worker) {
+            const int n = item + 1;
+            SpreadResult& r = m_results[static_cast<std::size_t>(item)];
+            const std::size_t leftIndex = 2 * static_cast<std::size_t>(item);
+            const bool twoPages = leftIndex + 1 < m_pages.size();
+            const QImage spread =
+                composeSpread(m_pages[leftIndex], twoPages ? &m_pages[leftIndex + 1] : nullptr);
+            r.jpeg = encodeJpeg(spread);
+            if (const auto it = m_corrected.find(n); it != m_corrected.end()) {
+                r.hotspots = it->second;
+            } else {
+                // Engines start on first use, one per thread.
+                auto& reader = m_readers[static_cast<std::size_t>(worker) % m_readers.size()];
+                if (!reader)
+                    reader = std::make_unique<PageReader>(m_options.language);
+                r.hotspots = findSpreadHotspots(*reader, spread, twoPages);
+            }
+            SpreadSounds sounds = makeSpreadSounds(
+                n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
+            r.waves = std::move(sounds.waves);
+            r.reports = std::move(sounds.reports);
+            r.sheet = drawContactSheet(spread, r.hotspots);
+            std::lock_guard lock(progress);
+            std::printf("spread %d of %d\n", ++done, spreads);
+            std::fflush(stdout);
+        });
+    }
+
+    bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::string error;
+        if (!pack::writeFileAtomically(path, bytes, error))
+            return failed(error);
+        return true;
+    }
+
+    bool writeBook() {
+        const std::string& folder = m_options.folder;
+        std::vector<pe::ResourceInput> pictures;
+        SpreadHotspots all;
+        for (int n = 1; n <= book::kLastSpread; ++n)
+            all[n];
+        for (std::size_t i = 0; i < m_results.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            SpreadResult& r = m_results[i];
+            if (!isDecodableJpeg(r.jpeg))
+                return failed("spread " + std::to_string(n) + ": picture does not encode");
+            pictures.push_back({book::kPictureType, book::pictureId(n), 1033, std::move(r.jpeg)});
+            all[n] = r.hotspots;
+            for (const std::string& report : r.reports)
+                std::printf("%s\n", report.c_str());
+        }
+        if (!write(folder + "/" + baseName(book::kPagePackage), pe::buildResourceDll(pictures)))
+            return false;
+        for (int n = 1; n <= book::kLastSpread; ++n)
+            if (!writeSounds(n))
+                return false;
+        const std::string document = writeHotspotDocument(all);
+        if (!write(folder + "/" + baseName(book::kHotspotDocument),
+                   {document.begin(), document.end()}))
+            return false;
+        if (m_options.videos)
+            writeVideos();
+        const std::string review = reviewFolder(folder);
+        const std::string sentences = writeReviewFile(all, book::kLastSpread);
+        if (!write(review + "/sentences.txt", {sentences.begin(), sentences.end()}))
+            return false;
+        for (int n = 1; n <= book::kLastSpread; ++n) {
+            const std::string sheet = review + "/spread-" + twoDigits(n) + ".png";
+            std::error_code ec;
+            if (n > static_cast<int>(m_results.size()))
+                fs::remove(sheet, ec);
+            else if (!write(sheet, png(m_results[static_cast<std::size_t>(n - 1)].sheet)))
+                return false;
+        }
+        std::fflush(stdout);
+        return true;
+    }
+
+    // An audio package per spread with hotspots; a package left from an
+    // earlier run of a spread that now has none goes.
+    bool writeSounds(int n) {
+        const std::string path = m_options.folder + "/" + baseName(book::audioPackagePath(n));
+        const SpreadResult* r = n <= static_cast<int>(m_results.size())
+                                    ? &m_results[static_cast<std::size_t>(n - 1)]
+                                    : nullptr;
+        if (!r || r->hotspots.empty()) {
+            std::error_code ec;
+            fs::remove(path, ec);
+            return true;
+        }
+        std::vector<pe::ResourceInput> sounds;
+        for (std::size_t i = 0; i < r->waves.size(); ++i) {
+            const WaveVerdict verdict = checkWave(r->waves[i]);
+            if (verdict != WaveVerdict::Plays)
+                return failed("spread " + std::to_string(n) + ": the sound of hotspot " +
+                              std::to_string(i) + " " + describe(verdict));
+            sounds.push_back(
+                {book::kSoundType, book::sentenceSoundId(static_cast<int>(i)), 1033, r->waves[i]});
+        }
+        return write(path, pe::buildResourceDll(sounds));
+    }
+
+    void writeVideos() {
+        for (int unit = 1; unit <= video::kUnitCount; ++unit) {
+            const std::string in = *m_options.videos + "/unit" + std::to_string(unit) + ".mp4";
+            const std::string out =
+                m_options.folder + "/" + baseName(video::kUnitPackages[unit - 1]);
+            std::string error;
+            std::error_code ec;
+            if (!fs::exists(in, ec))
+                std::printf("unit%d.mp4: missing; no %s written\n", unit, baseName(out).c_str());
+            else if (!storeVideo(in, out, error))
+                std::printf("%s\n", error.c_str());
+        }
+    }
+
+    const MakeOptions& m_options;
+    SpreadHotspots m_corrected;
+    RecordingFolder m_recordings;
+    std::vector<QImage> m_pages;
+    std::vector<SpreadResult> m_results;
+    std::vector<std::unique_ptr<PageReader>> m_readers =
+        std::vector<std::unique_ptr<PageReader>>(64);
+};
+
+} // namespace
+
+std::string reviewFolder(const std::string& folder) {
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    return trimmed + "-review";
+}
+
+int makeBook(const MakeOptions& options) {
+    return Maker(options).run();
+}
+
+} // namespace norvel::bookmake

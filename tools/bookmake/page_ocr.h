@@ -1,0 +1,40 @@
+#pragma once
+// Text recognition of a spread with Tesseract: each page half is read on its
+// own (a sentence never runs from one page onto the other) and its words come
+// back with their boxes in spread-picture pixels.
+
+#include "tools/bookmake/ocr_word.h"
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace norvel::bookmake {
+
+// One recogniser per thread: Tesseract's engine is not shared between threads.
+class PageReader {
+public:
+    // `language` as Tesseract names it: "eng" or "chi_sim+eng".
+    explicit PageReader(const std::string& language);
+    ~PageReader();
+    PageReader(const PageReader&) = delete;
+    PageReader& operator=(const PageReader&) = delete;
+
+    // False when the language data is not installed.
+    bool ready() const { return m_ready; }
+
+    // The words of the region `area` of `picture`, in reading order.
+    std::vector<OcrWord> read(const QImage& picture, const QRect& area);
+
+private:
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    bool m_ready = false;
+};
+
+} // namespace norvel::bookmake

@@ -1,0 +1,13 @@
+#pragma once
+// Runs work items on a few threads. Items are taken in order but finish in
+// any order, so each item writes only its own slot of the result.
+
+#include <functional>
+
+namespace norvel::bookmake {
+
+// Calls job(item, worker) for item 0 .. count-1; worker is 0 .. threads-1 and
+// names the thread, so a job can keep one engine per thread. 0 threads: one per core.
+void parallelFor(int count, int threads, const std::function<void(int item, int worker)>& job);
+
+} // namespace norvel::bookmake

@@ -1,0 +1,87 @@
+#include "tools/pack/usage.h"
+
+#include <array>
+#include <cstdio>
+
+namespace norvel::pack {
+namespace {
+
+struct Usage {
+    const char* command;
+    const char* synopsis;
+    const char* description;
+};
+
+constexpr std::array<Usage, 9> kUsages = {{
+    {"build", "norvel-pack build [--raw] OUT.dll TYPE:ID[:LANGUAGE]=FILE...",
+     "Writes a resource package holding each FILE as resource TYPE ID (language 1033 unless\n"
+     "given). A WAVE resource must be a RIFF/WAVE sound the viewer plays (PCM or float,\n"
+     "1 or 2 channels) and a JPG resource a JPEG that decodes; --raw takes any bytes.\n"},
+    {"list", "norvel-pack list PACKAGE",
+     "Prints each resource of PACKAGE: type, id, language and size, tab-separated.\n"},
+    {"extract", "norvel-pack extract PACKAGE TYPE ID",
+     "Writes the bytes of resource TYPE ID, as the viewer finds them, to standard output\n"
+     "(redirect it to a file: binary data is not written to a terminal).\n"},
+    {"hotspots", "norvel-pack hotspots DOCUMENT SPREAD",
+     "Prints the hotspots of SPREAD (1 to 37) as the viewer reads them from the hotspot\n"
+     "document: index, left, top, right, bottom and text, tab-separated.\n"},
+    {"check", "norvel-pack check FOLDER",
+     "Reads the content folder FOLDER (the viewer's BK folder) the way the viewer reads it\n"
+     "and prints every problem a pupil would meet, then a summary; exits 1 on a problem.\n"},
+    {"make",
+     "norvel-pack make OUT/BK --pages PAGES... [--recordings DIR] [--videos DIR] "
+     "[--texts FILE] [--lang eng|chi_sim+eng]",
+     "Makes the content folder OUT/BK from page pictures (JPEG, PNG, TIFF) or PDF files,\n"
+     "given in order from page 2: pages 2n and 2n+1 become spread n. The sentences on each\n"
+     "spread are found by OCR and become its hotspots; each sounds from the teacher's\n"
+     "recording of its page (DIR/page-NNN.* or DIR/spread-NN.*, WAV, MP3, FLAC or OGG) or,\n"
+     "without one, from the speech synthesiser. --videos takes DIR/unit1.mp4 ... unit6.mp4.\n"
+     "Beside the book, OUT/BK-review/ holds a picture of each spread with its hotspots\n"
+     "numbered and sentences.txt; a corrected copy of that file given with --texts sets the\n"
+     "texts and rectangles of the spreads it lists. The run ends with the check's summary.\n"},
+    {"store-video", "norvel-pack store-video IN.mp4 OUT.dll",
+     "Writes the unit video package OUT.dll, in the stored state, from the MP4 file IN.mp4.\n"},
+    {"restore-video", "norvel-pack restore-video IN.dll OUT.mp4",
+     "Writes the playable MP4 file OUT.mp4 from the stored unit video package IN.dll.\n"},
+    {"help", "norvel-pack COMMAND --help", "Prints the usage of COMMAND.\n"},
+}};
+
+const Usage* find(const std::string& command) {
+    for (const Usage& u : kUsages)
+        if (command == u.command)
+            return &u;
+    return nullptr;
+}
+
+} // namespace
+
+std::string usageOf(const std::string& command) {
+    if (command.empty()) {
+        std::string text = "norvel-pack: the content tool of the point-and-read textbook.\n\n";
+        for (const Usage& u : kUsages)
+            text += std::string("  ") + u.synopsis + "\n";
+        return text;
+    }
+    const Usage* u = find(command);
+    if (!u)
+        return {};
+    return std::string("usage: ") + u->synopsis + "\n\n" + u->description;
+}
+
+int printHelp(const std::string& command) {
+    std::fputs(usageOf(command).c_str(), stdout);
+    return 0;
+}
+
+int usageError(const std::string& command) {
+    if (const Usage* u = find(command)) {
+        std::fprintf(stderr, "norvel-pack: usage: %s\n", u->synopsis);
+        return 2;
+    }
+    std::fputs("norvel-pack: usage: norvel-pack COMMAND ... (build, list, extract, hotspots, "
+               "check, make, store-video, restore-video; COMMAND --help)\n",
+               stderr);
+    return 2;
+}
+
+} // namespace norvel::pack
