@@ -1,32 +1,35 @@
 #pragma once
-// What the demo textbook says: six units of six spreads each after the
-// contents spread. Fixed text, so every build prints and speaks the same book.
+// What the demo textbook says and shows: the contents spread, then six units
+// of twelve pages. Fixed text, so every build prints and speaks the same book.
 
-#include <QString>
+#include "tools/demobook/scene.h"
+
 #include <QStringList>
+#include <vector>
 
 namespace norvel::demo {
 
 inline constexpr int kUnitCount = 6;
-inline constexpr int kSpreadsPerUnit = 6;
-inline constexpr int kSpreadCount = 1 + kUnitCount * kSpreadsPerUnit; // 37
+inline constexpr int kPagesPerUnit = 12;
+inline constexpr int kFirstBookPage = 2;                             // page 1 has no spread
+inline constexpr int kLastBookPage = 3 + kUnitCount * kPagesPerUnit; // 75
 
-struct UnitText {
-    const char* number;    // "One"
-    const char* title;     // "Hello!"
-    const char* videoLine; // spoken in the unit's animation
+struct PageContent {
+    QStringList sentences; // each ends with . ! or ?
+    Scene scene;
 };
 
-struct SpreadText {
-    int spread = 0; // 1 ... 37
-    int unit = 0;   // 0 for the contents, else 1 ... 6
-    QString lesson; // printed at the top of the right page
-    QStringList sentences;
-    int leftCount = 0; // how many of the sentences stand on the left page
-};
+int unitOfPage(int page); // 0 for the contents spread
+const char* unitTitle(int unit);
+PageContent bookPage(int page); // kFirstBookPage ... kLastBookPage
 
-const UnitText& unitText(int unit); // 1 ... 6
-int firstPageOfUnit(int unit);      // 4, 16, 28, ...
-SpreadText spreadText(int spread);  // 1 ... 37
+// The pages of each part, in order.
+std::vector<PageContent> contentsPages();
+std::vector<PageContent> helloPages();
+std::vector<PageContent> schoolPages();
+std::vector<PageContent> colourPages();
+std::vector<PageContent> numberPages();
+std::vector<PageContent> familyPages();
+std::vector<PageContent> animalPages();
 
 } // namespace norvel::demo

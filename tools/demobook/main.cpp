@@ -1,23 +1,21 @@
-// norvel-demobook FOLDER [--pages-only]: writes the demo textbook's content
-// folder: BK.dll (the spread pictures), UserInfo.dll (the hotspot document),
-// YP1.dll ... YP37.dll (the spoken sentences) and 51.dll ... 56.dll (the unit
-// animations, in the stored state). --pages-only writes the first two only.
+// norvel-demobook SRC [--pages-only]: draws the demo
+// textbook's source material into SRC, as a school would bring it:
+// pages/page-002.png ... page-075.png (one printed page each),
+// recordings/page-NNN.wav (the page read aloud), videos/unit1.mp4 ... unit6.mp4,
+// and truth.json (where each sentence was printed and when it is spoken).
+// --pages-only draws the pages and their truth only. norvel-pack make turns
+// the material into the book.
 
-#include "content/book.h"
-#include "platform/pe_writer.h"
-#include "player/video_package_format.h"
 #include "tools/demobook/book_text.h"
-#include "tools/demobook/hotspot_document.h"
 #include "tools/demobook/job_pool.h"
-#include "tools/demobook/spread_painter.h"
-#include "tools/demobook/video_package.h"
+#include "tools/demobook/narration.h"
+#include "tools/demobook/page_painter.h"
+#include "tools/demobook/truth_file.h"
+#include "tools/demobook/unit_video.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,236 +23,140 @@
 
 namespace {
 
-using norvel::pe::ResourceInput;
 using namespace norvel::demo;
-
-constexpr int kVideoWidth = 640;
-constexpr int kVideoHeight = 480;
-constexpr int kVideoSeconds = 10;
 
 bool fail(const QString& what) {
     std::fprintf(stderr, "norvel-demobook: %s\n", qPrintable(what));
     return false;
 }
 
-// The file name of one of the book's paths ("./BK/BK.dll" -> "BK.dll").
-QString fileName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName();
-}
-
-std::vector<std::uint8_t> toBytes(const QByteArray& data) {
-    return std::vector<std::uint8_t>(data.begin(), data.end());
-}
-
-bool writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail(QStringLiteral("cannot write ") + path);
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    return file.commit() || fail(QStringLiteral("cannot write ") + path);
-}
-
-bool readBytes(const QString& path, QByteArray* out) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(QStringLiteral("cannot read ") + path);
-    }
-    *out = file.readAll();
-    return true;
-}
-
-QByteArray encodeJpeg(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 88);
-    return bytes;
+    return (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+            file.commit()) ||
+           fail(QStringLiteral("cannot write ") + path);
 }
 
 Job speak(const QString& wav, const QString& text) {
-    // -w, not --stdout: a piped header carries a placeholder size.
+    // A slow, clear reading voice, not the one a sentence is synthesised with
+    // when there is no recording.
     return Job{QStringLiteral("espeak-ng"),
                {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
-                QStringLiteral("120"), QStringLiteral("-w"), wav, text}};
+                QStringLiteral("135"), QStringLiteral("-p"), QStringLiteral("55"),
+                QStringLiteral("-w"), wav, text}};
 }
 
-Job encodeVideo(const QString& scene, const QString& sprite, const QString& wav,
-                const QString& mp4) {
-    const QString filter =
-        QStringLiteral("[0:v][1:v]overlay=x='mod(t*70,%1)-64':y='%2+40*sin(t*2.5)',"
-                       "format=yuv420p[v];[2:a]apad[a]")
-            .arg(kVideoWidth + 64)
-            .arg(kVideoHeight / 6 + 20);
-    return Job{QStringLiteral("ffmpeg"),
-               {QStringLiteral("-nostdin"),
-                QStringLiteral("-loglevel"),
-                QStringLiteral("error"),
-                QStringLiteral("-y"),
-                QStringLiteral("-loop"),
-                QStringLiteral("1"),
-                QStringLiteral("-framerate"),
-                QStringLiteral("25"),
-                QStringLiteral("-i"),
-                scene,
-                QStringLiteral("-loop"),
-                QStringLiteral("1"),
-                QStringLiteral("-framerate"),
-                QStringLiteral("25"),
-                QStringLiteral("-i"),
-                sprite,
-                QStringLiteral("-i"),
-                wav,
-                QStringLiteral("-filter_complex"),
-                filter,
-                QStringLiteral("-map"),
-                QStringLiteral("[v]"),
-                QStringLiteral("-map"),
-                QStringLiteral("[a]"),
-                QStringLiteral("-t"),
-                QString::number(kVideoSeconds),
-                QStringLiteral("-c:v"),
-                QStringLiteral("libx264"),
-                QStringLiteral("-preset"),
-                QStringLiteral("veryfast"),
-                QStringLiteral("-crf"),
-                QStringLiteral("28"),
-                QStringLiteral("-threads"),
-                QStringLiteral("1"),
-                QStringLiteral("-c:a"),
-                QStringLiteral("aac"),
-                QStringLiteral("-b:a"),
-                QStringLiteral("96k"),
-                QStringLiteral("-ac"),
-                QStringLiteral("2"),
-                QStringLiteral("-ar"),
-                QStringLiteral("44100"),
-                QStringLiteral("-fflags"),
-                QStringLiteral("+bitexact"),
-                QStringLiteral("-flags:v"),
-                QStringLiteral("+bitexact"),
-                QStringLiteral("-flags:a"),
-                QStringLiteral("+bitexact"),
-                mp4}};
+std::vector<PaintedPage> paintPages(const QDir& pagesDir, bool* ok) {
+    const int count = kLastBookPage - kFirstBookPage + 1;
+    std::vector<PaintedPage> pages(static_cast<std::size_t>(count));
+    std::atomic<bool> written{true};
+    parallelFor(count, QThread::idealThreadCount(), [&](int i) {
+        const int page = kFirstBookPage + i;
+        pages[static_cast<std::size_t>(i)] = paintPage(page, bookPage(page));
+        if (!pages[static_cast<std::size_t>(i)].picture.save(pagesDir.filePath(pageFileName(page)),
+                                                             "PNG")) {
+            written = false;
+        }
+    });
+    *ok = written || fail(QStringLiteral("cannot write the pages into ") + pagesDir.path());
+    return pages;
 }
 
-QImage paintStar() {
-    QImage star(64, 64, QImage::Format_ARGB32);
-    star.fill(Qt::transparent);
-    QPainter p(&star);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPolygonF points;
-    for (int i = 0; i < 10; ++i) {
-        const qreal r = i % 2 ? 13 : 30;
-        const qreal a = -M_PI / 2 + i * M_PI / 5;
-        points << QPointF(32 + r * std::cos(a), 33 + r * std::sin(a));
+// The sentences the unit video shows: the first of every other page.
+std::vector<VideoLine> videoLines(int unit) {
+    std::vector<VideoLine> lines;
+    for (int k : {0, 2, 4, 6, 8, 10}) {
+        const PageContent content = bookPage(4 + (unit - 1) * kPagesPerUnit + k);
+        lines.push_back({content.sentences.front(), content.scene});
     }
-    p.setPen(QPen(QColor(220, 130, 0), 3));
-    p.setBrush(QColor(255, 215, 60));
-    p.drawPolygon(points);
-    p.end();
-    return star;
+    return lines;
 }
 
-struct Book {
-    std::vector<std::vector<PrintedSentence>> sentences; // per spread
+struct Spoken {
+    std::vector<Recording> pages;
+    std::vector<VideoTruth> videos;
 };
 
-bool writePages(const QDir& out, Book& book) {
-    std::vector<ResourceInput> pictures;
-    for (int n = 1; n <= kSpreadCount; ++n) {
-        PaintedSpread spread = paintSpread(spreadText(n));
-        pictures.push_back(ResourceInput{norvel::book::kPictureType, norvel::book::pictureId(n),
-                                         1033, toBytes(encodeJpeg(spread.picture))});
-        book.sentences.push_back(std::move(spread.sentences));
-    }
-    const QByteArray document = hotspotDocument(book.sentences);
-    return writeBytes(out.filePath(fileName(norvel::book::kPagePackage)),
-                      norvel::pe::buildResourceDll(pictures)) &&
-           writeBytes(out.filePath(fileName(norvel::book::kHotspotDocument)), toBytes(document));
-}
-
-bool writeSoundsAndVideos(const QDir& out, const Book& book) {
+bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoken& spoken) {
     QTemporaryDir work;
     if (!work.isValid()) {
         return fail(QStringLiteral("no temporary folder"));
     }
     const QDir tmp(work.path());
-    auto sentenceWav = [&tmp](int n, std::size_t i) {
-        return tmp.filePath(QStringLiteral("s%1_%2.wav").arg(n).arg(i));
-    };
-    auto unitFile = [&tmp](int unit, const char* suffix) {
-        return tmp.filePath(QStringLiteral("unit%1%2").arg(unit).arg(QLatin1String(suffix)));
-    };
-
     std::vector<Job> speech;
-    for (int n = 1; n <= kSpreadCount; ++n) {
-        const auto& sentences = book.sentences[static_cast<std::size_t>(n - 1)];
-        for (std::size_t i = 0; i < sentences.size(); ++i) {
-            speech.push_back(speak(sentenceWav(n, i), sentences[i].text));
+    std::map<QString, QString> clipOf; // sentence -> its WAV
+    auto want = [&](const QString& text) {
+        if (!clipOf.count(text)) {
+            clipOf[text] = tmp.filePath(QStringLiteral("s%1.wav").arg(clipOf.size()));
+            speech.push_back(speak(clipOf[text], text));
+        }
+    };
+    for (const PaintedPage& page : pages) {
+        for (const PrintedSentence& s : page.sentences) {
+            want(s.text);
         }
     }
-    const QString sprite = tmp.filePath(QStringLiteral("star.png"));
-    if (!paintStar().save(sprite)) {
-        return fail(QStringLiteral("cannot write ") + sprite);
-    }
-    for (int unit = 1; unit <= kUnitCount; ++unit) {
-        speech.push_back(
-            speak(unitFile(unit, ".wav"), QString::fromUtf8(unitText(unit).videoLine)));
-        if (!paintUnitScene(unit, kVideoWidth, kVideoHeight).save(unitFile(unit, ".png"))) {
-            return fail(QStringLiteral("cannot write ") + unitFile(unit, ".png"));
-        }
-    }
-    const int parallel = QThread::idealThreadCount();
     QString failure;
-    if (!runJobs(speech, parallel, &failure)) {
+    if (!runJobs(speech, QThread::idealThreadCount(), &failure)) {
         return fail(QStringLiteral("failed: ") + failure);
     }
-
-    std::vector<Job> videos;
-    for (int unit = 1; unit <= kUnitCount; ++unit) {
-        videos.push_back(encodeVideo(unitFile(unit, ".png"), sprite, unitFile(unit, ".wav"),
-                                     unitFile(unit, ".mp4")));
+    std::map<QString, Clip> clips;
+    for (const auto& [text, path] : clipOf) {
+        QFile file(path);
+        std::optional<Clip> clip;
+        if (file.open(QIODevice::ReadOnly)) {
+            clip = parseWav16(file.readAll());
+        }
+        if (!clip) {
+            return fail(QStringLiteral("espeak-ng wrote no usable WAV for ") + text);
+        }
+        clips[text] = *clip;
     }
-    const bool videosMade = runJobs(videos, parallel, &failure);
+    auto clipsFor = [&clips](const QStringList& texts) {
+        std::vector<Clip> out;
+        for (const QString& t : texts) {
+            out.push_back(clips.at(t));
+        }
+        return out;
+    };
 
-    for (int n = 1; n <= kSpreadCount; ++n) {
-        std::vector<ResourceInput> sounds;
-        const auto& sentences = book.sentences[static_cast<std::size_t>(n - 1)];
-        for (std::size_t i = 0; i < sentences.size(); ++i) {
-            QByteArray wav;
-            if (!readBytes(sentenceWav(n, i), &wav)) {
-                return false;
+    const QDir recordings(src.filePath(QStringLiteral("recordings")));
+    for (const PaintedPage& page : pages) {
+        QStringList texts;
+        for (const PrintedSentence& s : page.sentences) {
+            texts << s.text;
+        }
+        spoken.pages.push_back(
+            joinSentences(clipsFor(texts), static_cast<std::uint32_t>(page.page), Room::Hiss));
+        if (!writeFile(recordings.filePath(recordingFileName(page.page)),
+                       wav16(spoken.pages.back().audio))) {
+            return false;
+        }
+    }
+
+    std::vector<Job> encodes;
+    for (int unit = 1; unit <= kUnitCount; ++unit) {
+        const std::vector<VideoLine> lines = videoLines(unit);
+        QStringList texts;
+        for (const VideoLine& l : lines) {
+            texts << l.text;
+        }
+        for (const QString& t : texts) {
+            if (!clips.count(t)) {
+                return fail(QStringLiteral("no clip for ") + t);
             }
-            sounds.push_back(ResourceInput{norvel::book::kSoundType,
-                                           norvel::book::sentenceSoundId(static_cast<int>(i)), 1033,
-                                           toBytes(wav)});
         }
-        if (!writeBytes(out.filePath(fileName(norvel::book::audioPackagePath(n))),
-                        norvel::pe::buildResourceDll(sounds))) {
-            return false;
+        const QString mp4 = src.filePath(QStringLiteral("videos/unit%1.mp4").arg(unit));
+        const Recording narration =
+            joinSentences(clipsFor(texts), 100u + static_cast<std::uint32_t>(unit), Room::Quiet);
+        const auto prepared = prepareUnitVideo(unit, lines, narration, tmp, mp4);
+        if (!prepared) {
+            return fail(QStringLiteral("cannot draw the frames of unit %1").arg(unit));
         }
+        encodes.push_back(prepared->encode);
+        spoken.videos.push_back({unit, prepared->seconds, texts});
     }
-
-    if (!videosMade) {
-        return fail(QStringLiteral("failed: ") + failure);
-    }
-    for (int unit = 1; unit <= kUnitCount; ++unit) {
-        QByteArray mp4;
-        if (!readBytes(unitFile(unit, ".mp4"), &mp4)) {
-            return false;
-        }
-        std::vector<std::uint8_t> bytes = toBytes(mp4);
-        std::string why;
-        if (!storeVideo(bytes, &why)) {
-            return fail(
-                QStringLiteral("unit %1 video %2").arg(unit).arg(QString::fromStdString(why)));
-        }
-        if (!writeBytes(out.filePath(fileName(norvel::video::kUnitPackages[unit - 1])), bytes)) {
-            return false;
-        }
-    }
-    return true;
+    return runJobs(encodes, kUnitCount, &failure) || fail(QStringLiteral("failed: ") + failure);
 }
 
 } // namespace
@@ -264,22 +166,26 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const bool pagesOnly = args.contains(QStringLiteral("--pages-only"));
-    if (args.size() != (pagesOnly ? 3 : 2) || args[1].startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "usage: norvel-demobook FOLDER [--pages-only]\n");
+    QStringList args = app.arguments().mid(1);
+    const bool pagesOnly = args.removeAll(QStringLiteral("--pages-only")) > 0;
+    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "usage: norvel-demobook SRC [--pages-only]\n");
         return 2;
     }
-    QDir out(args[1]);
-    if (!out.mkpath(QStringLiteral("."))) {
-        fail(QStringLiteral("cannot create ") + args[1]);
-        return 1;
+    const QDir src(args[0]);
+    for (const char* sub : {"pages", "recordings", "videos"}) {
+        if (!src.mkpath(QString::fromLatin1(sub))) {
+            fail(QStringLiteral("cannot create ") + src.filePath(QString::fromLatin1(sub)));
+            return 1;
+        }
     }
-    Book book;
-    if (!writePages(out, book)) {
-        return 1;
-    }
-    if (!pagesOnly && !writeSoundsAndVideos(out, book)) {
+    bool ok = false;
+    const std::vector<PaintedPage> pages =
+        paintPages(QDir(src.filePath(QStringLiteral("pages"))), &ok);
+    Spoken spoken;
+    if (!ok || (!pagesOnly && !recordAndFilm(src, pages, spoken)) ||
+        !writeFile(src.filePath(QStringLiteral("truth.json")),
+                   truthDocument(pages, spoken.pages, spoken.videos))) {
         return 1;
     }
     return 0;
