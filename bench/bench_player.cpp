@@ -4,7 +4,7 @@
 //    with the package's size (it should not: only the head is mapped);
 //  - the process's CPU time while the animation dialog plays 10 s of a unit
 //    video into its 661 x 475 video area, beside ffmpeg's own single-thread
-//    decode of the same clip;
+//    decode of the same clip, and while it stands paused (no new frames: near 0);
 //  - the resident size over 100 dialog open/play/close cycles, against the
 //    limit of 20 MB growth after the first cycle.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -110,7 +110,13 @@ double childrenCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The clip both benchmarks below play: 14 s of 640 x 480 with sound.
+void runEvents(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The clip the benchmarks below play: 14 s of 640 x 480 with sound.
 constexpr int kClipSeconds = 14;
 QString g_clip;
 
@@ -159,6 +165,29 @@ void BM_DialogPlaysTenSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogPlaysTenSeconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+void BM_DialogPausedFiveSeconds(benchmark::State& state) {
+    norvel::test::FixtureFolder folder;
+    QDir(folder.path()).mkdir("BK");
+    for (const char* package : norvel::video::kUnitPackages)
+        QFile::copy(g_clip, QString::fromLatin1(package));
+    for (auto _ : state) {
+        CMyVideoDialog dialog;
+        dialog.show();
+        dialog.OnUnit(1);
+        runEvents(1000);
+        dialog.OnPlayPause();
+        runEvents(300);
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        runEvents(5000);
+        state.counters["cpu_percent_of_one_core"] =
+            100.0 * (cpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0);
+        dialog.close();
+    }
+}
+BENCHMARK(BM_DialogPausedFiveSeconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // The process's resident size in MB.
 double residentMb() {
     long pages = 0, resident = 0;
@@ -169,12 +198,6 @@ double residentMb() {
     }
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
            (1024.0 * 1024.0);
-}
-
-void runEvents(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void BM_DialogCyclesMemory(benchmark::State& state) {

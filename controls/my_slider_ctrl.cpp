@@ -55,6 +55,15 @@ QRect CMySliderCtrl::thumbRect() const {
     return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 }
 
+bool CMySliderCtrl::event(QEvent* event) {
+    const bool handled = QSlider::event(event);
+    // The style's polish takes the opaque paint off sliders; the pieces cover
+    // every pixel, so a move of the knob leaves the window beneath alone.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 void CMySliderCtrl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Loaded for every paint, like the other skinned pieces.

@@ -23,6 +23,8 @@ constexpr int kOpenTimeoutMs = 5000;
 constexpr int kCloseTimeoutMs = 3000;
 constexpr int kScratchSide = 16; // frames are still drained while no widget shows them
 constexpr std::size_t kScratchStride = kScratchSide * 4;
+// Beyond this a picture is drawn at the area's size instead of its own.
+constexpr std::int64_t kMaxFrameSide = 4096;
 
 void setOption(const norvel::MpvLibrary* api, mpv_handle* mpv, const char* name,
                const char* value) {
@@ -105,16 +107,17 @@ bool avplayer::makeCore() {
     setOption(m_api, m_mpv, "keep-open", "yes");
     setOption(m_api, m_mpv, "idle", "yes");
     setOption(m_api, m_mpv, "pause", "yes");
-    // The picture is scaled and converted on the GUI thread while it draws.
-    // The unit videos are small: one decoder thread and one scaler thread
-    // keep up, and spare the wake-ups of a pool; the fast scaler without
-    // dithering costs less than the default one for a difference nobody sees
-    // at this size.
+    // The picture is converted on the GUI thread while it draws, at its own
+    // size. The unit videos are small: one decoder thread keeps up and
+    // spares the wake-ups of a pool. libswscale's unscaled YUV-to-RGB path is
+    // several times cheaper than zimg's, which upsamples the chroma and works
+    // in wider samples; its fast flags keep that path (they only round less
+    // exactly). A scale mpv still has to make (a picture whose pixels are not
+    // square) takes the fast bilinear scaler.
     setOption(m_api, m_mpv, "vd-lavc-threads", "1");
-    setOption(m_api, m_mpv, "zimg-threads", "1");
-    setOption(m_api, m_mpv, "zimg-fast", "yes");
-    setOption(m_api, m_mpv, "zimg-scaler", "bilinear");
-    setOption(m_api, m_mpv, "zimg-dither", "no");
+    setOption(m_api, m_mpv, "sws-allow-zimg", "no");
+    setOption(m_api, m_mpv, "sws-fast", "yes");
+    setOption(m_api, m_mpv, "sws-scaler", "fast-bilinear");
     if (m_api->initialize(m_mpv) < 0) {
         m_api->terminateDestroy(m_mpv);
         m_mpv = nullptr;
@@ -284,6 +287,17 @@ double avplayer::doubleProperty(const char* name) {
     return value;
 }
 
+QSize avplayer::displaySize() {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    if (m_api->getProperty(m_mpv, "dwidth", MPV_FORMAT_INT64, &width) < 0 ||
+        m_api->getProperty(m_mpv, "dheight", MPV_FORMAT_INT64, &height) < 0)
+        return {};
+    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide)
+        return {};
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
 void avplayer::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_FILE_LOADED:
@@ -293,6 +307,10 @@ void avplayer::handleEvent(const mpv_event& event) {
     case MPV_EVENT_END_FILE:
         m_loading = false;
         m_loaded = false;
+        m_videoSize = QSize();
+        break;
+    case MPV_EVENT_VIDEO_RECONFIG:
+        m_videoSize = displaySize();
         break;
     default:
         break;
@@ -367,10 +385,12 @@ void avplayer::renderFrame() {
     std::size_t stride = kScratchStride;
     std::uint8_t* pixels = nullptr;
     if (m_surface) {
-        const QSize frame = m_surface->frameSize();
+        // At the picture's own size mpv converts the colours and scales
+        // nothing; the surface scales while it paints.
+        const QSize frame = m_videoSize.isEmpty() ? m_surface->areaSize() : m_videoSize;
         size[0] = frame.width();
         size[1] = frame.height();
-        pixels = m_surface->frameBuffer(&stride);
+        pixels = m_surface->frameBuffer(frame, &stride);
     } else {
         if (!m_scratch) {
             void* memory = std::aligned_alloc(64, kScratchStride * kScratchSide);

@@ -8,6 +8,7 @@
 // Results are 0 on success and -1 otherwise; the animation windows ignore them.
 
 #include <QPointer>
+#include <QSize>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,7 @@ private:
     void handleEvent(const mpv_event& event);
     bool waitFor(int eventId, int timeoutMs);
     double doubleProperty(const char* name);
+    QSize displaySize();
     void renderFrame();
     std::vector<int> descriptorsAddedByLoad() const;
     void waitUntilFileReleased(int timeoutMs);
@@ -72,6 +74,7 @@ private:
     QPointer<CVideoSurface> m_surface;
     std::atomic<bool> m_eventsQueued{false};
     std::atomic<bool> m_renderQueued{false};
+    QSize m_videoSize;      // the picture's display size once mpv knows it; empty before
     bool m_loaded = false;  // a file is loaded (between FILE_LOADED and END_FILE)
     bool m_loading = false; // loadfile issued, neither loaded nor ended yet
     dev_t m_fileDev = 0;    // identity of the open file, to find its descriptors

@@ -1,7 +1,10 @@
 #include "player/video_surface.h"
 
+#include "player/video_fit.h"
+
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cstdlib>
 
 namespace {
@@ -23,13 +26,12 @@ CVideoSurface::CVideoSurface(QWidget* target) : QWidget(target) {
 
 CVideoSurface::~CVideoSurface() = default;
 
-QSize CVideoSurface::frameSize() const {
+QSize CVideoSurface::areaSize() const {
     const QSize size = target()->size();
     return size.isEmpty() ? QSize(16, 16) : size;
 }
 
-std::uint8_t* CVideoSurface::frameBuffer(std::size_t* stride) {
-    const QSize size = frameSize();
+std::uint8_t* CVideoSurface::frameBuffer(QSize size, std::size_t* stride) {
     if (size != m_bufferSize || !m_buffer) {
         m_frame = QImage();
         const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * 4;
@@ -71,9 +73,22 @@ bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {
 
 void CVideoSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (m_frame.isNull() || m_frame.size() != size()) {
+    const norvel::video::FitRect fit =
+        norvel::video::fitPicture(m_frame.width(), m_frame.height(), width(), height());
+    const QRect picture(fit.x, fit.y, fit.width, fit.height);
+    if (picture.isEmpty()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    painter.drawImage(0, 0, m_frame);
+    // The bars only: the picture covers the rest.
+    const QRegion bars = QRegion(rect()).subtracted(picture);
+    for (const QRect& bar : bars)
+        painter.fillRect(bar, Qt::black);
+    if (picture.size() == m_frame.size()) {
+        painter.drawImage(picture.topLeft(), m_frame);
+        return;
+    }
+    if (norvel::video::needsSmoothScale(m_frame.width(), m_frame.height(), fit.width, fit.height))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(picture, m_frame);
 }

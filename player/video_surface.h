@@ -17,10 +17,12 @@ public:
     ~CVideoSurface() override;
 
     QWidget* target() const { return parentWidget(); }
-    QSize frameSize() const;
-    // A buffer of frameSize() pixels (format bgr0, 64-byte aligned stride)
-    // for the renderer to fill; then frameReady() shows it.
-    std::uint8_t* frameBuffer(std::size_t* stride);
+    // The size a frame is drawn at when the picture's own size is not known.
+    QSize areaSize() const;
+    // A buffer of `size` pixels (format bgr0, 64-byte aligned stride) for the
+    // renderer to fill; then frameReady() shows it, scaled to fit the area
+    // with its proportions kept and black bars beside it.
+    std::uint8_t* frameBuffer(QSize size, std::size_t* stride);
     void frameReady();
     void clearFrame();
 

@@ -63,6 +63,8 @@ private slots:
     void closeLetsGoOfTheFile();
     void secondPlayerOpensAStoppedFile();
     void drawsIntoTheWidget();
+    void pictureKeepsItsProportions_data();
+    void pictureKeepsItsProportions();
     void brokenFileIsNoCrash();
 
 private:
@@ -177,6 +179,57 @@ void TestAvPlayer::secondPlayerOpensAStoppedFile() {
     second.play(0);
     second.seek_to(stoppedAt / second.duration());
     QVERIFY(QTest::qWaitFor([&] { return second.curr_play_time() >= stoppedAt; }));
+}
+
+// The share of sampled pixels in `band` of `shot` that are not black.
+static double litShare(const QImage& shot, const QRect& band) {
+    int lit = 0, all = 0;
+    for (int y = band.top(); y <= band.bottom(); y += 3)
+        for (int x = band.left(); x <= band.right(); x += 3, ++all)
+            lit += (shot.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+    return all == 0 ? 0.0 : double(lit) / all;
+}
+
+void TestAvPlayer::pictureKeepsItsProportions_data() {
+    // The clip is 4:3; the bars are where the area has room to spare.
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QRect>("bar");
+    QTest::addColumn<QRect>("picture");
+    QTest::newRow("wide area") << QSize(400, 150) << QRect(0, 0, 90, 150)
+                               << QRect(110, 10, 180, 130);
+    QTest::newRow("tall area") << QSize(200, 400) << QRect(0, 0, 200, 120)
+                               << QRect(10, 140, 180, 120);
+}
+
+void TestAvPlayer::pictureKeepsItsProportions() {
+    QFETCH(QSize, area);
+    QFETCH(QRect, bar);
+    QFETCH(QRect, picture);
+    QWidget window;
+    window.resize(500, 500);
+    auto* target = new QWidget(&window);
+    target->setGeometry(QRect(QPoint(0, 0), area));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    avplayer player;
+    player.subclasswindow(target, 0);
+    QCOMPARE(player.open(QFile::encodeName(m_video).constData(), 0, 0), 0);
+    player.play(0);
+    // The widget's own background is not black: black bars are the surface's.
+    QTRY_COMPARE(litShare(target->grab().toImage(), bar), 0.0);
+    QVERIFY(litShare(target->grab().toImage(), picture) > 0.8);
+
+    // Paused, the area grows to twice its size (as the full screen does):
+    // the same frame is shown again, fitted to the new size.
+    player.pause();
+    QTest::qWait(100);
+    target->resize(area * 2);
+    const QRect twiceBar(bar.topLeft() * 2, bar.size() * 2);
+    const QRect twicePicture(picture.topLeft() * 2, picture.size() * 2);
+    QTRY_COMPARE(litShare(target->grab().toImage(), twiceBar), 0.0);
+    QVERIFY(litShare(target->grab().toImage(), twicePicture) > 0.8);
+    player.close();
 }
 
 void TestAvPlayer::drawsIntoTheWidget() {

@@ -1,5 +1,6 @@
 // The seek slider as a control: its look from bitmap 155, a press beside and
-// on the knob, and the scroll codes its keys and drags report.
+// on the knob, the scroll codes its keys and drags report, and that a move of
+// the knob repaints the slider alone.
 
 #define QTEST_QPA_MOUSE_HANDLING
 #include "controls/my_slider_ctrl.h"
@@ -8,6 +9,7 @@
 #include "platform/own_resources.h"
 #include "res/resource_ids.h"
 
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +24,17 @@ QList<int> codes(const QSignalSpy& spy) {
     return out;
 }
 
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    QHash<QObject*, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSlider : public QObject {
@@ -34,6 +47,7 @@ private slots:
     void pressOnTheKnobLeavesItAndDrags();
     void keysReportScrollCodes_data();
     void keysReportScrollCodes();
+    void aMoveRepaintsTheSliderAlone();
 
 private:
     CMySliderCtrl* m_slider = nullptr;
@@ -131,6 +145,26 @@ void TestSlider::keysReportScrollCodes() {
     QCOMPARE(codes(scrolled), (QList<int>{code, TB_ENDTRACK}));
     QCOMPARE(seenAt, position);
     QCOMPARE(m_slider->value(), position);
+}
+
+void TestSlider::aMoveRepaintsTheSliderAlone() {
+    // The dialog beneath loads its whole background for every paint; the
+    // position the dialog sets twice a second must not repaint it.
+    QWidget window;
+    window.resize(600, 100);
+    auto* slider = new CMySliderCtrl(&window);
+    slider->setGeometry(50, 40, 438, 14);
+    slider->setRange(0, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    slider->installEventFilter(&counter);
+    QTest::qWait(50);
+    counter.paints.clear();
+    slider->setValue(300);
+    QTRY_VERIFY(counter.paints.value(slider) > 0);
+    QCOMPARE(counter.paints.value(&window), 0);
 }
 
 QTEST_MAIN(TestSlider)
