@@ -1,6 +1,7 @@
 // Cutting a clip out of a recording and writing it as the WAVE the viewer plays.
 
 #include "book_audio.h"
+#include "platform/sound_wave_chunks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,49 +21,14 @@ Pcm slice(const Pcm& pcm, Segment segment) {
     return out;
 }
 
-namespace {
-
-void put16(std::vector<std::uint8_t>& out, unsigned value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xff));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    put16(out, value & 0xffff);
-    put16(out, value >> 16);
-}
-
-void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(tag[i]));
-}
-
-} // namespace
-
 std::vector<std::uint8_t> wav16Mono(const Pcm& pcm) {
-    const auto rate = static_cast<std::uint32_t>(std::max(pcm.rate, 1));
-    const auto dataBytes = static_cast<std::uint32_t>(pcm.samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
-    putTag(out, "RIFF");
-    put32(out, 36 + dataBytes);
-    putTag(out, "WAVE");
-    putTag(out, "fmt ");
-    put32(out, 16);
-    put16(out, 1); // PCM
-    put16(out, 1); // mono
-    put32(out, rate);
-    put32(out, rate * 2); // bytes per second
-    put16(out, 2);        // block align
-    put16(out, 16);       // bits per sample
-    putTag(out, "data");
-    put32(out, dataBytes);
+    std::vector<std::int16_t> samples;
+    samples.reserve(pcm.samples.size());
     for (float sample : pcm.samples) {
         const float clamped = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
-        const auto value = static_cast<std::int16_t>(std::lround(clamped * 32767.0f));
-        put16(out, static_cast<std::uint16_t>(value));
+        samples.push_back(static_cast<std::int16_t>(std::lround(clamped * 32767.0f)));
     }
-    return out;
+    return pcmWave(samples, 1, std::max(pcm.rate, 1));
 }
 
 } // namespace norvel::bookaudio
