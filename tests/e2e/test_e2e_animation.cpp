@@ -35,7 +35,9 @@ constexpr QPoint kAnimationSign(21 + 31, 427 + 14);
 // In the dialog: the video area and the Unit One button.
 const QRect kVideoArea(41, 35, 661, 475);
 constexpr QPoint kUnitOne(717 + 67, 50 + 25);
-constexpr int kClipSeconds = 4;
+// Long enough that, on a loaded machine, the full-screen window still has
+// more than its one-second end margin left when the test looks at it.
+constexpr int kClipSeconds = 8;
 // Generous: the sanitizer build starts slowly.
 constexpr int kStartMs = 30000;
 
