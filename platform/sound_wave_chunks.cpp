@@ -149,10 +149,13 @@ std::vector<std::uint8_t> pcmWave(std::span<const std::int16_t> samples, int cha
     putTag(out, "fmt ");
     put32(out, 16);
     put16(out, 1); // PCM
-    put16(out, static_cast<std::uint32_t>(channels));
-    put32(out, static_cast<std::uint32_t>(rate));
-    put32(out, static_cast<std::uint32_t>(rate * channels * 2));
-    put16(out, static_cast<std::uint32_t>(channels * 2));
+    // Unsigned: a writer may be handed any rate a damaged recording claimed.
+    const auto channelCount = static_cast<std::uint32_t>(channels);
+    const auto frameRate = static_cast<std::uint32_t>(rate);
+    put16(out, channelCount);
+    put32(out, frameRate);
+    put32(out, frameRate * channelCount * 2);
+    put16(out, channelCount * 2);
     put16(out, 16);
     putTag(out, "data");
     put32(out, dataBytes);
