@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 
 namespace norvel {
 
@@ -13,6 +14,16 @@ QString applicationCaption() {
 void showMessage(QWidget* owner, const QString& text, QMessageBox::Icon icon) {
     QMessageBox box(icon, applicationCaption(), text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+bool showMessageOnce(QWidget* owner, const QString& text) {
+    static QSet<QString> open;
+    if (open.contains(text))
+        return false;
+    open.insert(text);
+    showMessage(owner, text);
+    open.remove(text);
+    return true;
 }
 
 } // namespace norvel

@@ -11,7 +11,11 @@ namespace norvel {
 QString applicationCaption();
 
 // Modal; returns when the box is dismissed.
-void showMessage(QWidget* owner, const QString& text,
-                 QMessageBox::Icon icon = QMessageBox::NoIcon);
+void showMessage(QWidget* owner, const QString& text, QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+// The same, unless a box with this text is already up: a message asked for
+// again while its box is open (Enter held down, quick presses) is answered by
+// the box on screen. True when this call showed the box.
+bool showMessageOnce(QWidget* owner, const QString& text);
 
 } // namespace norvel

@@ -180,24 +180,14 @@ int CNorvelDlg::OnTurnPage(int, long lParam) {
         m_canvas->showSpread(turn.spread);
         break;
     case norvel::nav::Turn::AtFirst:
-        // Turns that arrive while the box is up (Enter held down, quick
-        // presses) are answered by the box already on screen.
-        if (m_bFirstBoxOpen)
-            break;
-        m_bFirstBoxOpen = true;
-        norvel::showMessage(this, QStringLiteral("第一页"));
-        m_bFirstBoxOpen = false;
         // The box took the mouse away from the sign: it is idle again.
-        m_btnUp->resetLook();
+        if (norvel::showMessageOnce(this, QStringLiteral("第一页")))
+            m_btnUp->resetLook();
         break;
     case norvel::nav::Turn::AtLast:
-        if (m_bLastBoxOpen)
-            break;
-        m_bLastBoxOpen = true;
-        norvel::showMessage(this, QStringLiteral("最后一页"));
-        m_bLastBoxOpen = false;
         // As for the first page: the release went to the box, not the sign.
-        m_btnNext->resetLook();
+        if (norvel::showMessageOnce(this, QStringLiteral("最后一页")))
+            m_btnNext->resetLook();
         break;
     }
     return 1;

@@ -102,6 +102,4 @@ private:
     CMyButtonZyz* m_btnZyz = nullptr;
 
     bool m_bInitDone = false;
-    bool m_bFirstBoxOpen = false; // one "第一页" box at a time
-    bool m_bLastBoxOpen = false;  // one "最后一页" box at a time
 };
