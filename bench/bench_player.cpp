@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +111,52 @@ double childrenCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU seconds of each of the process's threads, by thread id, with its name.
+struct ThreadCpu {
+    std::string name;
+    double seconds = 0.0;
+};
+std::map<int, ThreadCpu> threadCpu() {
+    std::map<int, ThreadCpu> threads;
+    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    for (const QString& tid :
+         QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/self/task/" + tid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        threads[tid.toInt()] = {line.mid(open + 1, close - open - 1).toStdString(),
+                                (fields[11].toDouble() + fields[12].toDouble()) / tick};
+    }
+    return threads;
+}
+
+// Per-thread CPU between two readings, summed by role: the GUI thread (the
+// process's own id), the sound device's threads and the rest (decoding).
+void threadCounters(benchmark::State& state, const std::map<int, ThreadCpu>& before,
+                    const std::map<int, ThreadCpu>& after, double perSeconds) {
+    double gui = 0.0, sound = 0.0, other = 0.0;
+    for (const auto& [tid, thread] : after) {
+        const auto was = before.find(tid);
+        const double used = thread.seconds - (was != before.end() ? was->second.seconds : 0.0);
+        if (tid == ::getpid())
+            gui += used;
+        else if (thread.name.rfind("SDLAudio", 0) == 0)
+            sound += used;
+        else
+            other += used;
+    }
+    state.counters["gui_s_per_10s"] = gui * perSeconds;
+    state.counters["decode_s_per_10s"] = other * perSeconds;
+    state.counters["device_s_per_10s"] = sound * perSeconds;
+}
+
 void runEvents(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -150,6 +197,7 @@ void BM_DialogPlaysTenSeconds(benchmark::State& state) {
         QTimer::singleShot(500, &settle, &QEventLoop::quit);
         settle.exec();
         const double cpuBefore = cpuSeconds();
+        const std::map<int, ThreadCpu> threadsBefore = threadCpu();
         QElapsedTimer wall;
         wall.start();
         QEventLoop loop;
@@ -157,6 +205,7 @@ void BM_DialogPlaysTenSeconds(benchmark::State& state) {
         loop.exec();
         const double cpu = cpuSeconds() - cpuBefore;
         const double elapsed = wall.elapsed() / 1000.0;
+        threadCounters(state, threadsBefore, threadCpu(), 10.0 / elapsed);
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
         state.counters["cpu_s_per_10s"] = cpu * 10.0 / elapsed;
         state.counters["played_s"] = dialog.player()->curr_play_time();
@@ -255,6 +304,10 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The sound is decoded and queued as on a machine with a sound device;
+    // SDL's dummy device takes it at the real pace.
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
     // As the program does at its start.
     norvel::boundMallocArenas();
     QApplication app(argc, argv);

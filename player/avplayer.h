@@ -1,28 +1,22 @@
 #pragma once
-// The media player of the animation windows, over libmpv. Decoding runs on
-// mpv's own threads; the picture is drawn by mpv's software renderer on the
-// GUI thread into a surface laid over the attached widget, so the same code
-// works in a real window and on the offscreen platform, and the widget keeps
-// its own mouse clicks. All calls come from the GUI thread.
+// The media player of the animation windows. Decoding runs on a thread of
+// the player's own (libavformat and libavcodec); the pictures are shown on
+// the GUI thread through a surface laid over the attached widget, so the
+// widget keeps its own mouse clicks and the same code works in a real
+// window and on the offscreen platform. All calls come from the GUI thread.
 //
 // Results are 0 on success and -1 otherwise; the animation windows ignore them.
 
 #include <QPointer>
-#include <QSize>
 #include <atomic>
-#include <cstdint>
 #include <memory>
-#include <sys/types.h>
-#include <vector>
 
-struct mpv_handle;
-struct mpv_render_context;
-struct mpv_event;
 class QObject;
+class QTimer;
 class QWidget;
 class CVideoSurface;
-namespace norvel {
-struct MpvLibrary;
+namespace norvel::media {
+class MediaEngine;
 }
 namespace norvel::video {
 class PackageHold;
@@ -40,8 +34,8 @@ public:
     int subclasswindow(QWidget* window, int mode);
     int unsubclasswindow(QWidget* window);
 
-    // Returns once the file is loaded (or failed, or a few seconds passed),
-    // paused at its start; `duration` is valid then.
+    // Returns once the file is loaded (or failed), paused at its start;
+    // `duration` is valid then.
     int open(const char* path, int, int);
     int play(int); // from the beginning
     int pause();
@@ -53,34 +47,13 @@ public:
     double duration();             // seconds; 0 when nothing is open
 
 private:
-    enum class Core { NotMade, Ready, Failed };
-    bool ensureCore();
-    bool makeCore();
-    void onEvents();
-    void onRenderUpdate();
-    void handleEvent(const mpv_event& event);
-    bool waitFor(int eventId, int timeoutMs);
-    double doubleProperty(const char* name);
-    QSize displaySize();
-    void renderFrame();
-    std::vector<int> descriptorsAddedByLoad() const;
-    void waitUntilFileReleased(int timeoutMs);
+    // Shows the picture that is due and sets the timer for the next one.
+    void present();
 
-    Core m_core = Core::NotMade;
-    const norvel::MpvLibrary* m_api = nullptr; // null when libmpv cannot be loaded
-    mpv_handle* m_mpv = nullptr;
-    mpv_render_context* m_render = nullptr;
-    QObject* m_sink = nullptr; // receives the wake-ups from mpv's threads, queued
+    std::unique_ptr<norvel::media::MediaEngine> m_engine;
+    QObject* m_sink = nullptr; // receives the decoding thread's wake-ups, queued
+    QTimer* m_timer = nullptr; // the next picture's time
     QPointer<CVideoSurface> m_surface;
-    std::atomic<bool> m_eventsQueued{false};
-    std::atomic<bool> m_renderQueued{false};
-    QSize m_videoSize;      // the picture's display size once mpv knows it; empty before
-    bool m_loaded = false;  // a file is loaded (between FILE_LOADED and END_FILE)
-    bool m_loading = false; // loadfile issued, neither loaded nor ended yet
-    dev_t m_fileDev = 0;    // identity of the open file, to find its descriptors
-    ino_t m_fileIno = 0;
-    std::vector<int> m_fdsBeforeLoad; // descriptors on the file held elsewhere when the load began
-    std::vector<int> m_fileFds;       // the descriptors this player's load opened on it
-    std::unique_ptr<std::uint8_t, void (*)(void*)> m_scratch{nullptr, nullptr};
+    std::atomic<bool> m_wakeQueued{false};
     std::unique_ptr<norvel::video::PackageHold> m_hold; // a shared lock from open until close
 };

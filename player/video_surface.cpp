@@ -3,15 +3,9 @@
 #include "player/video_fit.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <cstdlib>
-
-namespace {
-
-constexpr std::size_t kAlign = 64; // mpv's software renderer copies less with aligned rows
-
-} // namespace
 
 CVideoSurface::CVideoSurface(QWidget* target) : QWidget(target) {
     // The frame covers every pixel it paints: nothing to erase first.
@@ -26,35 +20,28 @@ CVideoSurface::CVideoSurface(QWidget* target) : QWidget(target) {
 
 CVideoSurface::~CVideoSurface() = default;
 
-QSize CVideoSurface::areaSize() const {
-    const QSize size = target()->size();
-    return size.isEmpty() ? QSize(16, 16) : size;
+QRect CVideoSurface::pictureRect() const {
+    const norvel::video::FitRect fit =
+        norvel::video::fitPicture(m_frame.width(), m_frame.height(), width(), height());
+    return QRect(fit.x, fit.y, fit.width, fit.height);
 }
 
-std::uint8_t* CVideoSurface::frameBuffer(QSize size, std::size_t* stride) {
-    if (size != m_bufferSize || !m_buffer) {
-        m_frame = QImage();
-        const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * 4;
-        m_stride = (rowBytes + kAlign - 1) / kAlign * kAlign;
-        void* memory =
-            std::aligned_alloc(kAlign, m_stride * static_cast<std::size_t>(size.height()));
-        m_buffer = {static_cast<std::uint8_t*>(memory), &std::free};
-        m_bufferSize = m_buffer ? size : QSize();
-    }
-    *stride = m_stride;
-    return m_buffer.get();
-}
-
-void CVideoSurface::frameReady() {
-    if (!m_buffer)
-        return;
-    // bgr0 in memory is Qt's RGB32 on a little-endian machine.
-    m_frame = QImage(m_buffer.get(), m_bufferSize.width(), m_bufferSize.height(),
-                     static_cast<qsizetype>(m_stride), QImage::Format_RGB32);
-    if (isHidden())
+void CVideoSurface::showFrame(const QImage& frame) {
+    const QRect before = isHidden() ? QRect() : pictureRect();
+    m_frame = frame;
+    const QRect now = pictureRect();
+    // A picture where the last one was repaints only itself: the bars beside
+    // it are black already.
+    if (!now.isEmpty() && now == before)
+        update(now);
+    else
+        update();
+    if (isHidden()) {
+        // Raised once, when it first shows: a restack at every frame would
+        // have the widgets beneath looked at for every picture.
         show();
-    raise();
-    update();
+        raise();
+    }
 }
 
 void CVideoSurface::clearFrame() {
@@ -64,26 +51,25 @@ void CVideoSurface::clearFrame() {
 
 bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {
     if (watched == target() && event->type() == QEvent::Resize) {
-        setGeometry(target()->rect());
-        if (onResized)
-            onResized();
+        setGeometry(target()->rect()); // repaints the frame at the new size
+        if (onAreaChanged)
+            onAreaChanged(size());
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CVideoSurface::paintEvent(QPaintEvent*) {
+void CVideoSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const norvel::video::FitRect fit =
-        norvel::video::fitPicture(m_frame.width(), m_frame.height(), width(), height());
-    const QRect picture(fit.x, fit.y, fit.width, fit.height);
+    const QRect picture = pictureRect();
     if (picture.isEmpty()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // The bars only: the picture covers the rest.
-    const QRegion bars = QRegion(rect()).subtracted(picture);
+    // The bars only, where they need painting: the picture covers the rest.
+    const QRegion bars = event->region().subtracted(picture);
     for (const QRect& bar : bars)
         painter.fillRect(bar, Qt::black);
+    const norvel::video::FitRect fit{picture.x(), picture.y(), picture.width(), picture.height()};
     if (picture.size() == m_frame.size()) {
         painter.drawImage(picture.topLeft(), m_frame);
         return;

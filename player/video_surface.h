@@ -6,9 +6,7 @@
 
 #include <QImage>
 #include <QWidget>
-#include <cstdint>
 #include <functional>
-#include <memory>
 
 class CVideoSurface : public QWidget {
     Q_OBJECT
@@ -17,25 +15,21 @@ public:
     ~CVideoSurface() override;
 
     QWidget* target() const { return parentWidget(); }
-    // The size a frame is drawn at when the picture's own size is not known.
-    QSize areaSize() const;
-    // A buffer of `size` pixels (format bgr0, 64-byte aligned stride) for the
-    // renderer to fill; then frameReady() shows it, scaled to fit the area
-    // with its proportions kept and black bars beside it.
-    std::uint8_t* frameBuffer(QSize size, std::size_t* stride);
-    void frameReady();
+    // Shows `frame` scaled to fit the area with its proportions kept and
+    // black bars beside it, until the next frame or clearFrame(). The image
+    // is kept as it is (not copied), so it may borrow the player's pixels.
+    void showFrame(const QImage& frame);
     void clearFrame();
 
-    // Called when the target's size changes, so that the renderer can redraw.
-    std::function<void()> onResized;
+    // Called with the area's new size when the target's size changes.
+    std::function<void(QSize)> onAreaChanged;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<std::uint8_t, void (*)(void*)> m_buffer{nullptr, nullptr};
-    QSize m_bufferSize;
-    std::size_t m_stride = 0;
+    QRect pictureRect() const; // where the frame goes in the area
+
     QImage m_frame;
 };

@@ -5,7 +5,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "package_fixtures.h"
 #include "player/avplayer.h"
-#include "player/mpv_library.h"
 #include "player/video_package.h"
 
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <QWidget>
 #include <cmath>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,7 +54,6 @@ class TestAvPlayer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void libmpvComesWithTheFirstOpen(); // first: nothing may have opened a file before it
     void nothingOpen();
     void durationRightAfterOpen();
     void playPauseSeek();
@@ -76,28 +73,6 @@ void TestAvPlayer::initTestCase() {
     QVERIFY(m_dir.isValid());
     m_video = m_dir.filePath("clip.mp4");
     QVERIFY(norvel::test::makeTestVideo(m_video));
-}
-
-static bool libmpvInProcess() {
-    void* handle = ::dlopen(norvel::kMpvLibraryName, RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr)
-        ::dlclose(handle);
-    return handle != nullptr;
-}
-
-void TestAvPlayer::libmpvComesWithTheFirstOpen() {
-    // Start-up makes a player for the full screen and shows no video: the
-    // video libraries come with the first file a player opens.
-    QVERIFY(!libmpvInProcess());
-    avplayer player;
-    QWidget area;
-    area.resize(64, 48);
-    QCOMPARE(player.subclasswindow(&area, 0), 0);
-    QCOMPARE(player.close(), 0);
-    QVERIFY(!libmpvInProcess());
-    QCOMPARE(player.open(QFile::encodeName(m_video).constData(), 0, 0), 0);
-    QVERIFY(libmpvInProcess());
-    QCOMPARE(player.close(), 0);
 }
 
 void TestAvPlayer::nothingOpen() {
