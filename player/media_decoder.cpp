@@ -28,10 +28,10 @@ void freeAll(std::deque<AVPacket*>& packets, std::size_t& bytes) {
     bytes = 0;
 }
 
-double frameSeconds(const AVFrame* frame, const AVCodecContext* codec) {
+// How long a picture lasts, for the next one when it carries no time.
+double frameSeconds(const AVCodecContext* codec) {
     if (codec->framerate.num > 0 && codec->framerate.den > 0)
         return av_q2d(av_inv_q(codec->framerate));
-    (void)frame;
     return 0.04;
 }
 
@@ -118,7 +118,7 @@ const AVFrame* MediaDecoder::nextPicture(double* time) {
                 m_frame->height > kMaxPictureSide)
                 continue;
             *time = m_file->videoTime(m_frame, m_videoNext);
-            m_videoNext = *time + frameSeconds(m_frame, codec);
+            m_videoNext = *time + frameSeconds(codec);
             return m_frame;
         }
         if (result == AVERROR_EOF || (result != AVERROR(EAGAIN) && ++errors > kMaxErrorsInARow) ||

@@ -67,6 +67,7 @@ bool MediaEngine::open(const char* path) {
         m_waiting.clear();
         m_quit = m_seekAsked = false;
         m_dropBefore = 0.0;
+        m_soundEnd = -1.0;
         m_nextIsFirst = m_filling = true;
     }
     m_thread = std::thread([this] { decodeLoop(); });
@@ -134,10 +135,19 @@ void MediaEngine::seek(double seconds) {
         ++m_generation;
         m_waiting.clear();
         m_nextIsFirst = m_filling = true;
-        if (m_audio)
+        if (m_audio) {
             m_audio->clear();
+            m_soundEnd = to;
+        }
     }
     m_changed.notify_all();
+}
+
+double MediaEngine::soundPoint() const {
+    std::lock_guard lock(m_mutex);
+    if (!m_audio || m_soundEnd < 0.0)
+        return -1.0;
+    return std::max(m_soundEnd - m_audio->queuedSeconds(), 0.0);
 }
 
 void MediaEngine::setArea(int width, int height) {
@@ -266,6 +276,7 @@ void MediaEngine::decodeSound(std::unique_lock<std::mutex>& lock) {
         m_audio->queue(silence.data(), silence.size() / 2);
     }
     m_audio->queue(m_sound.data() + from * 2, frames - from);
+    m_soundEnd = std::max(time + static_cast<double>(frames) / rate, expected);
 }
 
 } // namespace norvel::media

@@ -46,6 +46,10 @@ public:
     // they can be made at the size they are shown.
     void setArea(int width, int height);
 
+    // The time of the sound the device plays now (what is queued, counted
+    // back from the end of the queue); negative when the video plays no sound.
+    double soundPoint() const;
+
     // The picture to show now, or null when none has become due since the
     // last call; `wait` gets the seconds until the next one is due, or a
     // negative number when none is waiting (or the clock is held).
@@ -85,6 +89,7 @@ private:
     int m_areaHeight = 0;
     std::vector<double> m_times; // takeDue's, kept to spare an allocation per picture
     std::vector<std::int16_t> m_sound;
+    double m_soundEnd = -1.0; // the time at the end of the queued sound
 };
 
 } // namespace norvel::media

@@ -186,16 +186,19 @@ PicturePtr PictureMaker::make(const AVFrame* frame, double time, int areaWidth, 
     // cheap unscaled path); pixels that are not square take the fast scaler.
     const int flags =
         width == sourceWidth && height == sourceHeight ? SWS_POINT : SWS_FAST_BILINEAR;
-    SwsContext* converter =
-        sws_getCachedContext(m_converter, sourceWidth, sourceHeight, format, width, height,
-                             AV_PIX_FMT_BGR0, flags, nullptr, nullptr, nullptr);
-    if (converter == nullptr) {
-        m_converter = nullptr;
-        return nullptr;
-    }
-    if (converter != m_converter)
+    // Made again only when the sizes or the pixel format change: the
+    // library's own cache compares fields that setting the colour details
+    // changes, so it would build the context afresh for every picture.
+    const int key[6] = {sourceWidth, sourceHeight, static_cast<int>(format), width, height, flags};
+    if (m_converter == nullptr || !std::equal(key, key + 6, m_converterKey)) {
+        sws_freeContext(m_converter);
+        m_converter = sws_getContext(sourceWidth, sourceHeight, format, width, height,
+                                     AV_PIX_FMT_BGR0, flags, nullptr, nullptr, nullptr);
+        if (m_converter == nullptr)
+            return nullptr;
+        std::copy(key, key + 6, m_converterKey);
         m_space = m_range = -1;
-    m_converter = converter;
+    }
     const int space = swsSpace(frame);
     const int range = fullRange(frame) ? 1 : 0;
     if (space != m_space || range != m_range) {

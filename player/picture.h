@@ -54,7 +54,8 @@ private:
     std::vector<video::Run> m_runs[2]; // luma, chroma
     std::vector<int> m_rows[2];
     SwsContext* m_converter = nullptr;
-    int m_space = -1; // the colour details the converter was last given
+    int m_converterKey[6] = {}; // the sizes, format and flags it was made for
+    int m_space = -1;           // the colour details the converter was last given
     int m_range = -1;
 };
 
