@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <pthread.h>
+#include <system_error>
 
 namespace norvel::media {
 
@@ -70,7 +71,15 @@ bool MediaEngine::open(const char* path) {
         m_soundEnd = -1.0;
         m_nextIsFirst = m_filling = true;
     }
-    m_thread = std::thread([this] { decodeLoop(); });
+    try {
+        m_thread = std::thread([this] { decodeLoop(); });
+    } catch (const std::system_error&) { // no thread to be had: nothing plays
+        m_audio.reset();
+        m_decoder.reset();
+        m_maker.reset();
+        m_duration = 0.0;
+        return false;
+    }
     ::pthread_setname_np(m_thread.native_handle(), "norvel-decode");
     return true;
 }
