@@ -147,7 +147,8 @@ bool MediaDecoder::nextSound(std::vector<std::int16_t>& stereo, double* time) {
             if (m_resampler == nullptr || m_resamplerFormat != m_frame->format ||
                 m_resamplerRate != rate || m_resamplerChannels != channels) {
                 swr_free(&m_resampler);
-                AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+                AVChannelLayout out{};
+                av_channel_layout_default(&out, 2);
                 if (swr_alloc_set_opts2(
                         &m_resampler, &out, AV_SAMPLE_FMT_S16, m_soundRate, &m_frame->ch_layout,
                         static_cast<AVSampleFormat>(m_frame->format), rate, 0, nullptr) < 0 ||
