@@ -18,11 +18,11 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so shlibdeps cannot see them: the media player library
-# (opened by name when the first player is made), the fonts the board and the
-# page box use (Arial is met by Liberation) and Qt's own translations.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libmpv2, fonts-wqy-microhei, fonts-liberation2, qt6-translations-l10n")
+# The libraries the programs link (Qt, SDL, libavformat/libavcodec/libswscale
+# and the rest) are found by shlibdeps. Listed here is only what is loaded at
+# run time by name, which it cannot see: the fonts the board and the page box
+# use (Arial is met by Liberation) and Qt's own translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, fonts-liberation2, qt6-translations-l10n")
 # norvel-pack make reads the printed sentences with Tesseract's language data.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng, tesseract-ocr-chi-sim")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

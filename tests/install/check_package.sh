@@ -18,8 +18,10 @@ files_in_stage=$(cd "$stage" && find . \( -type f -o -type l \) | sed 's|^\./||'
 diff <(echo "$files_in_stage") <(echo "$files_in_deb") || fail "the package and the install tree differ"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libmpv2 libsdl2-mixer libtinyxml2.6.2v5 fonts-wqy-microhei \
-    fonts-liberation2 qt6-translations-l10n; do
+# The player decodes with libavformat/libavcodec, makes its pictures with
+# libswscale, resamples with libswresample and plays through an SDL device.
+for needed in libqt6widgets6 libavformat59 libavcodec59 libswscale6 libswresample4 libsdl2-2.0-0 \
+    libsdl2-mixer libtinyxml2.6.2v5 fonts-wqy-microhei fonts-liberation2 qt6-translations-l10n; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 

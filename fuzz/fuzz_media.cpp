@@ -1,0 +1,106 @@
+// A unit animation's bytes as the player takes them: opened from a
+// descriptor, pictures decoded and made at a small area, at no area and at
+// an area just smaller than the picture, sound decoded to stereo at the
+// device's rate, a seek to the middle and a few more of each. The counts
+// are bounded so one input stays quick.
+
+#include "player/media_decoder.h"
+#include "player/media_file.h"
+#include "player/picture.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSoundRate = 48000;
+
+// A memory file holding the input, or -1.
+int memoryFile(const std::uint8_t* data, std::size_t size) {
+    const int fd = ::memfd_create("fuzz_media", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t wrote = ::write(fd, data + done, size - done);
+        if (wrote <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return fd;
+}
+
+void checkPicture(const norvel::media::PicturePtr& picture) {
+    if (!picture)
+        return;
+    if (picture->width <= 0 || picture->height <= 0 || picture->pixels == nullptr ||
+        picture->stride < static_cast<std::size_t>(picture->width) * 4)
+        std::abort();
+    // Every row the picture claims must be there: a short buffer shows here.
+    const std::uint8_t* last =
+        picture->pixels + picture->stride * static_cast<std::size_t>(picture->height - 1);
+    volatile std::uint8_t sink = last[static_cast<std::size_t>(picture->width) * 4 - 1];
+    (void)sink;
+}
+
+void pull(norvel::media::MediaDecoder& decoder, norvel::media::PictureMaker& maker, int pictures,
+          int sounds) {
+    for (int i = 0; i < pictures; ++i) {
+        double time = 0.0;
+        const AVFrame* frame = decoder.nextPicture(&time);
+        if (frame == nullptr)
+            break;
+        checkPicture(maker.make(frame, time, 64, 48));
+        const norvel::media::PicturePtr own = maker.make(frame, time, 0, 0);
+        checkPicture(own);
+        // An area a few per cent smaller than the picture: the planes are
+        // scaled here, before the colours are converted, whatever the sizes.
+        if (own)
+            checkPicture(maker.make(frame, time, own->width * 97 / 100, own->height * 97 / 100));
+    }
+    std::vector<std::int16_t> stereo;
+    for (int i = 0; i < sounds; ++i) {
+        double time = 0.0;
+        stereo.clear();
+        if (!decoder.nextSound(stereo, &time))
+            break;
+        if (stereo.size() % 2 != 0)
+            std::abort();
+    }
+}
+
+} // namespace
+
+// A hostile file makes the decoders complain on every packet; the writing
+// would cost more than the decoding.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    av_log_set_level(AV_LOG_QUIET);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const int fd = memoryFile(data, size);
+    if (fd < 0)
+        return 0;
+    std::unique_ptr<norvel::media::MediaFile> file = norvel::media::MediaFile::adopt(fd);
+    if (!file)
+        return 0;
+    const double duration = file->duration();
+    norvel::media::MediaDecoder decoder(std::move(file), kSoundRate);
+    norvel::media::PictureMaker maker;
+    pull(decoder, maker, 48, 192);
+    decoder.seek(duration / 2.0);
+    pull(decoder, maker, 16, 64);
+    return 0;
+}
