@@ -143,7 +143,8 @@ bool MediaFile::load() {
 
     if (m_format->start_time != AV_NOPTS_VALUE)
         m_start = seconds(m_format->start_time, av_make_q(1, AV_TIME_BASE));
-    double length = m_format->duration > 0 ? seconds(m_format->duration, av_make_q(1, AV_TIME_BASE)) : 0.0;
+    double length =
+        m_format->duration > 0 ? seconds(m_format->duration, av_make_q(1, AV_TIME_BASE)) : 0.0;
     for (int index : {m_videoStream, m_audioStream}) {
         const AVStream* stream = index >= 0 ? m_format->streams[index] : nullptr;
         if (length <= 0.0 && stream != nullptr && stream->duration > 0)
