@@ -4,7 +4,9 @@
 //    with the package's size (it should not: only the head is mapped);
 //  - the process's CPU time while the animation dialog plays 10 s of a unit
 //    video into its 661 x 475 video area, beside ffmpeg's own single-thread
-//    decode of the same clip, and while it stands paused (no new frames: near 0);
+//    decode of the same clip in rounds taken in turn, with the GUI, decoding
+//    and sound-device threads' shares; and while it stands paused (no new
+//    frames: near 0);
 //  - the resident size over 100 dialog open/play/close cycles, against the
 //    limit of 20 MB growth after the first cycle.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -139,22 +141,19 @@ std::map<int, ThreadCpu> threadCpu() {
 
 // Per-thread CPU between two readings, summed by role: the GUI thread (the
 // process's own id), the sound device's threads and the rest (decoding).
-void threadCounters(benchmark::State& state, const std::map<int, ThreadCpu>& before,
-                    const std::map<int, ThreadCpu>& after, double perSeconds) {
-    double gui = 0.0, sound = 0.0, other = 0.0;
+void threadSeconds(const std::map<int, ThreadCpu>& before, const std::map<int, ThreadCpu>& after,
+                   double scale, double* gui, double* decode, double* device) {
+    *gui = *decode = *device = 0.0;
     for (const auto& [tid, thread] : after) {
         const auto was = before.find(tid);
         const double used = thread.seconds - (was != before.end() ? was->second.seconds : 0.0);
         if (tid == ::getpid())
-            gui += used;
+            *gui += used * scale;
         else if (thread.name.rfind("SDLAudio", 0) == 0)
-            sound += used;
+            *device += used * scale;
         else
-            other += used;
+            *decode += used * scale;
     }
-    state.counters["gui_s_per_10s"] = gui * perSeconds;
-    state.counters["decode_s_per_10s"] = other * perSeconds;
-    state.counters["device_s_per_10s"] = sound * perSeconds;
 }
 
 void runEvents(int ms) {
@@ -169,50 +168,79 @@ QString g_clip;
 
 // The limit for the dialog: ffmpeg's own single-thread decode of the same
 // clip, per 10 s of it.
-void BM_FfmpegDecodesTenSeconds(benchmark::State& state) {
-    for (auto _ : state) {
-        const double before = childrenCpuSeconds();
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", g_clip, "-f", "null", "-"});
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
-            state.SkipWithError("ffmpeg failed");
-            return;
-        }
-        state.counters["cpu_s_per_10s"] = (childrenCpuSeconds() - before) * 10.0 / kClipSeconds;
-    }
+double ffmpegCpuPerTenSeconds() {
+    const double before = childrenCpuSeconds();
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", g_clip, "-f", "null", "-"});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return -1.0;
+    return (childrenCpuSeconds() - before) * 10.0 / kClipSeconds;
 }
-BENCHMARK(BM_FfmpegDecodesTenSeconds)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
-void BM_DialogPlaysTenSeconds(benchmark::State& state) {
-    // The current directory while the benchmark runs, with the six packages in its BK.
-    norvel::test::FixtureFolder folder;
+struct PlayCpu {
+    double total = 0.0; // per 10 s of play, like the others
+    double gui = 0.0, decode = 0.0, device = 0.0;
+    double played = 0.0;
+};
+
+PlayCpu dialogPlaysTenSeconds() {
+    CMyVideoDialog dialog;
+    dialog.show();
+    dialog.OnUnit(1);
+    runEvents(500);
+    const double cpuBefore = cpuSeconds();
+    const std::map<int, ThreadCpu> threadsBefore = threadCpu();
+    QElapsedTimer wall;
+    wall.start();
+    runEvents(10000);
+    PlayCpu cpu;
+    const double elapsed = wall.elapsed() / 1000.0;
+    cpu.total = (cpuSeconds() - cpuBefore) * 10.0 / elapsed;
+    threadSeconds(threadsBefore, threadCpu(), 10.0 / elapsed, &cpu.gui, &cpu.decode, &cpu.device);
+    cpu.played = dialog.player()->curr_play_time();
+    dialog.close();
+    return cpu;
+}
+
+// Rounds of ffmpeg's decode and the dialog's 10 s, one after the other, so
+// that both meet the same load and clock speed; the ratio is the median
+// round's. The machine's pace drifts by more than the difference sought.
+void BM_UnitPlayingBesideFfmpeg(benchmark::State& state) {
+    constexpr int kRounds = 3;
+    norvel::test::FixtureFolder folder; // the current directory, with the packages in its BK
     QDir(folder.path()).mkdir("BK");
     for (const char* package : norvel::video::kUnitPackages)
         QFile::copy(g_clip, QString::fromLatin1(package)); // playable is as good as stored here
     for (auto _ : state) {
-        CMyVideoDialog dialog;
-        dialog.show();
-        dialog.OnUnit(1);
-        QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
-        settle.exec();
-        const double cpuBefore = cpuSeconds();
-        const std::map<int, ThreadCpu> threadsBefore = threadCpu();
-        QElapsedTimer wall;
-        wall.start();
-        QEventLoop loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const double cpu = cpuSeconds() - cpuBefore;
-        const double elapsed = wall.elapsed() / 1000.0;
-        threadCounters(state, threadsBefore, threadCpu(), 10.0 / elapsed);
-        state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
-        state.counters["cpu_s_per_10s"] = cpu * 10.0 / elapsed;
-        state.counters["played_s"] = dialog.player()->curr_play_time();
-        dialog.close();
+        std::vector<double> ratios, dialogs, ffmpegs;
+        PlayCpu sum;
+        for (int round = 0; round < kRounds; ++round) {
+            const double ffmpeg = ffmpegCpuPerTenSeconds();
+            if (ffmpeg <= 0.0) {
+                state.SkipWithError("ffmpeg failed");
+                return;
+            }
+            const PlayCpu cpu = dialogPlaysTenSeconds();
+            ratios.push_back(cpu.total / ffmpeg);
+            dialogs.push_back(cpu.total);
+            ffmpegs.push_back(ffmpeg);
+            sum.gui += cpu.gui / kRounds;
+            sum.decode += cpu.decode / kRounds;
+            sum.device += cpu.device / kRounds;
+            sum.played = cpu.played;
+        }
+        state.counters["ratio"] = median(ratios);
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["dialog_cpu_s_per_10s"] = median(dialogs);
+        state.counters["ffmpeg_cpu_s_per_10s"] = median(ffmpegs);
+        state.counters["gui_s_per_10s"] = sum.gui;
+        state.counters["decode_s_per_10s"] = sum.decode;
+        state.counters["device_s_per_10s"] = sum.device;
+        state.counters["played_s"] = sum.played;
     }
 }
-BENCHMARK(BM_DialogPlaysTenSeconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_UnitPlayingBesideFfmpeg)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_DialogPausedFiveSeconds(benchmark::State& state) {
     norvel::test::FixtureFolder folder;
@@ -285,16 +313,18 @@ void BM_DialogCyclesMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogCyclesMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Prints the runs as usual and keeps their CPU seconds per 10 s for the ratio.
-class CpuReporter : public benchmark::ConsoleReporter {
+// Prints the runs as usual and keeps the unit video's ratio for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> cpu;
+    std::map<std::string, double> found;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto found = run.counters.find("cpu_s_per_10s");
-            if (!run.error_occurred && found != run.counters.end())
-                cpu[run.run_name.function_name] = found->second;
-        }
+        for (const Run& run : runs)
+            for (const char* name : {"ratio", "ratio_min", "ratio_max", "dialog_cpu_s_per_10s",
+                                     "ffmpeg_cpu_s_per_10s"}) {
+                const auto counter = run.counters.find(name);
+                if (!run.error_occurred && counter != run.counters.end())
+                    found[name] = counter->second;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -318,14 +348,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    CpuReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto dialog = reporter.cpu.find("BM_DialogPlaysTenSeconds");
-    const auto ffmpeg = reporter.cpu.find("BM_FfmpegDecodesTenSeconds");
-    if (dialog != reporter.cpu.end() && ffmpeg != reporter.cpu.end() && ffmpeg->second > 0)
+    if (reporter.found.count("ratio") != 0)
         std::printf("unit video %.2f s CPU per 10 s, ffmpeg -threads 1 %.2f s, ratio %.2f "
-                    "(aim: within 2.00)\n",
-                    dialog->second, ffmpeg->second, dialog->second / ffmpeg->second);
+                    "(rounds %.2f to %.2f; aim: within 2.00)\n",
+                    reporter.found["dialog_cpu_s_per_10s"], reporter.found["ffmpeg_cpu_s_per_10s"],
+                    reporter.found["ratio"], reporter.found["ratio_min"],
+                    reporter.found["ratio_max"]);
     return 0;
 }

@@ -20,8 +20,8 @@ namespace {
 // Pictures are decoded in runs: once no more than kRefillAt wait, the thread
 // decodes until kPicturesAhead do. One wake-up per run instead of one per
 // picture, and the decoder works with its tables still in the cache.
-constexpr std::size_t kPicturesAhead = 6;
-constexpr std::size_t kRefillAt = 2;
+constexpr std::size_t kPicturesAhead = 12;
+constexpr std::size_t kRefillAt = 3;
 // The sound likewise: topped up to kSoundAhead once less than kSoundLow is queued.
 constexpr double kSoundAhead = 0.5;
 constexpr double kSoundLow = 0.25;

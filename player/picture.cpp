@@ -20,7 +20,7 @@ namespace norvel::media {
 namespace {
 
 constexpr std::size_t kAlign = 64;
-constexpr std::size_t kKeptFree = 10; // enough for the pictures waiting and the one shown
+constexpr std::size_t kKeptFree = 16; // enough for the pictures waiting and the one shown
 
 int swsSpace(const AVFrame* frame) {
     switch (frame->colorspace) {
