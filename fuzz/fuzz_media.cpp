@@ -41,33 +41,46 @@ int memoryFile(const std::uint8_t* data, std::size_t size) {
     return fd;
 }
 
-void checkPicture(const norvel::media::PicturePtr& picture) {
+// Converts the picture as the display would, into rows of its own and
+// straight into rows with a guard after them, and reads the last row: a
+// short buffer or planes that do not match their claimed size show here.
+void checkPicture(norvel::media::PictureConverter& converter,
+                  const norvel::media::PicturePtr& picture) {
     if (!picture)
         return;
-    if (picture->width <= 0 || picture->height <= 0 || picture->pixels == nullptr ||
-        picture->stride < static_cast<std::size_t>(picture->width) * 4)
+    if (picture->width <= 0 || picture->height <= 0 || picture->planeHeight < picture->height)
         std::abort();
-    // Every row the picture claims must be there: a short buffer shows here.
+    const norvel::media::RowsPtr rows = converter.convert(*picture);
+    if (!rows)
+        return;
+    if (rows->width != picture->width || rows->height != picture->height ||
+        rows->stride < static_cast<std::size_t>(rows->width) * 4 || rows->pixels == nullptr)
+        std::abort();
     const std::uint8_t* last =
-        picture->pixels + picture->stride * static_cast<std::size_t>(picture->height - 1);
-    volatile std::uint8_t sink = last[static_cast<std::size_t>(picture->width) * 4 - 1];
+        rows->pixels + rows->stride * static_cast<std::size_t>(picture->height - 1);
+    volatile std::uint8_t sink = last[static_cast<std::size_t>(rows->width) * 4 - 1];
     (void)sink;
+    // Into rows exactly the picture's size: AddressSanitizer sees a row too many.
+    std::vector<std::uint8_t> exact(static_cast<std::size_t>(picture->width) * 4 *
+                                    static_cast<std::size_t>(picture->height));
+    converter.convertInto(*picture, exact.data(), static_cast<std::size_t>(picture->width) * 4);
 }
 
-void pull(norvel::media::MediaDecoder& decoder, norvel::media::PictureMaker& maker, int pictures,
-          int sounds) {
+void pull(norvel::media::MediaDecoder& decoder, norvel::media::PictureMaker& maker,
+          norvel::media::PictureConverter& converter, int pictures, int sounds) {
     for (int i = 0; i < pictures; ++i) {
         double time = 0.0;
         const AVFrame* frame = decoder.nextPicture(&time);
         if (frame == nullptr)
             break;
-        checkPicture(maker.make(frame, time, 64, 48));
+        checkPicture(converter, maker.make(frame, time, 64, 48));
         const norvel::media::PicturePtr own = maker.make(frame, time, 0, 0);
-        checkPicture(own);
+        checkPicture(converter, own);
         // An area a few per cent smaller than the picture: the planes are
         // scaled here, before the colours are converted, whatever the sizes.
         if (own)
-            checkPicture(maker.make(frame, time, own->width * 97 / 100, own->height * 97 / 100));
+            checkPicture(converter,
+                         maker.make(frame, time, own->width * 97 / 100, own->height * 97 / 100));
     }
     std::vector<std::int16_t> stereo;
     for (int i = 0; i < sounds; ++i) {
@@ -99,8 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double duration = file->duration();
     norvel::media::MediaDecoder decoder(std::move(file), kSoundRate);
     norvel::media::PictureMaker maker;
-    pull(decoder, maker, 48, 192);
+    norvel::media::PictureConverter converter;
+    pull(decoder, maker, converter, 48, 192);
     decoder.seek(duration / 2.0);
-    pull(decoder, maker, 16, 64);
+    pull(decoder, maker, converter, 16, 64);
     return 0;
 }

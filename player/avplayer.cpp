@@ -133,14 +133,25 @@ void avplayer::present() {
     double wait = -1.0;
     norvel::media::PicturePtr picture = m_engine->takeDue(&wait);
     if (picture && m_surface) {
-        // The image borrows the picture's rows and gives them back when the
-        // surface lets go of it.
-        auto* kept = new norvel::media::PicturePtr(std::move(picture));
-        const norvel::media::Picture& p = **kept;
-        const QImage frame(
-            p.pixels, p.width, p.height, static_cast<qsizetype>(p.stride), QImage::Format_RGB32,
-            [](void* held) { delete static_cast<norvel::media::PicturePtr*>(held); }, kept);
-        m_surface->showFrame(frame);
+        // Converted as it is painted, on this thread: straight into the
+        // window's rows where the surface can, else into an image of its own
+        // that borrows the converted rows.
+        CVideoSurface::Frame frame;
+        frame.size = QSize(picture->width, picture->height);
+        frame.paintInto = [this, picture](uchar* rows, qsizetype stride) {
+            return m_converter.convertInto(*picture, rows, static_cast<std::size_t>(stride));
+        };
+        frame.image = [this, picture]() -> QImage {
+            norvel::media::RowsPtr rows = m_converter.convert(*picture);
+            if (!rows)
+                return {};
+            auto* kept = new norvel::media::RowsPtr(std::move(rows));
+            const norvel::media::Rows& r = **kept;
+            return QImage(
+                r.pixels, r.width, r.height, static_cast<qsizetype>(r.stride), QImage::Format_RGB32,
+                [](void* held) { delete static_cast<norvel::media::RowsPtr*>(held); }, kept);
+        };
+        m_surface->showFrame(std::move(frame));
     }
     if (wait >= 0.0)
         m_timer->start(static_cast<int>(std::ceil(wait * 1000.0)));

@@ -7,6 +7,8 @@
 //
 // Results are 0 on success and -1 otherwise; the animation windows ignore them.
 
+#include "player/picture.h"
+
 #include <QPointer>
 #include <atomic>
 #include <memory>
@@ -51,8 +53,9 @@ private:
     void present();
 
     std::unique_ptr<norvel::media::MediaEngine> m_engine;
-    QObject* m_sink = nullptr; // receives the decoding thread's wake-ups, queued
-    QTimer* m_timer = nullptr; // the next picture's time
+    norvel::media::PictureConverter m_converter; // the GUI thread's
+    QObject* m_sink = nullptr;                   // receives the decoding thread's wake-ups, queued
+    QTimer* m_timer = nullptr;                   // the next picture's time
     QPointer<CVideoSurface> m_surface;
     std::atomic<bool> m_wakeQueued{false};
     std::unique_ptr<norvel::video::PackageHold> m_hold; // a shared lock from open until close

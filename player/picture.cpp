@@ -1,7 +1,6 @@
 #include "player/picture.h"
 
 #include "player/media_file.h"
-#include "player/plane_scale.h"
 #include "player/video_fit.h"
 
 extern "C" {
@@ -12,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -60,16 +60,20 @@ bool fullRange(const AVFrame* frame) {
     }
 }
 
+std::size_t aligned(std::size_t bytes) {
+    return (bytes + kAlign - 1) / kAlign * kAlign;
+}
+
 } // namespace
 
 // Buffers of one size, kept for reuse: allocating a picture's worth of
 // memory for every frame would map and fault in fresh pages each time.
-struct PictureMaker::Pool {
+struct PicturePool {
     std::mutex mutex;
     std::size_t bytes = 0;
     std::vector<std::uint8_t*> free;
 
-    ~Pool() {
+    ~PicturePool() {
         for (std::uint8_t* buffer : free)
             std::free(buffer);
     }
@@ -97,11 +101,15 @@ struct PictureMaker::Pool {
     }
 };
 
-PictureMaker::PictureMaker() : m_pool(std::make_shared<Pool>()) {}
-
-PictureMaker::~PictureMaker() {
-    sws_freeContext(m_converter);
+Picture::~Picture() {
+    av_frame_free(&m_frame);
+    if (m_pooled != nullptr)
+        m_pool->give(m_pooled, m_bytes);
 }
+
+PictureMaker::PictureMaker() : m_pool(std::make_shared<PicturePool>()) {}
+
+PictureMaker::~PictureMaker() = default;
 
 void displaySize(const AVFrame* frame, int* width, int* height) {
     *width = frame->width;
@@ -114,7 +122,7 @@ void displaySize(const AVFrame* frame, int* width, int* height) {
         *width = static_cast<int>(wide + 0.5);
 }
 
-bool PictureMaker::scalePlanes(const AVFrame* frame, int width, int height) {
+PicturePtr PictureMaker::scaled(const AVFrame* frame, double time, int width, int height) {
     const int key[4] = {frame->width, frame->height, width, height};
     if (!std::equal(key, key + 4, m_indexKey)) {
         std::copy(key, key + 4, m_indexKey);
@@ -127,31 +135,39 @@ bool PictureMaker::scalePlanes(const AVFrame* frame, int width, int height) {
         m_runs[1] = video::runsOf(video::nearestIndices((frame->width + 1) / 2, (width + 1) / 2));
         m_rows[1] = video::nearestIndices((frame->height + 1) / 2, (height + 1) / 2);
     }
-    const std::size_t lumaStride = (static_cast<std::size_t>(width) + kAlign - 1) / kAlign * kAlign;
-    const std::size_t chromaWidth = static_cast<std::size_t>(width + 1) / 2;
-    const std::size_t chromaStride = (chromaWidth + kAlign - 1) / kAlign * kAlign;
+    const std::size_t lumaStride = aligned(static_cast<std::size_t>(width));
+    const std::size_t chromaStride = aligned(static_cast<std::size_t>(width + 1) / 2);
     const std::size_t lumaBytes = lumaStride * m_rows[0].size();
     const std::size_t chromaBytes = chromaStride * m_rows[1].size();
     const std::size_t bytes = lumaBytes + 2 * chromaBytes;
-    if (bytes != m_scaledBytes) {
-        m_scaled = {static_cast<std::uint8_t*>(std::aligned_alloc(kAlign, bytes)), &std::free};
-        m_scaledBytes = m_scaled ? bytes : 0;
-        if (!m_scaled)
-            return false;
-    }
-    m_planes[0] = m_scaled.get();
-    m_planes[1] = m_planes[0] + lumaBytes;
-    m_planes[2] = m_planes[1] + chromaBytes;
-    m_planeStrides[0] = static_cast<int>(lumaStride);
-    m_planeStrides[1] = m_planeStrides[2] = static_cast<int>(chromaStride);
+    std::uint8_t* pooled = m_pool->take(bytes);
+    if (pooled == nullptr)
+        return nullptr;
+    auto picture = std::make_shared<Picture>();
+    picture->m_pooled = pooled;
+    picture->m_bytes = bytes;
+    picture->m_pool = m_pool;
+    std::uint8_t* planes[3] = {pooled, pooled + lumaBytes, pooled + lumaBytes + chromaBytes};
+    const int strides[3] = {static_cast<int>(lumaStride), static_cast<int>(chromaStride),
+                            static_cast<int>(chromaStride)};
     for (int p = 0; p < 3; ++p) {
         const int side = p == 0 ? 0 : 1;
         const int planeWidth = p == 0 ? frame->width : (frame->width + 1) / 2;
         const int planeHeight = p == 0 ? frame->height : (frame->height + 1) / 2;
-        video::scalePlane({frame->data[p], frame->linesize[p], planeWidth, planeHeight},
-                          m_planes[p], m_planeStrides[p], m_runs[side], m_rows[side]);
+        video::scalePlane({frame->data[p], frame->linesize[p], planeWidth, planeHeight}, planes[p],
+                          strides[p], m_runs[side], m_rows[side]);
+        picture->planes[p] = planes[p];
+        picture->strides[p] = strides[p];
     }
-    return true;
+    picture->time = time;
+    picture->width = width;
+    picture->height = height;
+    picture->format = frame->format;
+    picture->planeWidth = width;
+    picture->planeHeight = static_cast<int>(m_rows[0].size());
+    picture->space = swsSpace(frame);
+    picture->fullRange = fullRange(frame);
+    return picture;
 }
 
 PicturePtr PictureMaker::make(const AVFrame* frame, double time, int areaWidth, int areaHeight) {
@@ -166,65 +182,127 @@ PicturePtr PictureMaker::make(const AVFrame* frame, double time, int areaWidth, 
     // to the nearest sample, as the display would have scaled it; a bigger
     // change is left to the display's smooth scaling.
     const video::FitRect fit = video::fitPicture(width, height, areaWidth, areaHeight);
-    const bool scaleHere =
-        isPlanar420(format) && fit.width > 0 &&
+    if (isPlanar420(format) && fit.width > 0 &&
         (fit.width != frame->width || fit.height != frame->height) &&
         !video::needsSmoothScale(frame->width, frame->height, fit.width, fit.height) &&
-        frame->linesize[0] > 0 && frame->linesize[1] > 0 && frame->linesize[2] > 0;
-    const std::uint8_t* const* source = reinterpret_cast<const std::uint8_t* const*>(frame->data);
-    const int* sourceStrides = frame->linesize;
-    int sourceWidth = frame->width, sourceHeight = frame->height;
-    int shownHeight = height;
-    if (scaleHere && scalePlanes(frame, fit.width, fit.height)) {
-        width = sourceWidth = fit.width;
-        shownHeight = fit.height;
-        height = sourceHeight = static_cast<int>(m_rows[0].size());
-        source = m_planes;
-        sourceStrides = m_planeStrides;
+        frame->linesize[0] > 0 && frame->linesize[1] > 0 && frame->linesize[2] > 0)
+        return scaled(frame, time, fit.width, fit.height);
+
+    // Otherwise the decoded frame itself, at its display size.
+    AVFrame* kept = av_frame_clone(frame);
+    if (kept == nullptr)
+        return nullptr;
+    auto picture = std::make_shared<Picture>();
+    picture->m_frame = kept;
+    picture->time = time;
+    picture->width = width;
+    picture->height = height;
+    picture->format = frame->format;
+    picture->planeWidth = frame->width;
+    picture->planeHeight = frame->height;
+    for (int p = 0; p < 4; ++p) {
+        picture->planes[p] = kept->data[p];
+        picture->strides[p] = kept->linesize[p];
     }
+    picture->space = swsSpace(frame);
+    picture->fullRange = fullRange(frame);
+    return picture;
+}
+
+Rows::~Rows() {
+    std::free(pixels);
+}
+
+PictureConverter::~PictureConverter() {
+    sws_freeContext(m_whole.context);
+    sws_freeContext(m_tail.context);
+}
+
+SwsContext* PictureConverter::prepare(Converter& converter, const Picture& picture, int rows,
+                                      int targetRows) {
+    const auto format = static_cast<AVPixelFormat>(picture.format);
     // At the size it is shown the converter only changes the colours (its
     // cheap unscaled path); pixels that are not square take the fast scaler.
-    const int flags =
-        width == sourceWidth && height == sourceHeight ? SWS_POINT : SWS_FAST_BILINEAR;
+    const bool sameSize = picture.planeWidth == picture.width && rows == targetRows;
+    const int flags = sameSize ? SWS_POINT : SWS_FAST_BILINEAR;
     // Made again only when the sizes or the pixel format change: the
     // library's own cache compares fields that setting the colour details
     // changes, so it would build the context afresh for every picture.
-    const int key[6] = {sourceWidth, sourceHeight, static_cast<int>(format), width, height, flags};
-    if (m_converter == nullptr || !std::equal(key, key + 6, m_converterKey)) {
-        sws_freeContext(m_converter);
-        m_converter = sws_getContext(sourceWidth, sourceHeight, format, width, height,
-                                     AV_PIX_FMT_BGR0, flags, nullptr, nullptr, nullptr);
-        if (m_converter == nullptr)
+    const int key[6] = {picture.planeWidth, rows, picture.format, picture.width, targetRows, flags};
+    if (converter.context == nullptr || !std::equal(key, key + 6, converter.key)) {
+        sws_freeContext(converter.context);
+        converter.context =
+            sws_getContext(picture.planeWidth, rows, format, picture.width, targetRows,
+                           AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
+        if (converter.context == nullptr)
             return nullptr;
-        std::copy(key, key + 6, m_converterKey);
-        m_space = m_range = -1;
+        std::copy(key, key + 6, converter.key);
+        converter.space = converter.range = -1;
     }
-    const int space = swsSpace(frame);
-    const int range = fullRange(frame) ? 1 : 0;
-    if (space != m_space || range != m_range) {
-        sws_setColorspaceDetails(m_converter, sws_getCoefficients(space), range,
+    const int range = picture.fullRange ? 1 : 0;
+    if (picture.space != converter.space || range != converter.range) {
+        sws_setColorspaceDetails(converter.context, sws_getCoefficients(picture.space), range,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        m_space = space;
-        m_range = range;
+        converter.space = picture.space;
+        converter.range = range;
     }
+    return converter.context;
+}
 
-    const std::size_t stride = (static_cast<std::size_t>(width) * 4 + kAlign - 1) / kAlign * kAlign;
-    const std::size_t bytes = stride * static_cast<std::size_t>(height);
-    std::uint8_t* pixels = m_pool->take(bytes);
-    if (pixels == nullptr)
-        return nullptr;
-    std::uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+bool PictureConverter::convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride) {
+    const auto format = static_cast<AVPixelFormat>(picture.format);
+    if (rows == nullptr || picture.width <= 0 || picture.height <= 0 || picture.planeWidth <= 0 ||
+        picture.planeHeight <= 0 || av_pix_fmt_desc_get(format) == nullptr ||
+        stride < static_cast<std::size_t>(picture.width) * 4)
+        return false;
     const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
-    if (sws_scale(m_converter, source, sourceStrides, 0, sourceHeight, planes, strides) != height) {
-        m_pool->give(pixels, bytes);
+    // Planes one row taller than the picture (an odd height made even for
+    // the fast path): all but the last two rows go straight to `rows`, the
+    // last two through a scratch pair, of which only the first is kept.
+    const bool tail = picture.planeWidth == picture.width &&
+                      picture.planeHeight == picture.height + 1 && picture.planeHeight >= 4;
+    const int direct = tail ? picture.planeHeight - 2 : picture.planeHeight;
+    const int target = tail ? direct : picture.height;
+    SwsContext* whole = prepare(m_whole, picture, direct, target);
+    if (whole == nullptr)
+        return false;
+    std::uint8_t* out[4] = {rows, nullptr, nullptr, nullptr};
+    if (sws_scale(whole, picture.planes, picture.strides, 0, direct, out, strides) != target)
+        return false;
+    if (!tail)
+        return true;
+    // The planes' last two rows, as a picture of their own (chroma rows are
+    // shared by two luma rows, so `direct` is even and the pair starts one).
+    const std::uint8_t* planes[4] = {picture.planes[0] + picture.strides[0] * direct,
+                                     picture.planes[1] + picture.strides[1] * (direct / 2),
+                                     picture.planes[2] + picture.strides[2] * (direct / 2),
+                                     nullptr};
+    SwsContext* last = prepare(m_tail, picture, 2, 2);
+    if (last == nullptr)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
+    m_tailRows.resize(aligned(rowBytes) * 2);
+    std::uint8_t* pair[4] = {m_tailRows.data(), nullptr, nullptr, nullptr};
+    const int pairStrides[4] = {static_cast<int>(aligned(rowBytes)), 0, 0, 0};
+    if (sws_scale(last, planes, picture.strides, 0, 2, pair, pairStrides) != 2)
+        return false;
+    std::memcpy(rows + stride * static_cast<std::size_t>(direct), m_tailRows.data(), rowBytes);
+    return true;
+}
+
+RowsPtr PictureConverter::convert(const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxPictureSide ||
+        picture.height > kMaxPictureSide)
         return nullptr;
-    }
-    auto* picture = new Picture{time, width, shownHeight, stride, pixels};
-    std::shared_ptr<Pool> pool = m_pool;
-    return PicturePtr(picture, [pool, bytes](const Picture* done) {
-        pool->give(done->pixels, bytes);
-        delete done;
-    });
+    auto rows = std::make_shared<Rows>();
+    rows->width = picture.width;
+    rows->height = picture.height;
+    rows->stride = aligned(static_cast<std::size_t>(picture.width) * 4);
+    rows->pixels = static_cast<std::uint8_t*>(
+        std::aligned_alloc(kAlign, rows->stride * static_cast<std::size_t>(picture.height)));
+    if (rows->pixels == nullptr || !convertInto(picture, rows->pixels, rows->stride))
+        return nullptr;
+    return rows;
 }
 
 } // namespace norvel::media

@@ -1,7 +1,11 @@
 #pragma once
-// A decoded picture made ready to show: bgr0 rows (Qt's RGB32 on a
-// little-endian machine) at the picture's display size, with its time. The
-// rows come from a pool and go back to it when the last holder lets go.
+// A decoded picture on its way to the screen, in two steps. On the decoding
+// thread PictureMaker keeps the picture's planes: scaled to the size they
+// are shown where that is close to their own size (a quarter of the bytes
+// of the converted picture), or the decoded frame itself. On the GUI thread
+// PictureConverter turns them into 32-bit rows (B, G, R, 255: Qt's RGB32 on
+// a little-endian machine) as the picture is painted, straight into the
+// window's rows where it can, so no converted copy waits in memory.
 
 #include "player/plane_scale.h"
 
@@ -15,16 +19,38 @@ struct SwsContext;
 
 namespace norvel::media {
 
+struct PicturePool;
+
 struct Picture {
     double time = 0.0;
-    int width = 0;
-    int height = 0;
-    std::size_t stride = 0;
-    std::uint8_t* pixels = nullptr;
+    int width = 0;  // as shown
+    int height = 0; // as shown
+    // What the converter reads: planes of `format`, planeWidth x planeHeight
+    // (one row more than shown where the converter's fast path wants an
+    // even count of rows).
+    int format = -1;
+    int planeWidth = 0;
+    int planeHeight = 0;
+    const std::uint8_t* planes[4] = {};
+    int strides[4] = {};
+    int space = 0; // libswscale's colour-space constant
+    bool fullRange = false;
+
+    Picture() = default;
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+private:
+    friend class PictureMaker;
+    AVFrame* m_frame = nullptr;       // the decoded frame, when the planes are its own
+    std::uint8_t* m_pooled = nullptr; // else the scaled planes, from the maker's pool
+    std::size_t m_bytes = 0;
+    std::shared_ptr<PicturePool> m_pool;
 };
 using PicturePtr = std::shared_ptr<const Picture>;
 
-// Converts decoded frames into pooled pictures. One thread at a time.
+// Keeps decoded frames as pictures. One thread at a time.
 class PictureMaker {
 public:
     PictureMaker();
@@ -34,29 +60,63 @@ public:
 
     // The picture of `frame` for an area of areaWidth x areaHeight (0 x 0:
     // no area). Where the picture fits the area with little change of size
-    // (see needsSmoothScale), it is made at the size it is shown, so the
-    // display draws it without scaling; otherwise at its own display size.
-    // Null when the frame cannot be converted (a pixel format or size the
+    // (see needsSmoothScale), its planes are scaled to the size it is shown,
+    // so the display draws it unscaled; otherwise it keeps its own display
+    // size. Null when the frame cannot be shown (a pixel format or size the
     // converter refuses).
     PicturePtr make(const AVFrame* frame, double time, int areaWidth, int areaHeight);
 
 private:
-    struct Pool;
-    bool scalePlanes(const AVFrame* frame, int width, int height);
+    PicturePtr scaled(const AVFrame* frame, double time, int width, int height);
 
-    std::shared_ptr<Pool> m_pool;
-    // The planes scaled to the size shown, before their colours are converted.
-    std::unique_ptr<std::uint8_t, void (*)(void*)> m_scaled{nullptr, nullptr};
-    std::size_t m_scaledBytes = 0;
-    std::uint8_t* m_planes[4] = {};
-    int m_planeStrides[4] = {};
+    std::shared_ptr<PicturePool> m_pool;
     int m_indexKey[4] = {};            // the sizes the indices below were made for
     std::vector<video::Run> m_runs[2]; // luma, chroma
     std::vector<int> m_rows[2];
-    SwsContext* m_converter = nullptr;
-    int m_converterKey[6] = {}; // the sizes, format and flags it was made for
-    int m_space = -1;           // the colour details the converter was last given
-    int m_range = -1;
+};
+
+// A picture's rows in a buffer of their own.
+struct Rows {
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+    std::uint8_t* pixels = nullptr;
+    Rows() = default;
+    ~Rows();
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+};
+using RowsPtr = std::shared_ptr<const Rows>;
+
+// Converts pictures to rows on the thread that shows them. One thread at a time.
+class PictureConverter {
+public:
+    PictureConverter() = default;
+    ~PictureConverter();
+    PictureConverter(const PictureConverter&) = delete;
+    PictureConverter& operator=(const PictureConverter&) = delete;
+
+    // Writes the picture's picture.height rows of picture.width pixels at
+    // `rows`, `stride` bytes apart, and nothing beyond them; false when it
+    // cannot be converted.
+    bool convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride);
+    // The same into a buffer of its own; null when it cannot be converted.
+    RowsPtr convert(const Picture& picture);
+
+private:
+    // A converter for planeWidth x rows of the picture's planes to
+    // width x targetRows, made again only when one of those changes.
+    struct Converter {
+        SwsContext* context = nullptr;
+        int key[6] = {};
+        int space = -1; // the colour details it was last given
+        int range = -1;
+    };
+    SwsContext* prepare(Converter& converter, const Picture& picture, int rows, int targetRows);
+
+    Converter m_whole;
+    Converter m_tail; // the last two rows of an odd picture, whose second is not shown
+    std::vector<std::uint8_t> m_tailRows;
 };
 
 // The size a frame is shown at: its pixels made square.

@@ -3,6 +3,7 @@
 #include "player/video_fit.h"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -22,13 +23,14 @@ CVideoSurface::~CVideoSurface() = default;
 
 QRect CVideoSurface::pictureRect() const {
     const norvel::video::FitRect fit =
-        norvel::video::fitPicture(m_frame.width(), m_frame.height(), width(), height());
+        norvel::video::fitPicture(m_frame.size.width(), m_frame.size.height(), width(), height());
     return QRect(fit.x, fit.y, fit.width, fit.height);
 }
 
-void CVideoSurface::showFrame(const QImage& frame) {
+void CVideoSurface::showFrame(Frame frame) {
     const QRect before = isHidden() ? QRect() : pictureRect();
-    m_frame = frame;
+    m_frame = std::move(frame);
+    m_image = QImage();
     const QRect now = pictureRect();
     // A picture where the last one was repaints only itself: the bars beside
     // it are black already.
@@ -45,7 +47,8 @@ void CVideoSurface::showFrame(const QImage& frame) {
 }
 
 void CVideoSurface::clearFrame() {
-    m_frame = QImage();
+    m_frame = Frame();
+    m_image = QImage();
     hide();
 }
 
@@ -56,6 +59,34 @@ bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {
             onAreaChanged(size());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool CVideoSurface::paintDirect(QPainter& painter, const QRect& picture) {
+    // Only into the plain 32-bit rows of a raster backing store, at a pure
+    // offset, and only where the whole picture is to be repainted; a grab,
+    // a scaled screen or a partial repaint goes through an image instead.
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (!m_frame.paintInto || device == nullptr || device->devType() != QInternal::Image)
+        return false;
+    auto* rows = static_cast<QImage*>(device);
+    const QImage::Format format = rows->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        rows->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate)
+        return false;
+    const QRect onDevice = picture.translated(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QRegion clip = engine->systemClip();
+    if (!rows->rect().contains(onDevice) ||
+        (!clip.isEmpty() && !QRegion(onDevice).subtracted(clip).isEmpty()))
+        return false;
+    // constBits: the painter is active on these rows, so they must not be detached.
+    auto* at = const_cast<uchar*>(rows->constBits()) + onDevice.y() * rows->bytesPerLine() +
+               onDevice.x() * 4;
+    return m_frame.paintInto(at, rows->bytesPerLine());
 }
 
 void CVideoSurface::paintEvent(QPaintEvent* event) {
@@ -69,12 +100,21 @@ void CVideoSurface::paintEvent(QPaintEvent* event) {
     const QRegion bars = event->region().subtracted(picture);
     for (const QRect& bar : bars)
         painter.fillRect(bar, Qt::black);
-    const norvel::video::FitRect fit{picture.x(), picture.y(), picture.width(), picture.height()};
-    if (picture.size() == m_frame.size()) {
-        painter.drawImage(picture.topLeft(), m_frame);
+    const QSize own = m_frame.size;
+    if (picture.size() == own && paintDirect(painter, picture))
+        return;
+    if (m_image.isNull() && m_frame.image)
+        m_image = m_frame.image();
+    if (m_image.isNull()) {
+        painter.fillRect(picture, Qt::black);
         return;
     }
-    if (norvel::video::needsSmoothScale(m_frame.width(), m_frame.height(), fit.width, fit.height))
+    if (picture.size() == m_image.size()) {
+        painter.drawImage(picture.topLeft(), m_image);
+        return;
+    }
+    if (norvel::video::needsSmoothScale(m_image.width(), m_image.height(), picture.width(),
+                                        picture.height()))
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(picture, m_frame);
+    painter.drawImage(picture, m_image);
 }

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QWidget>
+
+class QPainter;
 #include <functional>
 
 class CVideoSurface : public QWidget {
@@ -15,10 +17,19 @@ public:
     ~CVideoSurface() override;
 
     QWidget* target() const { return parentWidget(); }
-    // Shows `frame` scaled to fit the area with its proportions kept and
-    // black bars beside it, until the next frame or clearFrame(). The image
-    // is kept as it is (not copied), so it may borrow the player's pixels.
-    void showFrame(const QImage& frame);
+
+    // A picture that paints itself: `size` pixels, written either straight
+    // into 32-bit rows (B, G, R, 255 in memory) or as an image of its own.
+    struct Frame {
+        QSize size;
+        std::function<bool(uchar* rows, qsizetype stride)> paintInto;
+        std::function<QImage()> image;
+    };
+    // Shows `frame` fitted to the area with its proportions kept and black
+    // bars beside it, until the next frame or clearFrame(). Where it is
+    // shown at its own size on a window whose rows can be written, it is
+    // painted straight into them: no converted copy of it is kept or copied.
+    void showFrame(Frame frame);
     void clearFrame();
 
     // Called with the area's new size when the target's size changes.
@@ -30,6 +41,8 @@ protected:
 
 private:
     QRect pictureRect() const; // where the frame goes in the area
+    bool paintDirect(QPainter& painter, const QRect& picture);
 
-    QImage m_frame;
+    Frame m_frame;
+    QImage m_image; // the frame as an image, made when it is first painted as one
 };
