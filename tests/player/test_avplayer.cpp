@@ -6,6 +6,7 @@
 #include "package_fixtures.h"
 #include "player/avplayer.h"
 #include "player/video_package.h"
+#include "tests/support/screen_grab.h"
 
 #include <QApplication>
 #include <QFile>
@@ -62,6 +63,7 @@ private slots:
     void drawsIntoTheWidget();
     void pictureKeepsItsProportions_data();
     void pictureKeepsItsProportions();
+    void paintsIntoTheWindowAsIntoAnImage();
     void brokenFileIsNoCrash();
 
 private:
@@ -240,6 +242,37 @@ void TestAvPlayer::drawsIntoTheWidget() {
     player.close();
     player.unsubclasswindow(area);
     QCOMPARE(area->findChildren<QWidget*>().size(), 0);
+}
+
+void TestAvPlayer::paintsIntoTheWindowAsIntoAnImage() {
+    // 320 x 240 in 330 x 247 shows at 329 x 247: planes scaled before the
+    // colours, an odd row count, and the picture written straight into the
+    // window's rows. A grab paints through an image instead: both must agree.
+    QWidget window;
+    window.resize(400, 300);
+    auto* area = new QWidget(&window);
+    area->setGeometry(20, 10, 330, 247);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    avplayer player;
+    player.subclasswindow(area, 0);
+    QCOMPARE(player.open(QFile::encodeName(m_video).constData(), 0, 0), 0);
+    player.play(0);
+    QTRY_VERIFY(player.curr_play_time() > 0.5);
+    player.pause();
+    QTest::qWait(100);
+    window.repaint();
+    const QImage shown = norvel::test::shownImage(area).convertToFormat(QImage::Format_RGB32);
+    const QImage grabbed = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), grabbed.size());
+    QVERIFY(litShare(shown, QRect(1, 1, 327, 245)) > 0.8);
+    QVERIFY(litShare(shown, QRect(0, 246, 329, 1)) > 0.5); // the last row, made apart
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != grabbed.pixel(x, y) ? 1 : 0;
+    QCOMPARE(differing, 0);
+    player.close();
 }
 
 void TestAvPlayer::brokenFileIsNoCrash() {
