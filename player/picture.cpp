@@ -214,26 +214,25 @@ Rows::~Rows() {
 }
 
 PictureConverter::~PictureConverter() {
-    sws_freeContext(m_whole.context);
-    sws_freeContext(m_tail.context);
+    for (Converter* converter : {&m_whole, &m_main, &m_right, &m_bottom})
+        sws_freeContext(converter->context);
 }
 
-SwsContext* PictureConverter::prepare(Converter& converter, const Picture& picture, int rows,
-                                      int targetRows) {
+SwsContext* PictureConverter::prepare(Converter& converter, const Picture& picture, int columns,
+                                      int rows, int targetColumns, int targetRows) {
     const auto format = static_cast<AVPixelFormat>(picture.format);
     // At the size it is shown the converter only changes the colours (its
     // cheap unscaled path); pixels that are not square take the fast scaler.
-    const bool sameSize = picture.planeWidth == picture.width && rows == targetRows;
+    const bool sameSize = columns == targetColumns && rows == targetRows;
     const int flags = sameSize ? SWS_POINT : SWS_FAST_BILINEAR;
     // Made again only when the sizes or the pixel format change: the
     // library's own cache compares fields that setting the colour details
     // changes, so it would build the context afresh for every picture.
-    const int key[6] = {picture.planeWidth, rows, picture.format, picture.width, targetRows, flags};
+    const int key[6] = {columns, rows, picture.format, targetColumns, targetRows, flags};
     if (converter.context == nullptr || !std::equal(key, key + 6, converter.key)) {
         sws_freeContext(converter.context);
-        converter.context =
-            sws_getContext(picture.planeWidth, rows, format, picture.width, targetRows,
-                           AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
+        converter.context = sws_getContext(columns, rows, format, targetColumns, targetRows,
+                                           AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
         if (converter.context == nullptr)
             return nullptr;
         std::copy(key, key + 6, converter.key);
@@ -249,58 +248,90 @@ SwsContext* PictureConverter::prepare(Converter& converter, const Picture& pictu
     return converter.context;
 }
 
-bool PictureConverter::convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride) {
-    const auto format = static_cast<AVPixelFormat>(picture.format);
-    if (rows == nullptr || picture.width <= 0 || picture.height <= 0 || picture.planeWidth <= 0 ||
-        picture.planeHeight <= 0 || av_pix_fmt_desc_get(format) == nullptr ||
-        stride < static_cast<std::size_t>(picture.width) * 4)
+bool PictureConverter::convertBlock(Converter& converter, const Picture& picture, int x, int y,
+                                    int columns, int rows, std::uint8_t* out, std::size_t stride) {
+    // Both even: a chroma sample covers two columns and two rows.
+    const std::uint8_t* planes[4] = {
+        picture.planes[0] + static_cast<std::ptrdiff_t>(picture.strides[0]) * y + x,
+        picture.planes[1] + static_cast<std::ptrdiff_t>(picture.strides[1]) * (y / 2) + x / 2,
+        picture.planes[2] + static_cast<std::ptrdiff_t>(picture.strides[2]) * (y / 2) + x / 2,
+        nullptr};
+    SwsContext* context = prepare(converter, picture, columns, rows, columns, rows);
+    if (context == nullptr)
         return false;
+    std::uint8_t* target[4] = {out, nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
-    // Planes one row taller than the picture (an odd height made even for
-    // the fast path): all but the last two rows go straight to `rows`, the
-    // last two through a scratch pair, of which only the first is kept.
-    const bool tail = picture.planeWidth == picture.width &&
-                      picture.planeHeight == picture.height + 1 && picture.planeHeight >= 4;
-    const int direct = tail ? picture.planeHeight - 2 : picture.planeHeight;
-    const int target = tail ? direct : picture.height;
-    SwsContext* whole = prepare(m_whole, picture, direct, target);
-    if (whole == nullptr)
-        return false;
-    std::uint8_t* out[4] = {rows, nullptr, nullptr, nullptr};
-    if (sws_scale(whole, picture.planes, picture.strides, 0, direct, out, strides) != target)
-        return false;
-    if (!tail)
-        return true;
-    // The planes' last two rows, as a picture of their own (chroma rows are
-    // shared by two luma rows, so `direct` is even and the pair starts one).
-    const std::uint8_t* planes[4] = {picture.planes[0] + picture.strides[0] * direct,
-                                     picture.planes[1] + picture.strides[1] * (direct / 2),
-                                     picture.planes[2] + picture.strides[2] * (direct / 2),
-                                     nullptr};
-    SwsContext* last = prepare(m_tail, picture, 2, 2);
-    if (last == nullptr)
-        return false;
+    return sws_scale(context, planes, picture.strides, 0, rows, target, strides) == rows;
+}
+
+bool PictureConverter::convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride) {
+    // The converter's fast path writes whole blocks of 16 pixels and pairs
+    // of rows, past a picture whose sizes are not multiples of those. Into
+    // rows that are not its own (the window's) only a 4:2:0 picture at its
+    // own size is written, in parts: the columns and rows that fill whole
+    // blocks straight in, the rest through a scratch buffer.
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
-    m_tailRows.resize(aligned(rowBytes) * 2);
-    std::uint8_t* pair[4] = {m_tailRows.data(), nullptr, nullptr, nullptr};
-    const int pairStrides[4] = {static_cast<int>(aligned(rowBytes)), 0, 0, 0};
-    if (sws_scale(last, planes, picture.strides, 0, 2, pair, pairStrides) != 2)
+    if (rows == nullptr || !isPlanar420(picture.format) || picture.width <= 0 ||
+        picture.height <= 0 || picture.planeWidth != picture.width ||
+        picture.planeHeight % 2 != 0 ||
+        (picture.planeHeight != picture.height && picture.planeHeight != picture.height + 1) ||
+        stride < rowBytes)
         return false;
-    std::memcpy(rows + stride * static_cast<std::size_t>(direct), m_tailRows.data(), rowBytes);
+    const int mainColumns = picture.width / 16 * 16;
+    const int mainRows = picture.height / 2 * 2;
+    if (mainColumns > 0 && mainRows > 0 &&
+        !convertBlock(m_main, picture, 0, 0, mainColumns, mainRows, rows, stride))
+        return false;
+    const std::size_t scratchStride = aligned(rowBytes);
+    if (mainColumns < picture.width && mainRows > 0) {
+        const int columns = picture.width - mainColumns;
+        m_scratch.resize(scratchStride * static_cast<std::size_t>(mainRows));
+        if (!convertBlock(m_right, picture, mainColumns, 0, columns, mainRows, m_scratch.data(),
+                          scratchStride))
+            return false;
+        for (int y = 0; y < mainRows; ++y)
+            std::memcpy(rows + stride * static_cast<std::size_t>(y) + mainColumns * 4,
+                        m_scratch.data() + scratchStride * static_cast<std::size_t>(y),
+                        static_cast<std::size_t>(columns) * 4);
+    }
+    if (mainRows < picture.height) {
+        // An odd height: the planes' last two rows, of which the first is shown.
+        m_scratch.resize(scratchStride * 2);
+        if (!convertBlock(m_bottom, picture, 0, mainRows, picture.width, 2, m_scratch.data(),
+                          scratchStride))
+            return false;
+        std::memcpy(rows + stride * static_cast<std::size_t>(mainRows), m_scratch.data(), rowBytes);
+    }
     return true;
 }
 
 RowsPtr PictureConverter::convert(const Picture& picture) {
+    const auto format = static_cast<AVPixelFormat>(picture.format);
     if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxPictureSide ||
-        picture.height > kMaxPictureSide)
+        picture.height > kMaxPictureSide || picture.planeWidth <= 0 ||
+        picture.planeHeight < picture.height || av_pix_fmt_desc_get(format) == nullptr)
         return nullptr;
+    // Rows of its own, with room for what the fast path writes past the
+    // picture: a whole number of 16-pixel blocks a row and every plane row.
+    const bool unscaled =
+        picture.planeWidth == picture.width &&
+        (picture.planeHeight == picture.height || picture.planeHeight == picture.height + 1);
+    const int targetRows = unscaled ? picture.planeHeight : picture.height;
     auto rows = std::make_shared<Rows>();
     rows->width = picture.width;
     rows->height = picture.height;
     rows->stride = aligned(static_cast<std::size_t>(picture.width) * 4);
     rows->pixels = static_cast<std::uint8_t*>(
-        std::aligned_alloc(kAlign, rows->stride * static_cast<std::size_t>(picture.height)));
-    if (rows->pixels == nullptr || !convertInto(picture, rows->pixels, rows->stride))
+        std::aligned_alloc(kAlign, rows->stride * static_cast<std::size_t>(targetRows)));
+    if (rows->pixels == nullptr)
+        return nullptr;
+    SwsContext* context = prepare(m_whole, picture, picture.planeHeight, targetRows);
+    if (context == nullptr)
+        return nullptr;
+    std::uint8_t* target[4] = {rows->pixels, nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(rows->stride), 0, 0, 0};
+    if (sws_scale(context, picture.planes, picture.strides, 0, picture.planeHeight, target,
+                  strides) != targetRows)
         return nullptr;
     return rows;
 }

@@ -98,25 +98,34 @@ public:
 
     // Writes the picture's picture.height rows of picture.width pixels at
     // `rows`, `stride` bytes apart, and nothing beyond them; false when it
-    // cannot be converted.
+    // cannot (a picture not in 4:2:0 planes at the size it is shown), so the
+    // caller converts it into rows of its own instead.
     bool convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride);
-    // The same into a buffer of its own; null when it cannot be converted.
+    // The picture in rows of its own; null when it cannot be converted.
     RowsPtr convert(const Picture& picture);
 
 private:
-    // A converter for planeWidth x rows of the picture's planes to
-    // width x targetRows, made again only when one of those changes.
+    // A converter for columns x rows of the picture's planes to
+    // targetColumns x targetRows, made again only when one of those changes.
     struct Converter {
         SwsContext* context = nullptr;
         int key[6] = {};
         int space = -1; // the colour details it was last given
         int range = -1;
     };
-    SwsContext* prepare(Converter& converter, const Picture& picture, int rows, int targetRows);
+    SwsContext* prepare(Converter& converter, const Picture& picture, int columns, int rows,
+                        int targetColumns, int targetRows);
+    SwsContext* prepare(Converter& converter, const Picture& picture, int rows, int targetRows) {
+        return prepare(converter, picture, picture.planeWidth, rows, picture.width, targetRows);
+    }
+    bool convertBlock(Converter& converter, const Picture& picture, int x, int y, int columns,
+                      int rows, std::uint8_t* out, std::size_t stride);
 
-    Converter m_whole;
-    Converter m_tail; // the last two rows of an odd picture, whose second is not shown
-    std::vector<std::uint8_t> m_tailRows;
+    Converter m_whole;  // into rows of its own
+    Converter m_main;   // the whole blocks, straight into the window's rows
+    Converter m_right;  // the columns right of the whole blocks
+    Converter m_bottom; // the last two plane rows of an odd picture
+    std::vector<std::uint8_t> m_scratch;
 };
 
 // The size a frame is shown at: its pixels made square.

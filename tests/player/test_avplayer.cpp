@@ -245,13 +245,15 @@ void TestAvPlayer::drawsIntoTheWidget() {
 }
 
 void TestAvPlayer::paintsIntoTheWindowAsIntoAnImage() {
-    // 320 x 240 in 330 x 247 shows at 329 x 247: planes scaled before the
-    // colours, an odd row count, and the picture written straight into the
-    // window's rows. A grab paints through an image instead: both must agree.
+    // 320 x 240 in 340 x 247 shows at 329 x 247 between bars 5 and 6 pixels
+    // wide: planes scaled before the colours, a width that is no whole
+    // number of the converter's blocks, an odd row count, and the picture
+    // written straight into the window's rows. A grab paints through an
+    // image instead: both must agree, bars included.
     QWidget window;
     window.resize(400, 300);
     auto* area = new QWidget(&window);
-    area->setGeometry(20, 10, 330, 247);
+    area->setGeometry(20, 10, 340, 247);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     avplayer player;
@@ -265,8 +267,13 @@ void TestAvPlayer::paintsIntoTheWindowAsIntoAnImage() {
     const QImage shown = norvel::test::shownImage(area).convertToFormat(QImage::Format_RGB32);
     const QImage grabbed = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), grabbed.size());
-    QVERIFY(litShare(shown, QRect(1, 1, 327, 245)) > 0.8);
-    QVERIFY(litShare(shown, QRect(0, 246, 329, 1)) > 0.5); // the last row, made apart
+    QVERIFY(litShare(shown, QRect(6, 1, 327, 245)) > 0.8);
+    QVERIFY(litShare(shown, QRect(5, 246, 329, 1)) > 0.5); // the last row, made apart
+    int litInBars = 0; // nothing may be written past the picture
+    for (int y = 0; y < 247; ++y)
+        for (int x : {0, 1, 2, 3, 4, 334, 335, 336, 337, 338, 339})
+            litInBars += (shown.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+    QCOMPARE(litInBars, 0);
     int differing = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
