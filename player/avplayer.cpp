@@ -138,8 +138,8 @@ void avplayer::present() {
         // that borrows the converted rows.
         CVideoSurface::Frame frame;
         frame.size = QSize(picture->width, picture->height);
-        frame.paintInto = [this, picture](uchar* rows, qsizetype stride) {
-            return m_converter.convertInto(*picture, rows, static_cast<std::size_t>(stride));
+        frame.paintInto = [this, picture](uchar* rows, qsizetype stride, int spare) {
+            return m_converter.convertInto(*picture, rows, static_cast<std::size_t>(stride), spare);
         };
         frame.image = [this, picture]() -> QImage {
             norvel::media::RowsPtr rows = m_converter.convert(*picture);

@@ -264,12 +264,14 @@ bool PictureConverter::convertBlock(Converter& converter, const Picture& picture
     return sws_scale(context, planes, picture.strides, 0, rows, target, strides) == rows;
 }
 
-bool PictureConverter::convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride) {
+bool PictureConverter::convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride,
+                                   int spareColumns) {
     // The converter's fast path writes whole blocks of 16 pixels and pairs
     // of rows, past a picture whose sizes are not multiples of those. Into
     // rows that are not its own (the window's) only a 4:2:0 picture at its
-    // own size is written, in parts: the columns and rows that fill whole
-    // blocks straight in, the rest through a scratch buffer.
+    // own size is written: the whole blocks straight in, reaching into the
+    // spare columns where they are enough, else the columns beyond the last
+    // whole block through a scratch buffer, and an odd last row likewise.
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
     if (rows == nullptr || !isPlanar420(picture.format) || picture.width <= 0 ||
         picture.height <= 0 || picture.planeWidth != picture.width ||
@@ -277,12 +279,17 @@ bool PictureConverter::convertInto(const Picture& picture, std::uint8_t* rows, s
         (picture.planeHeight != picture.height && picture.planeHeight != picture.height + 1) ||
         stride < rowBytes)
         return false;
-    const int mainColumns = picture.width / 16 * 16;
+    const int blocks = (picture.width + 15) / 16 * 16;
+    // Reading a block past the picture stays inside the planes' rows.
+    const bool intoSpare = blocks - picture.width <= spareColumns && blocks <= picture.strides[0] &&
+                           blocks / 2 <= picture.strides[1] && blocks / 2 <= picture.strides[2] &&
+                           stride >= static_cast<std::size_t>(blocks) * 4;
+    const int mainColumns = intoSpare ? blocks : picture.width / 16 * 16;
     const int mainRows = picture.height / 2 * 2;
     if (mainColumns > 0 && mainRows > 0 &&
         !convertBlock(m_main, picture, 0, 0, mainColumns, mainRows, rows, stride))
         return false;
-    const std::size_t scratchStride = aligned(rowBytes);
+    const std::size_t scratchStride = aligned(static_cast<std::size_t>(blocks) * 4);
     if (mainColumns < picture.width && mainRows > 0) {
         const int columns = picture.width - mainColumns;
         m_scratch.resize(scratchStride * static_cast<std::size_t>(mainRows));

@@ -97,10 +97,12 @@ public:
     PictureConverter& operator=(const PictureConverter&) = delete;
 
     // Writes the picture's picture.height rows of picture.width pixels at
-    // `rows`, `stride` bytes apart, and nothing beyond them; false when it
+    // `rows`, `stride` bytes apart, and at most `spareColumns` pixels past
+    // the end of each row (the caller paints over them); false when it
     // cannot (a picture not in 4:2:0 planes at the size it is shown), so the
     // caller converts it into rows of its own instead.
-    bool convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride);
+    bool convertInto(const Picture& picture, std::uint8_t* rows, std::size_t stride,
+                     int spareColumns = 0);
     // The picture in rows of its own; null when it cannot be converted.
     RowsPtr convert(const Picture& picture);
 

@@ -8,6 +8,13 @@
 #include <QPainter>
 #include <QRegion>
 
+namespace {
+
+// How far past a picture's rows its conversion may write, at most.
+constexpr int kSpare = 16;
+
+} // namespace
+
 CVideoSurface::CVideoSurface(QWidget* target) : QWidget(target) {
     // The frame covers every pixel it paints: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -32,10 +39,11 @@ void CVideoSurface::showFrame(Frame frame) {
     m_frame = std::move(frame);
     m_image = QImage();
     const QRect now = pictureRect();
-    // A picture where the last one was repaints only itself: the bars beside
-    // it are black already.
+    // A picture where the last one was repaints only itself and the strip of
+    // the bar to its right that its conversion may write into: the rest of
+    // the bars is black already.
     if (!now.isEmpty() && now == before)
-        update(now);
+        update(now.adjusted(0, 0, qMax(0, qMin(kSpare, width() - now.right() - 1)), 0));
     else
         update();
     if (isHidden()) {
@@ -80,13 +88,22 @@ bool CVideoSurface::paintDirect(QPainter& painter, const QRect& picture) {
         return false;
     const QRect onDevice = picture.translated(qRound(toDevice.dx()), qRound(toDevice.dy()));
     const QRegion clip = engine->systemClip();
-    if (!rows->rect().contains(onDevice) ||
-        (!clip.isEmpty() && !QRegion(onDevice).subtracted(clip).isEmpty()))
+    const auto inClip = [&](const QRect& area) {
+        return rows->rect().contains(area) &&
+               (clip.isEmpty() || QRegion(area).subtracted(clip).isEmpty());
+    };
+    if (!inClip(onDevice))
         return false;
+    // The bar right of the picture, as far as it is repainted now, may take
+    // what the conversion writes past the picture's rows; the bars are
+    // painted after the picture.
+    const int room = qMin(kSpare, width() - picture.right() - 1);
+    const QRect spare(onDevice.right() + 1, onDevice.top(), room, onDevice.height());
+    const int spareColumns = room > 0 && inClip(spare) ? room : 0;
     // constBits: the painter is active on these rows, so they must not be detached.
     auto* at = const_cast<uchar*>(rows->constBits()) + onDevice.y() * rows->bytesPerLine() +
                onDevice.x() * 4;
-    return m_frame.paintInto(at, rows->bytesPerLine());
+    return m_frame.paintInto(at, rows->bytesPerLine(), spareColumns);
 }
 
 void CVideoSurface::paintEvent(QPaintEvent* event) {
@@ -98,10 +115,10 @@ void CVideoSurface::paintEvent(QPaintEvent* event) {
     }
     // The bars only, where they need painting: the picture covers the rest.
     const QRegion bars = event->region().subtracted(picture);
+    const bool direct = picture.size() == m_frame.size && paintDirect(painter, picture);
     for (const QRect& bar : bars)
         painter.fillRect(bar, Qt::black);
-    const QSize own = m_frame.size;
-    if (picture.size() == own && paintDirect(painter, picture))
+    if (direct)
         return;
     if (m_image.isNull() && m_frame.image)
         m_image = m_frame.image();

@@ -19,10 +19,12 @@ public:
     QWidget* target() const { return parentWidget(); }
 
     // A picture that paints itself: `size` pixels, written either straight
-    // into 32-bit rows (B, G, R, 255 in memory) or as an image of its own.
+    // into 32-bit rows (B, G, R, 255 in memory; up to `spare` pixels past
+    // each row may be written too, which the surface paints over) or as an
+    // image of its own.
     struct Frame {
         QSize size;
-        std::function<bool(uchar* rows, qsizetype stride)> paintInto;
+        std::function<bool(uchar* rows, qsizetype stride, int spare)> paintInto;
         std::function<QImage()> image;
     };
     // Shows `frame` fitted to the area with its proportions kept and black

@@ -63,6 +63,7 @@ private slots:
     void drawsIntoTheWidget();
     void pictureKeepsItsProportions_data();
     void pictureKeepsItsProportions();
+    void paintsIntoTheWindowAsIntoAnImage_data();
     void paintsIntoTheWindowAsIntoAnImage();
     void brokenFileIsNoCrash();
 
@@ -244,16 +245,26 @@ void TestAvPlayer::drawsIntoTheWidget() {
     QCOMPARE(area->findChildren<QWidget*>().size(), 0);
 }
 
+void TestAvPlayer::paintsIntoTheWindowAsIntoAnImage_data() {
+    // 320 x 240 in an area 247 high shows at 329 x 247: planes scaled before
+    // the colours, a width that is no whole number of the converter's
+    // 16-pixel blocks, an odd row count, and the picture written straight
+    // into the window's rows. The block past the picture's last column fits
+    // in an 11-pixel bar, not in a 6-pixel one.
+    QTest::addColumn<int>("areaWidth");
+    QTest::addColumn<int>("left"); // where the picture starts
+    QTest::newRow("narrow bar: the last columns apart") << 340 << 5;
+    QTest::newRow("wide bar: the last block into it") << 350 << 10;
+}
+
 void TestAvPlayer::paintsIntoTheWindowAsIntoAnImage() {
-    // 320 x 240 in 340 x 247 shows at 329 x 247 between bars 5 and 6 pixels
-    // wide: planes scaled before the colours, a width that is no whole
-    // number of the converter's blocks, an odd row count, and the picture
-    // written straight into the window's rows. A grab paints through an
-    // image instead: both must agree, bars included.
+    // A grab paints through an image instead: both must agree, bars included.
+    QFETCH(int, areaWidth);
+    QFETCH(int, left);
     QWidget window;
     window.resize(400, 300);
     auto* area = new QWidget(&window);
-    area->setGeometry(20, 10, 340, 247);
+    area->setGeometry(20, 10, areaWidth, 247);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     avplayer player;
@@ -261,24 +272,30 @@ void TestAvPlayer::paintsIntoTheWindowAsIntoAnImage() {
     QCOMPARE(player.open(QFile::encodeName(m_video).constData(), 0, 0), 0);
     player.play(0);
     QTRY_VERIFY(player.curr_play_time() > 0.5);
+    // Playing pictures repaint the picture and the strip beside it alone.
+    QTest::qWait(200);
     player.pause();
     QTest::qWait(100);
+    const QImage playing = norvel::test::shownImage(area).convertToFormat(QImage::Format_RGB32);
     window.repaint();
     const QImage shown = norvel::test::shownImage(area).convertToFormat(QImage::Format_RGB32);
     const QImage grabbed = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), grabbed.size());
-    QVERIFY(litShare(shown, QRect(6, 1, 327, 245)) > 0.8);
-    QVERIFY(litShare(shown, QRect(5, 246, 329, 1)) > 0.5); // the last row, made apart
-    int litInBars = 0; // nothing may be written past the picture
-    for (int y = 0; y < 247; ++y)
-        for (int x : {0, 1, 2, 3, 4, 334, 335, 336, 337, 338, 339})
-            litInBars += (shown.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
-    QCOMPARE(litInBars, 0);
+    QVERIFY(litShare(shown, QRect(left + 1, 1, 327, 245)) > 0.8);
+    QVERIFY(litShare(shown, QRect(left, 246, 329, 1)) > 0.5); // the last row, made apart
     int differing = 0;
+    int litInBars = 0; // nothing may be left past the picture
     for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
+        for (int x = 0; x < shown.width(); ++x) {
             differing += shown.pixel(x, y) != grabbed.pixel(x, y) ? 1 : 0;
+            const bool bar = x < left || x >= left + 329;
+            litInBars += bar && ((shown.pixel(x, y) & 0xFFFFFF) != 0 ||
+                                 (playing.pixel(x, y) & 0xFFFFFF) != 0)
+                             ? 1
+                             : 0;
+        }
     QCOMPARE(differing, 0);
+    QCOMPARE(litInBars, 0);
     player.close();
 }
 
