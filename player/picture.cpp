@@ -60,6 +60,18 @@ bool fullRange(const AVFrame* frame) {
     }
 }
 
+// The size a frame is shown at: its pixels made square.
+void displaySize(const AVFrame* frame, int* width, int* height) {
+    *width = frame->width;
+    *height = frame->height;
+    const AVRational aspect = frame->sample_aspect_ratio;
+    if (aspect.num <= 0 || aspect.den <= 0 || aspect.num == aspect.den)
+        return;
+    const double wide = static_cast<double>(frame->width) * aspect.num / aspect.den;
+    if (wide >= 1.0 && wide <= kMaxPictureSide)
+        *width = static_cast<int>(wide + 0.5);
+}
+
 std::size_t aligned(std::size_t bytes) {
     return (bytes + kAlign - 1) / kAlign * kAlign;
 }
@@ -110,17 +122,6 @@ Picture::~Picture() {
 PictureMaker::PictureMaker() : m_pool(std::make_shared<PicturePool>()) {}
 
 PictureMaker::~PictureMaker() = default;
-
-void displaySize(const AVFrame* frame, int* width, int* height) {
-    *width = frame->width;
-    *height = frame->height;
-    const AVRational aspect = frame->sample_aspect_ratio;
-    if (aspect.num <= 0 || aspect.den <= 0 || aspect.num == aspect.den)
-        return;
-    const double wide = static_cast<double>(frame->width) * aspect.num / aspect.den;
-    if (wide >= 1.0 && wide <= kMaxPictureSide)
-        *width = static_cast<int>(wide + 0.5);
-}
 
 PicturePtr PictureMaker::scaled(const AVFrame* frame, double time, int width, int height) {
     const int key[4] = {frame->width, frame->height, width, height};
@@ -332,7 +333,8 @@ RowsPtr PictureConverter::convert(const Picture& picture) {
         std::aligned_alloc(kAlign, rows->stride * static_cast<std::size_t>(targetRows)));
     if (rows->pixels == nullptr)
         return nullptr;
-    SwsContext* context = prepare(m_whole, picture, picture.planeHeight, targetRows);
+    SwsContext* context = prepare(m_whole, picture, picture.planeWidth, picture.planeHeight,
+                                  picture.width, targetRows);
     if (context == nullptr)
         return nullptr;
     std::uint8_t* target[4] = {rows->pixels, nullptr, nullptr, nullptr};

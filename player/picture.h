@@ -117,9 +117,6 @@ private:
     };
     SwsContext* prepare(Converter& converter, const Picture& picture, int columns, int rows,
                         int targetColumns, int targetRows);
-    SwsContext* prepare(Converter& converter, const Picture& picture, int rows, int targetRows) {
-        return prepare(converter, picture, picture.planeWidth, rows, picture.width, targetRows);
-    }
     bool convertBlock(Converter& converter, const Picture& picture, int x, int y, int columns,
                       int rows, std::uint8_t* out, std::size_t stride);
 
@@ -129,8 +126,5 @@ private:
     Converter m_bottom; // the last two plane rows of an odd picture
     std::vector<std::uint8_t> m_scratch;
 };
-
-// The size a frame is shown at: its pixels made square.
-void displaySize(const AVFrame* frame, int* width, int* height);
 
 } // namespace norvel::media

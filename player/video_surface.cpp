@@ -28,6 +28,10 @@ CVideoSurface::CVideoSurface(QWidget* target) : QWidget(target) {
 
 CVideoSurface::~CVideoSurface() = default;
 
+int CVideoSurface::spareBeside(const QRect& picture) const {
+    return qMax(0, qMin(kSpare, width() - picture.right() - 1));
+}
+
 QRect CVideoSurface::pictureRect() const {
     const norvel::video::FitRect fit =
         norvel::video::fitPicture(m_frame.size.width(), m_frame.size.height(), width(), height());
@@ -43,7 +47,7 @@ void CVideoSurface::showFrame(Frame frame) {
     // the bar to its right that its conversion may write into: the rest of
     // the bars is black already.
     if (!now.isEmpty() && now == before)
-        update(now.adjusted(0, 0, qMax(0, qMin(kSpare, width() - now.right() - 1)), 0));
+        update(now.adjusted(0, 0, spareBeside(now), 0));
     else
         update();
     if (isHidden()) {
@@ -97,7 +101,7 @@ bool CVideoSurface::paintDirect(QPainter& painter, const QRect& picture) {
     // The bar right of the picture, as far as it is repainted now, may take
     // what the conversion writes past the picture's rows; the bars are
     // painted after the picture.
-    const int room = qMin(kSpare, width() - picture.right() - 1);
+    const int room = spareBeside(picture);
     const QRect spare(onDevice.right() + 1, onDevice.top(), room, onDevice.height());
     const int spareColumns = room > 0 && inClip(spare) ? room : 0;
     // constBits: the painter is active on these rows, so they must not be detached.

@@ -43,6 +43,8 @@ protected:
 
 private:
     QRect pictureRect() const; // where the frame goes in the area
+    // The columns of the bar right of `picture` that its conversion may write into.
+    int spareBeside(const QRect& picture) const;
     bool paintDirect(QPainter& painter, const QRect& picture);
 
     Frame m_frame;
