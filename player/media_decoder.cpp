@@ -105,81 +105,80 @@ bool MediaDecoder::feed(Want want) {
     return true;
 }
 
-const AVFrame* MediaDecoder::nextPicture(double* time) {
-    if (picturesEnded() || m_frame == nullptr)
-        return nullptr;
-    AVCodecContext* codec = m_file->video();
+bool MediaDecoder::receive(Want want) {
+    AVCodecContext* codec = want == Want::Video ? m_file->video() : m_file->audio();
     int errors = 0;
     for (;;) {
         av_frame_unref(m_frame);
         const int result = avcodec_receive_frame(codec, m_frame);
-        if (result == 0) {
-            if (m_frame->width <= 0 || m_frame->height <= 0 || m_frame->width > kMaxPictureSide ||
-                m_frame->height > kMaxPictureSide)
-                continue;
-            *time = m_file->videoTime(m_frame, m_videoNext);
-            m_videoNext = *time + frameSeconds(codec);
-            return m_frame;
-        }
+        if (result == 0)
+            return true;
         if (result == AVERROR_EOF || (result != AVERROR(EAGAIN) && ++errors > kMaxErrorsInARow) ||
-            !feed(Want::Video)) {
-            m_videoEnded = true;
-            return nullptr;
-        }
+            !feed(want))
+            return false;
     }
+}
+
+bool MediaDecoder::resampleFor(int rate, int channels) {
+    if (m_resampler != nullptr && m_resamplerFormat == m_frame->format && m_resamplerRate == rate &&
+        m_resamplerChannels == channels)
+        return true;
+    swr_free(&m_resampler);
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, 2);
+    if (swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_S16, m_soundRate, &m_frame->ch_layout,
+                            static_cast<AVSampleFormat>(m_frame->format), rate, 0, nullptr) < 0 ||
+        swr_init(m_resampler) < 0) {
+        swr_free(&m_resampler);
+        return false;
+    }
+    m_resamplerFormat = m_frame->format;
+    m_resamplerRate = rate;
+    m_resamplerChannels = channels;
+    return true;
+}
+
+const AVFrame* MediaDecoder::nextPicture(double* time) {
+    if (picturesEnded() || m_frame == nullptr)
+        return nullptr;
+    while (receive(Want::Video)) {
+        if (m_frame->width <= 0 || m_frame->height <= 0 || m_frame->width > kMaxPictureSide ||
+            m_frame->height > kMaxPictureSide)
+            continue;
+        *time = m_file->videoTime(m_frame, m_videoNext);
+        m_videoNext = *time + frameSeconds(m_file->video());
+        return m_frame;
+    }
+    m_videoEnded = true;
+    return nullptr;
 }
 
 bool MediaDecoder::nextSound(std::vector<std::int16_t>& stereo, double* time) {
     if (soundEnded() || m_frame == nullptr)
         return false;
-    AVCodecContext* codec = m_file->audio();
-    int errors = 0;
-    for (;;) {
-        av_frame_unref(m_frame);
-        const int result = avcodec_receive_frame(codec, m_frame);
-        if (result == 0) {
-            const int rate = m_frame->sample_rate;
-            const int channels = m_frame->ch_layout.nb_channels;
-            const int frames = m_frame->nb_samples;
-            if (rate <= 0 || rate > kMaxSoundRate || channels <= 0 ||
-                channels > kMaxSoundChannels || frames <= 0 || frames > kMaxSoundFrames)
-                continue;
-            if (m_resampler == nullptr || m_resamplerFormat != m_frame->format ||
-                m_resamplerRate != rate || m_resamplerChannels != channels) {
-                swr_free(&m_resampler);
-                AVChannelLayout out{};
-                av_channel_layout_default(&out, 2);
-                if (swr_alloc_set_opts2(
-                        &m_resampler, &out, AV_SAMPLE_FMT_S16, m_soundRate, &m_frame->ch_layout,
-                        static_cast<AVSampleFormat>(m_frame->format), rate, 0, nullptr) < 0 ||
-                    swr_init(m_resampler) < 0) {
-                    swr_free(&m_resampler);
-                    continue;
-                }
-                m_resamplerFormat = m_frame->format;
-                m_resamplerRate = rate;
-                m_resamplerChannels = channels;
-            }
-            const int room = swr_get_out_samples(m_resampler, frames);
-            if (room <= 0 || room > kMaxSoundFrames * 8)
-                continue;
-            const std::size_t at = stereo.size();
-            stereo.resize(at + static_cast<std::size_t>(room) * 2);
-            auto* out = reinterpret_cast<std::uint8_t*>(stereo.data() + at);
-            const int got =
-                swr_convert(m_resampler, &out, room,
-                            const_cast<const std::uint8_t**>(m_frame->extended_data), frames);
-            stereo.resize(at + static_cast<std::size_t>(got > 0 ? got : 0) * 2);
-            *time = m_file->audioTime(m_frame, m_audioNext);
-            m_audioNext = *time + static_cast<double>(frames) / rate;
-            return true;
-        }
-        if (result == AVERROR_EOF || (result != AVERROR(EAGAIN) && ++errors > kMaxErrorsInARow) ||
-            !feed(Want::Audio)) {
-            m_audioEnded = true;
-            return false;
-        }
+    while (receive(Want::Audio)) {
+        const int rate = m_frame->sample_rate;
+        const int channels = m_frame->ch_layout.nb_channels;
+        const int frames = m_frame->nb_samples;
+        if (rate <= 0 || rate > kMaxSoundRate || channels <= 0 || channels > kMaxSoundChannels ||
+            frames <= 0 || frames > kMaxSoundFrames || !resampleFor(rate, channels))
+            continue;
+        const int room = swr_get_out_samples(m_resampler, frames);
+        if (room <= 0 || room > kMaxSoundFrames * 8)
+            continue;
+        const std::size_t at = stereo.size();
+        stereo.resize(at + static_cast<std::size_t>(room) * 2);
+        auto* out = reinterpret_cast<std::uint8_t*>(stereo.data() + at);
+        const int got =
+            swr_convert(m_resampler, &out, room,
+                        const_cast<const std::uint8_t**>(m_frame->extended_data), frames);
+        stereo.resize(at + static_cast<std::size_t>(got > 0 ? got : 0) * 2);
+        *time = m_file->audioTime(m_frame, m_audioNext);
+        m_audioNext = *time + static_cast<double>(frames) / rate;
+        return true;
     }
+    m_audioEnded = true;
+    return false;
 }
 
 void MediaDecoder::seek(double seconds) {

@@ -45,6 +45,10 @@ private:
     // Puts the next packet of `want` into the decoder; false when there is none left.
     bool feed(Want want);
     bool readInto(Want want);
+    // The next decoded frame of `want` into m_frame; false at its end.
+    bool receive(Want want);
+    // A resampler for m_frame's sound; false when it cannot be made.
+    bool resampleFor(int rate, int channels);
 
     std::unique_ptr<MediaFile> m_file;
     int m_soundRate = 0;
