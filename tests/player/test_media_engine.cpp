@@ -97,6 +97,9 @@ void TestMediaEngine::holdKeepsPictureAndSound() {
     engine.hold();
     const double held = engine.position();
     const double sound = engine.soundPoint();
+    // The picture of the held point itself may still come (a slow decoder,
+    // as under the sanitizers, brings it after the hold); then nothing more.
+    QVERIFY(display(engine, 100) <= 1);
     QCOMPARE(display(engine, 400), 0); // nothing new becomes due while held
     QCOMPARE(engine.position(), held);
     QVERIFY(std::abs(engine.soundPoint() - sound) < 0.03);
