@@ -1,14 +1,14 @@
 #include "app/norvel_app.h"
 
 #include "app/splash_wnd.h"
-#include "launcher/board_scale.h"
+#include "logic/board/board_scale.h"
 #include "platform/memory_return.h"
-#include "platform/message_box.h"
+#include "widgets/message_box.h"
 #include "platform/own_resources.h"
 #include "player/my_dialog_full.h"
 #include "player/my_video_dialog.h"
 #include "player/set_video_package_state.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 #include "viewer/norvel_dlg.h"
 
 #include <QIcon>

@@ -2,9 +2,9 @@
 
 #include "app/x11_desktop.h"
 #include "platform/own_resources.h"
-#include "platform/window_helpers.h"
-#include "res/resource_ids.h"
-#include "viewer/window_placement.h"
+#include "widgets/window_helpers.h"
+#include "logic/package/resource_ids.h"
+#include "logic/board/window_placement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

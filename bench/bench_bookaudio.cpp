@@ -7,7 +7,7 @@
 //  - finishing the page's sentences (slice, trim, loudness, WAVE bytes).
 // Needs the espeak-ng and ffmpeg programs to make the recording.
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 #include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
 

@@ -12,10 +12,10 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "platform/memory_return.h"
-#include "player/avplayer.h"
+#include "media/avplayer.h"
 #include "player/my_video_dialog.h"
-#include "player/video_package.h"
-#include "player/video_package_format.h"
+#include "platform/video_package.h"
+#include "logic/package/video_package_format.h"
 #include "tests/player/package_fixtures.h"
 #include "tests/support/fixture_book.h"
 

@@ -5,11 +5,11 @@
 // book of solid-coloured spreads.
 
 #include "app/norvel_app.h"
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "content/page_image.h"
 #include "platform/module.h"
 #include "platform/own_resources.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/fixture_book.h"
 

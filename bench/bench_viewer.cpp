@@ -10,11 +10,11 @@
 // of the source tree); otherwise a book of generated 1804 x 1140 pictures with
 // hotspots and sentence sounds.
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_up.h"
 #include "platform/module.h"
-#include "platform/pe_writer.h"
+#include "logic/package/pe_writer.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/widget_input.h"
 #include "viewer/my_static.h"

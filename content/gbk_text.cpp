@@ -1,6 +1,6 @@
 #include "content/gbk_text.h"
 
-#include "content/text_encoding.h"
+#include "logic/book/text_encoding.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -4,8 +4,8 @@
 // same one with the same size and times; any change makes the next call read
 // it afresh, so a book edited while the program runs shows the edit.
 
-#include "content/hotspot_load.h"
-#include "content/hotspot_rect.h"
+#include "logic/book/hotspot_load.h"
+#include "logic/book/hotspot_rect.h"
 
 #include <string>
 #include <vector>

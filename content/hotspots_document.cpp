@@ -1,9 +1,9 @@
 #include "content/hotspots_document.h"
 
-#include "content/book.h"
-#include "content/decimal.h"
+#include "logic/book/book.h"
+#include "logic/book/decimal.h"
 #include "content/gbk_text.h"
-#include "content/hotspot_names.h"
+#include "logic/book/hotspot_names.h"
 #include "content/large_stack.h"
 
 #include <tinyxml.h>

@@ -2,8 +2,8 @@
 // The hotspot document parsed once: every spread's hotspots, ready to be
 // handed out at each page turn.
 
-#include "content/hotspot_load.h"
-#include "content/hotspot_rect.h"
+#include "logic/book/hotspot_load.h"
+#include "logic/book/hotspot_rect.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #include "content/page_image.h"
 
-#include "content/book.h"
+#include "logic/book/book.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -20,7 +20,7 @@ public:
     QRect thumbRect() const;
 
 signals:
-    // TB_LINEUP ... TB_ENDTRACK (controls/slider_codes.h)
+    // TB_LINEUP ... TB_ENDTRACK (logic/play/slider_codes.h)
     void scrolled(int code);
 
 protected:

@@ -1,7 +1,7 @@
 #include "controls/page_box_edit.h"
 
 #include "platform/own_resources.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "controls/skinned_button.h"
 
-#include "controls/board_look.h"
+#include "logic/board/board_look.h"
 #include "platform/own_resources.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the bitmap reader: it must refuse them or read the
 // whole picture, and any piece of it, from inside the input.
 
-#include "platform/bmp_reader.h"
+#include "logic/image/bmp_reader.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,7 +1,7 @@
 // The viewer reads its board scale from the environment: whatever the text,
 // it is refused or read as a factor within bounds that writes back the same.
 
-#include "launcher/board_scale.h"
+#include "logic/board/board_scale.h"
 
 #include <cmath>
 #include <cstdint>

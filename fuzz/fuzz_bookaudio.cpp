@@ -2,11 +2,11 @@
 // decodes goes through the pause finding, the cepstra and the finishing that
 // every recording meets before its sentences are written.
 
-#include "book_audio.h"
-#include "dtw.h"
+#include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/audio/dtw.h"
 #include "fuzz/input_file.h"
-#include "mfcc.h"
-#include "speech_activity.h"
+#include "tools/bookmake/audio/mfcc.h"
+#include "tools/bookmake/audio/speech_activity.h"
 
 #include <cstdint>
 

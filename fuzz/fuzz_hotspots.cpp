@@ -2,7 +2,7 @@
 // input is written to one file of the run and read for a few spreads.
 
 #include "content/hotspots.h"
-#include "content/text_encoding.h"
+#include "logic/book/text_encoding.h"
 #include "fuzz/input_file.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // What make reads from a teacher besides pictures: a corrected sentences file
 // and the WAVE sounds that build and make check. Any bytes: a fault, never a crash.
 
-#include "tools/bookmake/review_file.h"
-#include "tools/bookmake/sentence_builder.h"
-#include "tools/bookmake/wave_format.h"
+#include "tools/bookrules/review_file.h"
+#include "tools/bookrules/sentence_builder.h"
+#include "tools/bookrules/wave_format.h"
 
 #include <cstdint>
 #include <span>

@@ -4,9 +4,9 @@
 // device's rate, a seek to the middle and a few more of each. The counts
 // are bounded so one input stays quick.
 
-#include "player/media_decoder.h"
-#include "player/media_file.h"
-#include "player/picture.h"
+#include "media/media_decoder.h"
+#include "media/media_file.h"
+#include "media/picture.h"
 
 extern "C" {
 #include <libavutil/log.h>

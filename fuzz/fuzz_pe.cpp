@@ -2,8 +2,8 @@
 // give entries whose bytes lie inside the input, and the same entries when it
 // reads the directory from the file's start only.
 
-#include "platform/pe_names.h"
-#include "platform/pe_reader.h"
+#include "logic/package/pe_names.h"
+#include "logic/package/pe_reader.h"
 
 #include <cstdlib>
 

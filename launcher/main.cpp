@@ -1,7 +1,7 @@
 // The norvel command: chooses a book, prepares the pupil's own folder for it,
 // picks the board's scale factor for the screen and starts the viewer there.
 
-#include "launcher/board_scale.h"
+#include "logic/board/board_scale.h"
 #include "launcher/books.h"
 #include "launcher/install_layout.h"
 #include "launcher/user_book.h"

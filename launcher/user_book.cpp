@@ -2,7 +2,7 @@
 
 #include "launcher/package_copy.h"
 #include "platform/unique_fd.h"
-#include "player/video_package_format.h"
+#include "logic/package/video_package_format.h"
 
 #include <array>
 #include <cerrno>

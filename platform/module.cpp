@@ -1,7 +1,7 @@
 #include "platform/module.h"
 
 #include "platform/own_resources.h"
-#include "platform/pe_reader.h"
+#include "logic/package/pe_reader.h"
 
 #include <QByteArray>
 #include <QFile>

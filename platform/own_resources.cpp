@@ -1,6 +1,6 @@
 #include "platform/own_resources.h"
 
-#include "platform/bmp_reader.h"
+#include "logic/image/bmp_reader.h"
 
 #include <QImageReader>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "platform/sound.h"
 
-#include "platform/pe_names.h"
+#include "logic/package/pe_names.h"
 #include "platform/sound_decode.h"
 #include "platform/sound_probe.h"
 

@@ -2,7 +2,7 @@
 // WAVE encodings the mixer does not read (MPEG Layer-3, GSM 6.10, ...),
 // decoded through libavformat/libavcodec from memory into 16-bit PCM.
 
-#include "platform/sound_wave_chunks.h"
+#include "logic/sound/sound_wave_chunks.h"
 
 #include <cstdint>
 #include <optional>

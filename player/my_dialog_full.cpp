@@ -1,8 +1,8 @@
 #include "player/my_dialog_full.h"
 
 #include "platform/memory_return.h"
-#include "platform/window_helpers.h"
-#include "player/avplayer.h"
+#include "widgets/window_helpers.h"
+#include "media/avplayer.h"
 #include "player/set_video_package_state.h"
 
 #include <QApplication>

@@ -2,15 +2,15 @@
 
 #include "controls/my_slider_ctrl.h"
 #include "platform/memory_return.h"
-#include "platform/message_box.h"
+#include "widgets/message_box.h"
 #include "platform/own_resources.h"
-#include "platform/window_helpers.h"
-#include "player/avplayer.h"
+#include "widgets/window_helpers.h"
+#include "media/avplayer.h"
 #include "player/my_dialog_full.h"
-#include "player/play_position.h"
+#include "logic/play/play_position.h"
 #include "player/set_video_package_state.h"
-#include "player/video_package_format.h"
-#include "res/resource_ids.h"
+#include "logic/package/video_package_format.h"
+#include "logic/package/resource_ids.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -25,7 +25,7 @@ public:
     // Handlers, called by the controls (and by tests as the messages would be).
     void OnUnit(int unit); // 1 ... 6
     void OnPlayPause();
-    void OnHScroll(int code); // TB_LINEUP ... (controls/slider_codes.h)
+    void OnHScroll(int code); // TB_LINEUP ... (logic/play/slider_codes.h)
     void OnVideoDblClk();
     void OnClose();
 

@@ -1,7 +1,7 @@
 #include "player/set_video_package_state.h"
 
-#include "platform/message_box.h"
-#include "player/video_package_format.h"
+#include "widgets/message_box.h"
+#include "logic/package/video_package_format.h"
 
 #include <QString>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // The toggle as the windows use it: a failure is told to the user and ends
 // the process with exit code 1, the package's bytes unchanged.
 
-#include "player/video_package.h"
+#include "platform/video_package.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "viewer/canvas_tip.h"
 
-#include "viewer/window_placement.h"
+#include "logic/board/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

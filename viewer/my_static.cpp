@@ -1,13 +1,13 @@
 #include "viewer/my_static.h"
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
-#include "platform/message_box.h"
+#include "widgets/message_box.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
-#include "res/resource_ids.h"
-#include "viewer/find_it.h"
+#include "logic/package/resource_ids.h"
+#include "logic/board/find_it.h"
 #include "viewer/find_it_game.h"
 
 #include <QMouseEvent>

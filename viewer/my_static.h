@@ -3,7 +3,7 @@
 // hotspots, plays a clicked sentence and judges find-it answers. Every draw
 // first tears down what the previous draw set up.
 
-#include "content/hotspot_rect.h"
+#include "logic/book/hotspot_rect.h"
 #include "platform/module.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #include "app/splash_wnd.h"
 #include "platform/own_resources.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

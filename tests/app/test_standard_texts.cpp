@@ -3,7 +3,7 @@
 // Runs under the application object itself, started in the C locale.
 
 #include "app/norvel_app.h"
-#include "platform/message_box.h"
+#include "widgets/message_box.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // Centring a top-level window in a work area; the tooltip beside the pointer,
 // wholly on its screen.
 
-#include "viewer/window_placement.h"
+#include "logic/board/window_placement.h"
 
 #include <QtTest>
 

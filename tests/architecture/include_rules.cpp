@@ -237,4 +237,26 @@ std::vector<std::string> includeCircles(const Tree& tree) {
     return out;
 }
 
+std::vector<std::string> foldersOfSeveralLayers(const Tree& tree) {
+    auto folderOfFile = [](const std::string& path) {
+        const auto slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    };
+    std::map<std::string, std::set<std::string>> layers; // folder -> the layers of its files
+    for (const auto& [path, file] : tree.files)
+        layers[folderOfFile(path)].insert(file.layer);
+    std::vector<std::string> out;
+    for (const auto& [path, file] : tree.files) {
+        const auto& of = layers[folderOfFile(path)];
+        if (of.size() < 2)
+            continue;
+        std::string names;
+        for (const std::string& layer : of)
+            names += (names.empty() ? "" : ", ") + layer;
+        out.push_back(path + " (" + file.layer + "): its folder feeds " + names +
+                      "; a folder is one layer");
+    }
+    return out;
+}
+
 } // namespace norvel::arch

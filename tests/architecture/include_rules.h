@@ -33,6 +33,9 @@ std::vector<std::string> logicBeyondStandardLibrary(const Tree& tree);
 std::vector<std::string> widgetsBelowTheWindows(const Tree& tree);
 std::vector<std::string> controlsReachingWindows(const Tree& tree);
 std::vector<std::string> includeCircles(const Tree& tree);
+// Files of one folder that are compiled into different layers: a folder is one
+// layer, so that its path says what a file may include.
+std::vector<std::string> foldersOfSeveralLayers(const Tree& tree);
 
 // The includes of a source text, in order.
 std::vector<Include> includesOf(const std::string& text);

@@ -1,8 +1,8 @@
 // The layers' include direction: nothing includes a header of a layer above
 // it, the logic layer needs nothing but standard C++, nothing below the windows
 // includes a widget, controls know no window, and no two pieces include each
-// other. The rules are tried on small made-up trees first, then held against
-// the real one (its files and layers as the build lists them).
+// other, and a folder's files are all of one layer. The rules are tried on small made-up trees
+// first, then held against the real one (its files and layers as the build lists them).
 
 #include "tests/architecture/include_rules.h"
 
@@ -24,6 +24,7 @@ Rule ruleNamed(const QString& name) {
         {"widgets below windows", &widgetsBelowTheWindows},
         {"controls to windows", &controlsReachingWindows},
         {"circles", &includeCircles},
+        {"one layer a folder", &foldersOfSeveralLayers},
     };
     return rules.at(name);
 }
@@ -37,7 +38,7 @@ Tree smallTree() {
         {"norvel_content", {"norvel_content", "norvel_platform", "norvel_logic"}},
         {"norvel_ui", {"norvel_ui", "norvel_content", "norvel_platform", "norvel_logic"}}};
     tree.widgetHeaders = {"QWidget", "QDialog"};
-    tree.files["content/book.h"] = {"norvel_logic", {}};
+    tree.files["logic/book/book.h"] = {"norvel_logic", {}};
     tree.files["platform/module.h"] = {"norvel_platform", {}};
     tree.files["content/hotspots.h"] = {"norvel_content", {}};
     tree.files["viewer/norvel_dlg.h"] = {"norvel_ui", {}};
@@ -107,7 +108,7 @@ void TestIncludeDirection::ruleFindsItsFault_data() {
     QTest::addColumn<bool>("fault");
 
     QTest::newRow("logic includes platform") << "layers above"
-                                             << "content/decimal.cpp"
+                                             << "logic/book/decimal.cpp"
                                              << "norvel_logic"
                                              << "\"platform/module.h\"" << true;
     QTest::newRow("content includes a window") << "layers above"
@@ -127,23 +128,23 @@ void TestIncludeDirection::ruleFindsItsFault_data() {
                                           << "norvel_ui"
                                           << "\"moc_my_static.cpp\"" << false;
     QTest::newRow("logic includes Qt") << "standard C++ in logic"
-                                       << "viewer/page_box.cpp"
+                                       << "logic/board/page_box.cpp"
                                        << "norvel_logic"
                                        << "<QString>" << true;
     QTest::newRow("logic includes the OS") << "standard C++ in logic"
-                                           << "player/video_package.cpp"
+                                           << "logic/package/video_package.cpp"
                                            << "norvel_logic"
                                            << "<sys/mman.h>" << true;
     QTest::newRow("logic includes iconv") << "standard C++ in logic"
-                                          << "content/text_encoding.cpp"
+                                          << "logic/book/text_encoding.cpp"
                                           << "norvel_logic"
                                           << "<iconv.h>" << true;
     QTest::newRow("logic includes the standard") << "standard C++ in logic"
-                                                 << "viewer/page_box.cpp"
+                                                 << "logic/board/page_box.cpp"
                                                  << "norvel_logic"
                                                  << "<string_view>" << false;
     QTest::newRow("platform the OS") << "standard C++ in logic"
-                                     << "player/video_package.cpp"
+                                     << "platform/video_package.cpp"
                                      << "norvel_platform"
                                      << "<sys/mman.h>" << false;
     QTest::newRow("platform includes a widget") << "widgets below windows"
@@ -186,6 +187,14 @@ void TestIncludeDirection::ruleFindsItsFault_data() {
                                                 << "viewer/norvel_dlg.cpp"
                                                 << "norvel_ui"
                                                 << "\"viewer/norvel_dlg.h\"" << false;
+    QTest::newRow("logic beside content") << "one layer a folder"
+                                          << "content/decimal.cpp"
+                                          << "norvel_logic"
+                                          << "<string>" << true;
+    QTest::newRow("content beside content") << "one layer a folder"
+                                            << "content/gbk_text.cpp"
+                                            << "norvel_content"
+                                            << "<string>" << false;
 }
 
 void TestIncludeDirection::ruleFindsItsFault() {
@@ -224,7 +233,7 @@ void TestIncludeDirection::circleOfThreeIsFound() {
 void TestIncludeDirection::treeKeepsRule_data() {
     QTest::addColumn<QString>("rule");
     for (const char* rule : {"layers above", "standard C++ in logic", "widgets below windows",
-                             "controls to windows", "circles"})
+                             "controls to windows", "circles", "one layer a folder"})
         QTest::newRow(rule) << rule;
 }
 

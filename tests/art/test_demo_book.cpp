@@ -4,7 +4,7 @@
 // generator's truth: where each sentence was printed and when it is spoken.
 
 #include "demo_truth.h"
-#include "player/video_package_format.h"
+#include "logic/package/video_package_format.h"
 #include "wav_header.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // pauses between the sentences and a noisy room, together with where each
 // sentence's speech truly starts and ends.
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // recordings read by another voice at another pace, and the recordings that
 // must be refused.
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 #include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
 

@@ -1,6 +1,6 @@
 // Choosing the pause each sentence boundary moves into.
 
-#include "boundary_snap.h"
+#include "tools/bookmake/audio/boundary_snap.h"
 
 #include <QTest>
 

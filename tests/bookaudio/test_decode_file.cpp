@@ -1,7 +1,7 @@
 // Decoding teachers' recordings: the formats ffmpeg writes, mixed to mono at
 // the file's own rate, and the files that are no recording at all.
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 #include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
 

@@ -1,7 +1,7 @@
 // Finishing sentence clips: trimmed of the room around the speech and brought
 // to one loudness; cutting clips out and writing them as 16-bit WAVE.
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 #include "tests/bookaudio/page_recording.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // espeak-ng reading through its library: both book languages, and many
 // threads at once (the make command aligns spreads in parallel).
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <QTest>
 

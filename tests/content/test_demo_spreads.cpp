@@ -1,7 +1,7 @@
 // Every spread of the demo book decodes to the very pixels the general image
 // reader gives for it at canvas size.
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "content/page_image.h"
 #include "platform/module.h"
 

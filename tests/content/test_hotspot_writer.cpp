@@ -1,6 +1,6 @@
 // What the content tools write, the viewer reads back unchanged.
 
-#include "content/hotspot_writer.h"
+#include "logic/book/hotspot_writer.h"
 #include "content/hotspots.h"
 
 #include <QTemporaryDir>

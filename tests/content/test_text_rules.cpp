@@ -1,8 +1,8 @@
 // The rules the hotspot reader's numbers and texts follow, on their own.
 
-#include "content/decimal.h"
+#include "logic/book/decimal.h"
 #include "content/gbk_text.h"
-#include "content/text_encoding.h"
+#include "logic/book/text_encoding.h"
 
 #include <QtTest>
 

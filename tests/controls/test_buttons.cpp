@@ -9,7 +9,7 @@
 #include "controls/my_button_up.h"
 #include "controls/my_button_zyz.h"
 #include "platform/own_resources.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 #include "tests/support/widget_input.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 // <build>/e2e-shots/.
 
 #include "platform/own_resources.h"
-#include "player/video_package_format.h"
-#include "res/resource_ids.h"
+#include "logic/package/video_package_format.h"
+#include "logic/package/resource_ids.h"
 #include "tests/e2e/x_session.h"
 #include "tests/player/package_fixtures.h"
 #include "tests/support/fixture_book.h"

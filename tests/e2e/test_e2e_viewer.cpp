@@ -2,10 +2,10 @@
 // a page turn by the Next sign, the end by Escape, and a second copy refused
 // while the first runs on. Screenshots land in <build>/e2e-shots/.
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "controls/my_button_next.h"
 #include "platform/own_resources.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/fixture_book.h"
 

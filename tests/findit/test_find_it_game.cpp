@@ -2,7 +2,7 @@
 // press on the find-it sign, the canvas judging the answers, and the draws that
 // end a question.
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
@@ -12,7 +12,7 @@
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/widget_input.h"
-#include "viewer/find_it.h"
+#include "logic/board/find_it.h"
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 

@@ -1,7 +1,7 @@
 // The find-it arithmetic: the program's pseudo-random sequence, the target
 // choice and the praise sound.
 
-#include "viewer/find_it.h"
+#include "logic/board/find_it.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The board's scale factor: the one the launcher picks for a work area, and
 // the variable's text that carries it to the viewer.
 
-#include "launcher/board_scale.h"
+#include "logic/board/board_scale.h"
 
 #include <QtTest>
 

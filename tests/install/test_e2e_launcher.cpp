@@ -5,10 +5,10 @@
 // the pupil's own copy of the package is stored again. Screenshots land in
 // <build>/e2e-shots/.
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "content/page_image.h"
 #include "platform/module.h"
-#include "player/video_package_format.h"
+#include "logic/package/video_package_format.h"
 #include "tests/e2e/x_session.h"
 
 #include <QCryptographicHash>

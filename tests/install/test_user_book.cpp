@@ -4,7 +4,7 @@
 
 #include "launcher/books.h"
 #include "launcher/user_book.h"
-#include "player/video_package_format.h"
+#include "logic/package/video_package_format.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // equal to the same rectangle cut from Qt's picture, and refusal of files
 // whose rows would lie outside the bytes.
 
-#include "platform/bmp_reader.h"
+#include "logic/image/bmp_reader.h"
 #include "platform/own_resources.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,10 +2,10 @@
 // the last release, broken files refused, packages rewritten underneath, and
 // the executable's own resources.
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "content/page_image.h"
 #include "platform/module.h"
-#include "platform/pe_writer.h"
+#include "logic/package/pe_writer.h"
 #include "platform/sound.h"
 #include "tests/support/marker_wav.h"
 

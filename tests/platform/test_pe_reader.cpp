@@ -1,8 +1,8 @@
 // The package reader against DLLs from an independent producer (mingw-w64
 // windres and ld) and against broken files, which must fail cleanly.
 
-#include "platform/pe_reader.h"
-#include "platform/pe_writer.h"
+#include "logic/package/pe_reader.h"
+#include "logic/package/pe_writer.h"
 #include "tests/platform/external_tools.h"
 
 #include <QFile>

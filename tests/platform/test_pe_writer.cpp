@@ -1,8 +1,8 @@
 // Packages from the writer as independent readers see them: wrestool lists
 // and extracts them, objdump (32- and 64-bit) accepts their headers.
 
-#include "platform/pe_reader.h"
-#include "platform/pe_writer.h"
+#include "logic/package/pe_reader.h"
+#include "logic/package/pe_writer.h"
 #include "tests/platform/external_tools.h"
 
 #include <QFile>

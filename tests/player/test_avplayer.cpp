@@ -4,8 +4,8 @@
 // at the point, as a real click would.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "package_fixtures.h"
-#include "player/avplayer.h"
-#include "player/video_package.h"
+#include "media/avplayer.h"
+#include "platform/video_package.h"
 #include "tests/support/screen_grab.h"
 
 #include <QApplication>

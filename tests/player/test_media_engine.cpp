@@ -4,7 +4,7 @@
 // the display, taking the pictures as they become due.
 
 #include "package_fixtures.h"
-#include "player/media_engine.h"
+#include "media/media_engine.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

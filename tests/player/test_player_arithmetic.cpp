@@ -4,12 +4,12 @@
 // own: its playing clock, which waiting picture is shown, and the nearest-
 // neighbour scaling of a picture's planes.
 
-#include "controls/slider_codes.h"
-#include "controls/slider_press.h"
-#include "player/plane_scale.h"
-#include "player/play_clock.h"
-#include "player/play_position.h"
-#include "player/video_fit.h"
+#include "logic/play/slider_codes.h"
+#include "logic/play/slider_press.h"
+#include "logic/image/plane_scale.h"
+#include "logic/play/play_clock.h"
+#include "logic/play/play_position.h"
+#include "logic/play/video_fit.h"
 
 #include <QTest>
 #include <cmath>

@@ -4,10 +4,10 @@
 
 #define QTEST_QPA_MOUSE_HANDLING
 #include "controls/my_slider_ctrl.h"
-#include "controls/slider_codes.h"
-#include "controls/slider_press.h"
+#include "logic/play/slider_codes.h"
+#include "logic/play/slider_press.h"
 #include "platform/own_resources.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 
 #include <QHash>
 #include <QSignalSpy>

@@ -6,10 +6,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "controls/my_slider_ctrl.h"
 #include "package_fixtures.h"
-#include "player/avplayer.h"
+#include "media/avplayer.h"
 #include "player/my_dialog_full.h"
 #include "player/my_video_dialog.h"
-#include "player/video_package_format.h"
+#include "logic/package/video_package_format.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
 #include "viewer/norvel_dlg.h"

@@ -4,9 +4,9 @@
 
 #include "package_fixtures.h"
 #include "player/set_video_package_state.h"
-#include "player/utf16_text.h"
-#include "player/video_package.h"
-#include "player/video_package_format.h"
+#include "logic/package/utf16_text.h"
+#include "platform/video_package.h"
+#include "logic/package/video_package_format.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // its marker value; replacement, stop and silence show in the samples.
 
 #include "platform/module.h"
-#include "platform/pe_writer.h"
+#include "logic/package/pe_writer.h"
 #include "platform/sound.h"
 #include "platform/sound_probe.h"
 #include "tests/support/marker_wav.h"

@@ -1,8 +1,8 @@
 #include "tests/support/fixture_book.h"
 
-#include "content/book.h"
-#include "content/hotspot_writer.h"
-#include "platform/pe_writer.h"
+#include "logic/book/book.h"
+#include "logic/book/hotspot_writer.h"
+#include "logic/package/pe_writer.h"
 #include "tests/support/marker_wav.h"
 
 #include <QBuffer>

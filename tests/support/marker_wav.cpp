@@ -1,6 +1,6 @@
 #include "tests/support/marker_wav.h"
 
-#include "platform/sound_wave_chunks.h"
+#include "logic/sound/sound_wave_chunks.h"
 
 namespace norvel::test {
 

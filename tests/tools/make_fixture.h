@@ -2,7 +2,7 @@
 // Reading fixture spreads the way make reads them, and scoring the hotspots
 // against the pages' ground truth; shared by the accuracy test and the benchmark.
 
-#include "content/hotspot_writer.h"
+#include "logic/book/hotspot_writer.h"
 #include "tests/tools/page_fixtures.h"
 
 #include <QImage>

@@ -3,15 +3,15 @@
 // beside it, corrections kept, recordings and videos used or reported, and
 // bad material refused before anything is written.
 
-#include "book_audio.h"
-#include "content/book.h"
+#include "tools/bookmake/audio/book_audio.h"
+#include "logic/book/book.h"
 #include "content/hotspots.h"
-#include "player/video_package_format.h"
+#include "logic/package/video_package_format.h"
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
-#include "tools/bookmake/review_file.h"
-#include "tools/bookmake/wave_format.h"
+#include "tools/bookrules/review_file.h"
+#include "tools/bookrules/wave_format.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,10 +2,10 @@
 // to non-overlapping hotspots, the sentences file a teacher corrects, and the
 // check of the sounds the viewer plays.
 
-#include "tools/bookmake/hotspot_layout.h"
-#include "tools/bookmake/review_file.h"
-#include "tools/bookmake/sentence_builder.h"
-#include "tools/bookmake/wave_format.h"
+#include "tools/bookrules/hotspot_layout.h"
+#include "tools/bookrules/review_file.h"
+#include "tools/bookrules/sentence_builder.h"
+#include "tools/bookrules/wave_format.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // norvel-pack as teachers run it: build, list and extract packages, print a
 // spread's hotspots, check a content folder; every failure one line on stderr.
 
-#include "content/book.h"
-#include "content/hotspot_writer.h"
-#include "platform/pe_writer.h"
-#include "player/video_package_format.h"
+#include "logic/book/book.h"
+#include "logic/book/hotspot_writer.h"
+#include "logic/package/pe_writer.h"
+#include "logic/package/video_package_format.h"
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 

@@ -7,7 +7,7 @@
 #include "controls/my_button_next.h"
 #include "controls/my_button_up.h"
 #include "platform/own_resources.h"
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 #include "tests/support/screen_grab.h"
 #include "tests/support/widget_input.h"
 #include "viewer/turn_page_event.h"

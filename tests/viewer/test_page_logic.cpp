@@ -1,7 +1,7 @@
 // The page box reading and the previous/next arithmetic.
 
-#include "viewer/page_box.h"
-#include "viewer/page_turn.h"
+#include "logic/board/page_box.h"
+#include "logic/board/page_turn.h"
 
 #include <QTest>
 #include <climits>

@@ -6,7 +6,7 @@
 #include "controls/my_button_tiao.h"
 #include "controls/my_button_up.h"
 #include "controls/my_button_zyz.h"
-#include "platform/message_box.h"
+#include "widgets/message_box.h"
 #include "tests/support/message_catcher.h"
 #include "tests/viewer/viewer_fixture.h"
 

@@ -2,7 +2,7 @@
 // 137.bmp ... 155.bmp and 128.png. Everything is drawn from fixed seeds, so
 // the same build writes the same bytes.
 
-#include "res/resource_ids.h"
+#include "logic/package/resource_ids.h"
 #include "tools/artwork/bmp_writer.h"
 #include "tools/artwork/board.h"
 #include "tools/artwork/layout.h"

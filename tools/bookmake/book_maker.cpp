@@ -1,20 +1,20 @@
 #include "tools/bookmake/book_maker.h"
 
-#include "content/book.h"
-#include "content/hotspot_writer.h"
-#include "platform/pe_writer.h"
-#include "player/video_package_format.h"
+#include "logic/book/book.h"
+#include "logic/book/hotspot_writer.h"
+#include "logic/package/pe_writer.h"
+#include "logic/package/video_package_format.h"
 #include "tools/bookmake/contact_sheet.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/page_ocr.h"
 #include "tools/bookmake/page_source.h"
 #include "tools/bookmake/parallel.h"
-#include "tools/bookmake/review_file.h"
+#include "tools/bookrules/review_file.h"
 #include "tools/bookmake/sentence_sounds.h"
 #include "tools/bookmake/spread_hotspots.h"
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/video_store.h"
-#include "tools/bookmake/wave_format.h"
+#include "tools/bookrules/wave_format.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
 #include "tools/bookmake/contact_sheet.h"
 
-#include "content/book.h"
+#include "logic/book/book.h"
 
 #include <QFont>
 #include <QPainter>

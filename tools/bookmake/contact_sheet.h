@@ -2,7 +2,7 @@
 // The review picture of a spread: the spread with each hotspot outlined and
 // labelled with its number, the i of its sound WAVE 14000 + i.
 
-#include "content/hotspot_writer.h"
+#include "logic/book/hotspot_writer.h"
 
 #include <QImage>
 

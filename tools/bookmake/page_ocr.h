@@ -3,7 +3,7 @@
 // own (a sentence never runs from one page onto the other) and its words come
 // back with their boxes in spread-picture pixels.
 
-#include "tools/bookmake/ocr_word.h"
+#include "tools/bookrules/ocr_word.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "tools/bookmake/sentence_sounds.h"
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <filesystem>
 #include <optional>

@@ -3,7 +3,7 @@
 // its page (or spread) when there is one that aligns, otherwise read by the
 // speech synthesiser; either way trimmed and brought to one loudness.
 
-#include "content/hotspot_writer.h"
+#include "logic/book/hotspot_writer.h"
 #include "tools/bookmake/recordings.h"
 
 #include <cstdint>

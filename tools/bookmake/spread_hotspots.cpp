@@ -1,7 +1,7 @@
 #include "tools/bookmake/spread_hotspots.h"
 
-#include "tools/bookmake/hotspot_layout.h"
-#include "tools/bookmake/sentence_builder.h"
+#include "tools/bookrules/hotspot_layout.h"
+#include "tools/bookrules/sentence_builder.h"
 #include "tools/bookmake/spread_picture.h"
 
 namespace norvel::bookmake {

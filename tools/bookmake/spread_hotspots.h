@@ -2,7 +2,7 @@
 // The hotspots of one spread picture: each page half read by OCR, its words
 // made sentences, the sentences placed on the canvas.
 
-#include "content/hotspot_writer.h"
+#include "logic/book/hotspot_writer.h"
 #include "tools/bookmake/page_ocr.h"
 
 #include <QImage>

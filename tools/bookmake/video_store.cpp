@@ -1,7 +1,7 @@
 #include "tools/bookmake/video_store.h"
 
-#include "player/video_package.h"
-#include "player/video_package_format.h"
+#include "platform/video_package.h"
+#include "logic/package/video_package_format.h"
 
 #include <cstdio>
 #include <filesystem>

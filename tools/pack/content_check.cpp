@@ -1,10 +1,10 @@
 #include "tools/pack/content_check.h"
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
 #include "platform/module.h"
-#include "player/video_package_format.h"
+#include "logic/package/video_package_format.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/pack/spread_shapes.h"
 

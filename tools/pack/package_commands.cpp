@@ -1,13 +1,13 @@
 #include "tools/pack/package_commands.h"
 
-#include "content/book.h"
+#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "platform/module.h"
-#include "platform/pe_reader.h"
-#include "platform/pe_writer.h"
+#include "logic/package/pe_reader.h"
+#include "logic/package/pe_writer.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/spread_picture.h"
-#include "tools/bookmake/wave_format.h"
+#include "tools/bookrules/wave_format.h"
 #include "tools/pack/spread_shapes.h"
 
 #include <cctype>

@@ -1,8 +1,8 @@
 #include "tools/pack/spread_shapes.h"
 
-#include "content/book.h"
-#include "content/decimal.h"
-#include "content/hotspot_names.h"
+#include "logic/book/book.h"
+#include "logic/book/decimal.h"
+#include "logic/book/hotspot_names.h"
 #include "content/large_stack.h"
 #include "tools/bookmake/pack_io.h"
 

@@ -4,12 +4,12 @@
 // the recording, and each boundary then moves into the pause it falls in or
 // nearest to, since a reader breathes between sentences.
 
-#include "book_audio.h"
-#include "boundary_snap.h"
-#include "dtw.h"
-#include "mfcc.h"
-#include "rate_limits.h"
-#include "speech_activity.h"
+#include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/audio/boundary_snap.h"
+#include "tools/bookmake/audio/dtw.h"
+#include "tools/bookmake/audio/mfcc.h"
+#include "tools/bookmake/audio/rate_limits.h"
+#include "tools/bookmake/audio/speech_activity.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "boundary_snap.h"
+#include "tools/bookmake/audio/boundary_snap.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // keep their order and no two share a pause, so one badly placed estimate
 // cannot take its neighbour's pause.
 
-#include "speech_activity.h"
+#include "tools/bookmake/audio/speech_activity.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
 // Any audio file libavformat opens, decoded and mixed down to one channel of
 // floats at the file's own rate.
 
-#include "book_audio.h"
-#include "rate_limits.h"
+#include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/audio/rate_limits.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "dtw.h"
+#include "tools/bookmake/audio/dtw.h"
 
 #include <algorithm>
 #include <cmath>

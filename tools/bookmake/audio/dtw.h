@@ -2,7 +2,7 @@
 // Dynamic time warping of two feature sequences: the cheapest monotonic path
 // from both first frames to both last frames.
 
-#include "mfcc.h"
+#include "tools/bookmake/audio/mfcc.h"
 
 #include <vector>
 

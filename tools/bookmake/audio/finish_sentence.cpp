@@ -1,9 +1,9 @@
 // A sentence clip as the book plays it: no lead-in or tail of room noise, and
 // every sentence at one loudness, so a pupil never has to reach for the volume.
 
-#include "book_audio.h"
-#include "rate_limits.h"
-#include "speech_activity.h"
+#include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/audio/rate_limits.h"
+#include "tools/bookmake/audio/speech_activity.h"
 
 #include <ebur128.h>
 

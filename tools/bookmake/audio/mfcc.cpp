@@ -1,5 +1,5 @@
-#include "mfcc.h"
-#include "rate_limits.h"
+#include "tools/bookmake/audio/mfcc.h"
+#include "tools/bookmake/audio/rate_limits.h"
 
 extern "C" {
 #include <libavutil/tx.h>

@@ -4,7 +4,7 @@
 // coefficient normalised to zero mean and unit variance over the signal so that
 // two voices and two microphones become comparable.
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <array>
 #include <vector>

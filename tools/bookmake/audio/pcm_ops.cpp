@@ -1,7 +1,7 @@
 // Cutting a clip out of a recording and writing it as the WAVE the viewer plays.
 
-#include "book_audio.h"
-#include "platform/sound_wave_chunks.h"
+#include "tools/bookmake/audio/book_audio.h"
+#include "logic/sound/sound_wave_chunks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "speech_activity.h"
+#include "tools/bookmake/audio/speech_activity.h"
 
 #include <algorithm>
 #include <cmath>

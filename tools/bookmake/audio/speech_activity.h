@@ -3,7 +3,7 @@
 // measured against the recording's own background and speech levels, so that a
 // quiet room and a noisy one are judged alike.
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <vector>
 

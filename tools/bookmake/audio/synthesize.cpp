@@ -4,7 +4,7 @@
 // never share an engine. posix_spawn, unlike fork, is safe in a process whose
 // other threads are busy.
 
-#include "book_audio.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,0 +1,15 @@
+#include "logic/board/go_to_page.h"
+
+#include "logic/book/book.h"
+
+namespace norvel::nav {
+
+std::optional<int> goToSpread(int page) {
+    if (page == book::kFirstPage)
+        page = 2;
+    if (page < 2 || page > book::kLastPage)
+        return std::nullopt;
+    return page / 2;
+}
+
+} // namespace norvel::nav

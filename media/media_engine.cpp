@@ -1,0 +1,291 @@
+#include "media/media_engine.h"
+
+#include "media/audio_out.h"
+#include "media/media_decoder.h"
+#include "media/media_file.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <pthread.h>
+#include <system_error>
+
+namespace norvel::media {
+
+namespace {
+
+// Pictures are decoded in runs: once no more than kRefillAt wait, the thread
+// decodes until kPicturesAhead do. One wake-up per run instead of one per
+// picture, and the decoder works with its tables still in the cache.
+constexpr std::size_t kPicturesAhead = 12;
+constexpr std::size_t kRefillAt = 3;
+// The sound likewise: topped up to kSoundAhead once less than kSoundLow is queued.
+constexpr double kSoundAhead = 0.5;
+constexpr double kSoundLow = 0.25;
+constexpr double kSoundSlack = 0.04; // sound this far off its place is trimmed or padded
+constexpr double kLongestGap = 1.0;  // silence put in for a gap in the sound, at most
+// A picture found this far behind the playing point is dropped unconverted.
+constexpr double kLate = 0.1;
+// After a seek, a picture starting this little before the point is the one
+// showing at it (a picture lasts 1/25 s in the unit videos).
+constexpr double kSeekTolerance = 0.035;
+
+} // namespace
+
+MediaEngine::MediaEngine(std::function<void()> wake) : m_wake(std::move(wake)) {}
+
+MediaEngine::~MediaEngine() {
+    close();
+}
+
+double MediaEngine::now() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count();
+}
+
+bool MediaEngine::open(const char* path) {
+    close();
+    std::unique_ptr<MediaFile> file = MediaFile::open(path);
+    if (!file)
+        return false;
+    auto audio = std::make_unique<AudioOut>();
+    int rate = 0;
+    if (file->audio() != nullptr && audio->open(file->audio()->sample_rate))
+        rate = audio->rate();
+    else
+        audio.reset();
+    m_duration = file->duration();
+    m_maker = std::make_unique<PictureMaker>();
+    m_decoder = std::make_unique<MediaDecoder>(std::move(file), rate);
+    m_audio = std::move(audio);
+    {
+        std::lock_guard lock(m_mutex);
+        m_clock = video::PlayClock();
+        m_clock.setLength(m_duration);
+        m_waiting.clear();
+        m_quit = m_seekAsked = false;
+        m_dropBefore = 0.0;
+        m_soundEnd = -1.0;
+        m_nextIsFirst = m_filling = true;
+    }
+    try {
+        m_thread = std::thread([this] { decodeLoop(); });
+    } catch (const std::system_error&) { // no thread to be had: nothing plays
+        m_audio.reset();
+        m_decoder.reset();
+        m_maker.reset();
+        m_duration = 0.0;
+        return false;
+    }
+    ::pthread_setname_np(m_thread.native_handle(), "norvel-decode");
+    return true;
+}
+
+void MediaEngine::close() {
+    if (!m_decoder)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    {
+        std::lock_guard lock(m_mutex);
+        m_waiting.clear();
+        m_clock = video::PlayClock();
+    }
+    m_audio.reset();
+    m_decoder.reset(); // closes the file
+    m_maker.reset();   // and the pool of pictures with it, once none is shown
+    m_duration = 0.0;
+}
+
+double MediaEngine::position() const {
+    std::lock_guard lock(m_mutex);
+    return m_clock.position(now());
+}
+
+void MediaEngine::run() {
+    if (!isOpen())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_clock.run(now());
+        if (m_audio)
+            m_audio->setRunning(true);
+    }
+    m_changed.notify_all();
+}
+
+void MediaEngine::hold() {
+    if (!isOpen())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_clock.hold(now());
+    if (m_audio)
+        m_audio->setRunning(false);
+}
+
+void MediaEngine::seek(double seconds) {
+    if (!isOpen())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_clock.jumpTo(seconds, now());
+        const double to = m_clock.position(now()); // clamped
+        m_seekAsked = true;
+        m_seekTo = to;
+        m_dropBefore = to;
+        ++m_generation;
+        m_waiting.clear();
+        m_nextIsFirst = m_filling = true;
+        if (m_audio) {
+            m_audio->clear();
+            m_soundEnd = to;
+        }
+    }
+    m_changed.notify_all();
+}
+
+double MediaEngine::soundPoint() const {
+    std::lock_guard lock(m_mutex);
+    if (!m_audio || m_soundEnd < 0.0)
+        return -1.0;
+    return std::max(m_soundEnd - m_audio->queuedSeconds(), 0.0);
+}
+
+void MediaEngine::setArea(int width, int height) {
+    std::lock_guard lock(m_mutex);
+    m_areaWidth = width > 0 && height > 0 ? width : 0;
+    m_areaHeight = width > 0 && height > 0 ? height : 0;
+}
+
+PicturePtr MediaEngine::takeDue(double* wait) {
+    *wait = -1.0;
+    PicturePtr shown;
+    std::unique_lock lock(m_mutex);
+    const std::size_t before = m_waiting.size();
+    if (!m_waiting.empty() && m_waiting.front().now) {
+        shown = m_waiting.front().picture;
+        m_waiting.pop_front();
+    }
+    const double position = m_clock.position(now());
+    m_times.clear();
+    for (const Waiting& waiting : m_waiting)
+        m_times.push_back(waiting.picture->time);
+    const video::FramePick pick = video::pickFrame(m_times, position);
+    if (pick.show >= 0) {
+        shown = m_waiting[static_cast<std::size_t>(pick.show)].picture;
+        m_waiting.erase(m_waiting.begin(), m_waiting.begin() + pick.show + 1);
+    }
+    if (pick.next >= 0.0 && m_clock.running())
+        *wait = pick.next - position;
+    const bool refill = m_waiting.size() < before && m_waiting.size() <= kRefillAt;
+    if (refill)
+        m_filling = true;
+    lock.unlock();
+    if (refill)
+        m_changed.notify_all();
+    return shown;
+}
+
+bool MediaEngine::wantPicture() const {
+    return m_filling && !m_decoder->picturesEnded() && m_waiting.size() < kPicturesAhead;
+}
+
+bool MediaEngine::wantSound() const {
+    return m_audio && !m_decoder->soundEnded() && m_audio->queuedSeconds() < kSoundAhead;
+}
+
+void MediaEngine::decodeLoop() {
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+        if (m_seekAsked) {
+            m_seekAsked = false;
+            const double to = m_seekTo;
+            lock.unlock();
+            m_decoder->seek(to);
+            lock.lock();
+            continue;
+        }
+        if (m_filling && (m_waiting.size() >= kPicturesAhead || m_decoder->picturesEnded()))
+            m_filling = false;
+        const double queued = m_audio ? m_audio->queuedSeconds() : 0.0;
+        const bool soundLow = m_audio && !m_decoder->soundEnded() && queued < kSoundLow;
+        if (soundLow) {
+            // Topped up in one go, before any further picture.
+            while (!m_quit && !m_seekAsked && wantSound())
+                decodeSound(lock);
+        } else if (wantPicture()) {
+            decodePicture(lock);
+        } else if (m_clock.running() && m_audio && !m_decoder->soundEnded()) {
+            // The sound drains without telling: look again when it runs low.
+            const double until = std::max(queued - kSoundLow, 0.005);
+            m_changed.wait_for(lock, std::chrono::duration<double>(until));
+        } else {
+            m_changed.wait(lock);
+        }
+    }
+}
+
+void MediaEngine::decodePicture(std::unique_lock<std::mutex>& lock) {
+    const unsigned generation = m_generation;
+    const double dropBefore = m_dropBefore - kSeekTolerance;
+    const double late = m_clock.running() ? m_clock.position(now()) - kLate : -1.0;
+    const bool first = m_nextIsFirst;
+    const int areaWidth = m_areaWidth;
+    const int areaHeight = m_areaHeight;
+    lock.unlock();
+    double time = 0.0;
+    PicturePtr picture;
+    if (const AVFrame* frame = m_decoder->nextPicture(&time)) {
+        if (time >= dropBefore && (first || time >= late))
+            picture = m_maker->make(frame, time, areaWidth, areaHeight);
+    }
+    lock.lock();
+    if (!picture || generation != m_generation || m_quit)
+        return;
+    const bool wasEmpty = m_waiting.empty();
+    m_waiting.push_back({std::move(picture), m_nextIsFirst});
+    m_nextIsFirst = false;
+    if (wasEmpty && m_wake) {
+        lock.unlock();
+        m_wake();
+        lock.lock();
+    }
+}
+
+void MediaEngine::decodeSound(std::unique_lock<std::mutex>& lock) {
+    const unsigned generation = m_generation;
+    lock.unlock();
+    m_sound.clear();
+    double time = 0.0;
+    const bool got = m_decoder->nextSound(m_sound, &time);
+    lock.lock();
+    if (!got || generation != m_generation || m_quit)
+        return;
+    const int rate = m_audio->rate();
+    const std::size_t frames = m_sound.size() / 2;
+    // Where this sound belongs in the queue: after what is queued, from the
+    // playing point (or the seek point, whichever is later).
+    const double expected =
+        std::max(m_clock.position(now()) + m_audio->queuedSeconds(), m_dropBefore);
+    const double off = time - expected;
+    std::size_t from = 0;
+    if (off < -kSoundSlack) {
+        from = std::min(frames, static_cast<std::size_t>(-off * rate));
+    } else if (off > kSoundSlack) {
+        const std::vector<std::int16_t> silence(
+            static_cast<std::size_t>(std::min(off, kLongestGap) * rate) * 2, 0);
+        m_audio->queue(silence.data(), silence.size() / 2);
+    }
+    m_audio->queue(m_sound.data() + from * 2, frames - from);
+    m_soundEnd = std::max(time + static_cast<double>(frames) / rate, expected);
+}
+
+} // namespace norvel::media

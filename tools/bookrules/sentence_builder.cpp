@@ -1,0 +1,311 @@
+#include "tools/bookrules/sentence_builder.h"
+
+#include "tools/bookrules/utf8.h"
+#include "tools/bookrules/word_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+namespace norvel::bookmake {
+namespace {
+
+// A gap wider than this many line heights parts a badge or bullet from its
+// sentence, or one column from the next; word spaces are a third of a line.
+constexpr double kApartGap = 1.2;
+// Lines whose print differs in height by more than this share are a heading
+// and its text, not one sentence running on; a line of small letters only
+// ("please.") stands this much lower than one with capitals.
+constexpr double kHeightChange = 0.3;
+constexpr double kSmallLetters = 0.55;
+// A "word" taller than this many heights of the line's print is no word.
+constexpr double kTallMark = 2.5;
+// From one baseline to the next, in heights of the ink above the baseline:
+// set solid at the least, double-spaced at the most.
+constexpr std::pair<double, double> kLineSpacing = {1.0, 2.8};
+// A sentence's box runs from the top of its capitals and tall letters down to
+// the print's descent below the baseline, whether or not the sentence has a
+// letter that reaches it: a share of the height of the ink above the baseline.
+constexpr double kDescent = 0.3;
+
+// The words of one line between wide gaps, and the print's box around them.
+struct Run {
+    std::vector<Word> words;
+    PixelBox box;
+    double baseline = 0;
+    double cap = 0; // ink above the baseline
+    int line = 0;
+};
+
+void measure(Run& run) {
+    PixelBox ink;
+    double baseline = 0;
+    for (const Word& w : run.words) {
+        ink = ink.united(w.ocr.box);
+        baseline += w.ocr.baseline;
+    }
+    baseline /= static_cast<double>(run.words.size());
+    const double above = baseline - ink.top;
+    run.baseline = baseline;
+    if (above < 2 || baseline > ink.bottom + above) {
+        run.box = ink; // no usable baseline
+        run.cap = ink.height();
+        run.baseline = ink.bottom;
+        return;
+    }
+    run.cap = above;
+    run.box = {ink.left, ink.top, ink.right,
+               static_cast<int>(std::ceil(baseline + kDescent * above))};
+}
+
+// The height of the line's print: the median word, so that a tall mark read
+// as a word (a bullet's edge, a picture's line) does not widen the word gaps.
+int printHeight(const std::vector<OcrWord>& line) {
+    std::vector<int> heights;
+    for (const OcrWord& w : line) {
+        std::vector<char32_t> cps = codePoints(w.text);
+        if (wordCharacters(cps) > 0)
+            heights.push_back(w.box.height());
+    }
+    if (heights.empty())
+        return 1;
+    std::sort(heights.begin(), heights.end());
+    return std::max(heights[heights.size() / 2], 1);
+}
+
+// Joins punctuation that was read as a word of its own to the word before it,
+// drops other lone symbols, splits the line where the gaps are wide, and
+// drops the pieces that are badges, bullets or page numbers.
+std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
+    std::vector<std::vector<Word>> pieces(1);
+    const int height = printHeight(line);
+    for (const OcrWord& w : line) {
+        // A picture's frame or a rule read as a letter stands far taller than the print.
+        if (w.box.height() > kTallMark * height)
+            continue;
+        Word word{w, codePoints(w.text)};
+        readBarAsI(word);
+        if (word.cps.empty())
+            continue;
+        std::vector<Word>& piece = pieces.back();
+        // Gaps are measured between the words kept: a dropped mark leaves none.
+        const int gap = piece.empty() ? 0 : w.box.left - piece.back().ocr.box.right;
+        if (wordCharacters(word.cps) == 0) {
+            const char32_t last = word.cps.back();
+            const bool punctuation = isTerminator(last) || last == U',' || isCloser(last);
+            if (punctuation && !piece.empty() && gap < height) {
+                Word& previous = piece.back();
+                previous.ocr.text += w.text;
+                previous.cps.insert(previous.cps.end(), word.cps.begin(), word.cps.end());
+                previous.ocr.box = previous.ocr.box.united(w.box);
+            }
+            continue;
+        }
+        if (!piece.empty() && gap > kApartGap * height)
+            pieces.emplace_back();
+        if (pieces.back().empty())
+            dropLeadingMarks(word);
+        pieces.back().push_back(std::move(word));
+    }
+    std::vector<Run> runs;
+    for (std::vector<Word>& piece : pieces) {
+        if (piece.empty() || (piece.size() == 1 && isBadgeLike(piece.front().cps)))
+            continue;
+        if (std::all_of(piece.begin(), piece.end(),
+                        [](const Word& w) { return isNumberLike(w.cps); }))
+            continue;
+        Run run{std::move(piece), {}, 0, 0, lineIndex};
+        measure(run);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+bool needsSpace(const std::string& before, const std::vector<char32_t>& next) {
+    if (before.empty() || next.empty())
+        return false;
+    const std::vector<char32_t> tail = codePoints(before);
+    return tail.empty() || !(isCjk(tail.back()) || isCjk(next.front()));
+}
+
+struct Pending {
+    std::string text;
+    PixelBox box;
+    PixelBox lastRun;
+    double lastBaseline = 0;
+    double lastCap = 0;
+    int lastLine = 0;
+    int letters = 0;
+    std::vector<float> confidences;
+    int order = 0;
+};
+
+// The next line of a sentence has its baseline one line's spacing below the
+// last one's, overlaps it sideways, and is print of the same size: its ink
+// above the baseline is no taller, and no shorter than small letters are.
+bool continues(const Pending& p, const Run& run) {
+    if (run.line <= p.lastLine || p.lastCap <= 0)
+        return false;
+    const double drop = run.baseline - p.lastBaseline;
+    const bool below =
+        drop > kLineSpacing.first * p.lastCap && drop <= kLineSpacing.second * p.lastCap;
+    const bool sideways = p.lastRun.left < run.box.right && run.box.left < p.lastRun.right;
+    const bool sameSize =
+        run.cap <= (1 + kHeightChange) * p.lastCap && run.cap >= kSmallLetters * p.lastCap;
+    return below && sideways && sameSize;
+}
+
+class Assembler {
+public:
+    void addRun(const Run& run) {
+        // Sentences left open two lines ago will not run on any more.
+        for (std::size_t i = 0; i < m_open.size();) {
+            if (m_open[i].lastLine < run.line - 1 && m_open[i].lastLine != run.line) {
+                finish(m_open[i]);
+                m_open.erase(m_open.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        // Doubtful words (a picture's edge read as text) are no sentence for
+        // the next line to run on from.
+        for (std::size_t i = 0; i < m_open.size();) {
+            if (continues(m_open[i], run) && !sure(m_open[i]))
+                m_open.erase(m_open.begin() + static_cast<long>(i));
+            else
+                ++i;
+        }
+        Pending* current = nullptr;
+        for (Pending& p : m_open)
+            if (!current && continues(p, run))
+                current = &p;
+        if (!current)
+            current = open(run);
+        for (const Word& w : run.words) {
+            if (!current)
+                current = open(run);
+            add(*current, w, run);
+            if (endsSentence(w.ocr.text)) {
+                finish(*current);
+                m_open.erase(m_open.begin() + (current - m_open.data()));
+                current = nullptr;
+            }
+        }
+    }
+
+    std::vector<FoundSentence> take() {
+        for (Pending& p : m_open)
+            finish(p);
+        m_open.clear();
+        std::sort(m_done.begin(), m_done.end(),
+                  [](const Pending& a, const Pending& b) { return a.order < b.order; });
+        std::vector<FoundSentence> out;
+        for (Pending& p : m_done)
+            out.push_back({std::move(p.text), p.box});
+        return out;
+    }
+
+private:
+    Pending* open(const Run& run) {
+        m_open.push_back({});
+        m_open.back().order = m_next++;
+        m_open.back().lastLine = run.line;
+        return &m_open.back();
+    }
+
+    static void add(Pending& p, const Word& w, const Run& run) {
+        if (needsSpace(p.text, w.cps))
+            p.text += ' ';
+        p.text += p.text.empty() ? w.ocr.text : smallLetterRead(w, run.cap);
+        p.letters += wordCharacters(w.cps);
+        p.confidences.push_back(w.ocr.confidence);
+        p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});
+        p.lastRun = run.box;
+        p.lastBaseline = run.baseline;
+        p.lastCap = run.cap;
+        p.lastLine = run.line;
+    }
+
+    // The median, not the mean: a sentence keeps a word or two the recogniser
+    // doubts, while a picture read as text is doubtful throughout.
+    static bool sure(const Pending& p) {
+        std::vector<float> c = p.confidences;
+        if (c.empty())
+            return false;
+        std::sort(c.begin(), c.end());
+        return (c[(c.size() - 1) / 2] + c[c.size() / 2]) / 2 >= kMinSentenceConfidence;
+    }
+
+    void finish(Pending& p) {
+        if (p.letters < 2 || !sure(p))
+            return;
+        // Print starts a sentence with a capital; a lower-case first letter is
+        // the recogniser's misreading of one whose shapes are alike ("it's").
+        if (!p.text.empty() && p.text[0] >= 'a' && p.text[0] <= 'z')
+            p.text[0] = static_cast<char>(p.text[0] - 'a' + 'A');
+        m_done.push_back(std::move(p));
+    }
+
+    std::vector<Pending> m_open;
+    std::vector<Pending> m_done;
+    int m_next = 0;
+};
+
+// Sentences side by side in columns are read a column at a time: sentences
+// whose extents overlap sideways, directly or through others, form a column,
+// and columns go from left to right.
+void orderByColumn(std::vector<FoundSentence>& sentences) {
+    const std::size_t n = sentences.size();
+    std::vector<std::size_t> column(n);
+    std::iota(column.begin(), column.end(), 0);
+    auto root = [&](std::size_t i) {
+        while (column[i] != i)
+            i = column[i] = column[column[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const PixelBox& a = sentences[i].box;
+            const PixelBox& b = sentences[j].box;
+            if (a.left < b.right && b.left < a.right)
+                column[root(j)] = root(i);
+        }
+    std::vector<int> left(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        left[i] = sentences[i].box.left;
+    std::vector<int> columnLeft(n, 1 << 30);
+    for (std::size_t i = 0; i < n; ++i)
+        columnLeft[root(i)] = std::min(columnLeft[root(i)], left[i]);
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return columnLeft[root(a)] < columnLeft[root(b)];
+    });
+    std::vector<FoundSentence> sorted;
+    for (std::size_t i : order)
+        sorted.push_back(std::move(sentences[i]));
+    sentences = std::move(sorted);
+}
+
+} // namespace
+
+std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words) {
+    Assembler assembler;
+    for (std::size_t i = 0; i < words.size();) {
+        std::vector<OcrWord> line;
+        std::size_t j = i;
+        for (; j < words.size() && words[j].line == words[i].line; ++j)
+            line.push_back(words[j]);
+        const int lineIndex = words[i].line;
+        i = j;
+        for (const Run& run : splitLine(line, lineIndex))
+            assembler.addRun(run);
+    }
+    std::vector<FoundSentence> sentences = assembler.take();
+    orderByColumn(sentences);
+    return sentences;
+}
+
+} // namespace norvel::bookmake

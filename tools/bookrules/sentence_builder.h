@@ -1,0 +1,32 @@
+#pragma once
+// Turns recognised words into the sentences a pupil points at: the words are
+// read line by line, a sentence ends at . ! ? (or their Chinese forms) and may
+// run over several lines of one paragraph, and what is not text is dropped:
+// doubtful sentences, lone symbols and bullets, page numbers, and the number or
+// letter badges set apart beside a sentence.
+
+#include "tools/bookrules/ocr_word.h"
+
+#include <string>
+#include <vector>
+
+namespace norvel::bookmake {
+
+struct FoundSentence {
+    std::string text; // UTF-8, words joined by single spaces (none between Han characters)
+    PixelBox box;     // the words' extent, each line's full height
+};
+
+// A sentence whose median word confidence is below this is a picture read as
+// text. Single words are not judged: one dropped from the middle of a line
+// would break its sentence in two.
+inline constexpr float kMinSentenceConfidence = 70.0f;
+
+// `words` in the recogniser's reading order.
+std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words);
+
+// True when `word` closes a sentence: it ends in a terminator, perhaps followed
+// by closing quotes or brackets, and is no title such as "Mr.".
+bool endsSentence(const std::string& word);
+
+} // namespace norvel::bookmake

@@ -1,0 +1,141 @@
+#include "widgets/video_surface.h"
+
+#include "logic/play/video_fit.h"
+
+#include <QEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace {
+
+// How far past a picture's rows its conversion may write, at most.
+constexpr int kSpare = 16;
+
+} // namespace
+
+CVideoSurface::CVideoSurface(QWidget* target) : QWidget(target) {
+    // The frame covers every pixel it paints: nothing to erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(target->rect());
+    target->installEventFilter(this);
+    hide();
+}
+
+CVideoSurface::~CVideoSurface() = default;
+
+int CVideoSurface::spareBeside(const QRect& picture) const {
+    return qMax(0, qMin(kSpare, width() - picture.right() - 1));
+}
+
+QRect CVideoSurface::pictureRect() const {
+    const norvel::video::FitRect fit =
+        norvel::video::fitPicture(m_frame.size.width(), m_frame.size.height(), width(), height());
+    return QRect(fit.x, fit.y, fit.width, fit.height);
+}
+
+void CVideoSurface::showFrame(Frame frame) {
+    const QRect before = isHidden() ? QRect() : pictureRect();
+    m_frame = std::move(frame);
+    m_image = QImage();
+    const QRect now = pictureRect();
+    // A picture where the last one was repaints only itself and the strip of
+    // the bar to its right that its conversion may write into: the rest of
+    // the bars is black already.
+    if (!now.isEmpty() && now == before)
+        update(now.adjusted(0, 0, spareBeside(now), 0));
+    else
+        update();
+    if (isHidden()) {
+        // Raised once, when it first shows: a restack at every frame would
+        // have the widgets beneath looked at for every picture.
+        show();
+        raise();
+    }
+}
+
+void CVideoSurface::clearFrame() {
+    m_frame = Frame();
+    m_image = QImage();
+    hide();
+}
+
+bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == target() && event->type() == QEvent::Resize) {
+        setGeometry(target()->rect()); // repaints the frame at the new size
+        if (onAreaChanged)
+            onAreaChanged(size());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CVideoSurface::paintDirect(QPainter& painter, const QRect& picture) {
+    // Only into the plain 32-bit rows of a raster backing store, at a pure
+    // offset, and only where the whole picture is to be repainted; a grab,
+    // a scaled screen or a partial repaint goes through an image instead.
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (!m_frame.paintInto || device == nullptr || device->devType() != QInternal::Image)
+        return false;
+    auto* rows = static_cast<QImage*>(device);
+    const QImage::Format format = rows->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        rows->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate)
+        return false;
+    const QRect onDevice = picture.translated(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QRegion clip = engine->systemClip();
+    const auto inClip = [&](const QRect& area) {
+        return rows->rect().contains(area) &&
+               (clip.isEmpty() || QRegion(area).subtracted(clip).isEmpty());
+    };
+    if (!inClip(onDevice))
+        return false;
+    // The bar right of the picture, as far as it is repainted now, may take
+    // what the conversion writes past the picture's rows; the bars are
+    // painted after the picture.
+    const int room = spareBeside(picture);
+    const QRect spare(onDevice.right() + 1, onDevice.top(), room, onDevice.height());
+    const int spareColumns = room > 0 && inClip(spare) ? room : 0;
+    // constBits: the painter is active on these rows, so they must not be detached.
+    auto* at = const_cast<uchar*>(rows->constBits()) + onDevice.y() * rows->bytesPerLine() +
+               onDevice.x() * 4;
+    return m_frame.paintInto(at, rows->bytesPerLine(), spareColumns);
+}
+
+void CVideoSurface::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect picture = pictureRect();
+    if (picture.isEmpty()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // The bars only, where they need painting: the picture covers the rest.
+    const QRegion bars = event->region().subtracted(picture);
+    const bool direct = picture.size() == m_frame.size && paintDirect(painter, picture);
+    for (const QRect& bar : bars)
+        painter.fillRect(bar, Qt::black);
+    if (direct)
+        return;
+    if (m_image.isNull() && m_frame.image)
+        m_image = m_frame.image();
+    if (m_image.isNull()) {
+        painter.fillRect(picture, Qt::black);
+        return;
+    }
+    if (picture.size() == m_image.size()) {
+        painter.drawImage(picture.topLeft(), m_image);
+        return;
+    }
+    if (norvel::video::needsSmoothScale(m_image.width(), m_image.height(), picture.width(),
+                                        picture.height()))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(picture, m_image);
+}
