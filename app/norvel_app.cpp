@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/norvel_app.h"
 
 #include "app/splash_wnd.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object. InitInstance is the whole life of the program: the
 // single-instance guard, the splash, the main window run modally, the end.

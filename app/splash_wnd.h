@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up splash: bitmap 140 in a borderless window above all others,
 // with no taskbar entry, centred on the primary screen. It fades in while it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the splash needs to know of the X11 desktop it runs on. On any other
 // platform (offscreen, Wayland) these answer "no" or do nothing.

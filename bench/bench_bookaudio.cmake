@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The book audio's costs per page recording: decoding alone beside the whole
 # alignment, and finishing the page's sentences.
 if(TARGET norvel_bookaudio)

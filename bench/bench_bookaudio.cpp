@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book audio's costs on one page recording (five sentences, about ten
 // seconds, read by espeak-ng in another voice with pauses and room noise),
 // all in one run so they can be compared:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One page turn's content work: open the page package, find and decode spread
 // n's picture at canvas size from a picture twice as large, read spread n's
 // hotspots from a document of the whole book. Timed against libjpeg-turbo

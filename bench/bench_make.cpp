@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-pack make on a whole book: 74 drawn pages (37 spreads), no
 // recordings, so every sentence is synthesised. Beside it, per spread, the
 // hotspot finding alone on one thread and Tesseract's own time reading the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation player's costs:
 //  - the package toggle on a sparse 1 GiB package against a 1 MiB one, in the
 //    same run and interleaved, so their ratio shows whether the time grows

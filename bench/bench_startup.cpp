@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the real norvel launched in a private Xvfb, timed from the launch
 // until the screen shows spread 1 on the canvas, less the splash's fixed
 // pause; the launch until the splash shows is reported beside it. The demo

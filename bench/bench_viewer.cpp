@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's hot paths, offscreen, on a book with full-size spread pictures:
 //   BM_PageTurn   a posted page turn until the canvas has drawn the new spread
 //   BM_PressTurn  a press on the Next sign until the canvas has drawn

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer libraries. Each folder feeds exactly one layer: its CMakeLists.txt
 # adds its files (sources and headers) to that layer with target_sources, and
 # every header is included by its path from the root ("logic/book/book.h"), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts of the hotspot document reach the program as UTF-8. Documents written
 // for the original program are in code page 936 (GBK), so whatever is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads one spread's hotspots from the hotspot document (XML). The document
 // is parsed once and its parsed form reused for as long as the file is the

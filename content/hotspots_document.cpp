@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/hotspots_document.h"
 
 #include "logic/book/book.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hotspot document parsed once: every spread's hotspots, ready to be
 // handed out at each page turn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a piece of work on a thread of its own with a stack of a chosen size,
 // for recursive work whose depth follows outside input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes a spread picture ("JPG", id) of a module into an image, scaled while
 // decoding towards the canvas size where the image reader can do so.

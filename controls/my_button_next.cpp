@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/my_button_next.h"
 
 CMyButtonNext::CMyButtonNext(QWidget* parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The next-page sign (下一页): its press asks for the turn to the next spread.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/my_button_tiao.h"
 
 CMyButtonTiao::CMyButtonTiao(QWidget* parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The go-to-page sign (跳页): its press asks for the page typed in the page box.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The previous-page sign (上一页): its press asks for the turn to the previous
 // spread, and its click draws the canvas once more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/my_slider_ctrl.h"
 
 #include "logic/play/slider_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seek slider of the animation dialog: a standard horizontal slider whose
 // whole look is three pieces of bitmap 155 (empty track, lit track up to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/page_box_edit.h"
 
 #include "platform/own_resources.h"

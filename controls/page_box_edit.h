@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page box: the board's edit field for the page number. It paints the
 // board's piece beneath itself before the field, so it covers its whole area

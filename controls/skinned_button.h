@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the six skinned board buttons share: each shows its own piece of the
 // normal, pressed or hover board, follows the mouse with three flags, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the bitmap reader: it must refuse them or read the
 // whole picture, and any piece of it, from inside the input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer reads its board scale from the environment: whatever the text,
 // it is refused or read as a factor within bounds that writes back the same.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A recording on arbitrary bytes: decode, then pause finding, cepstra, finishing.
 if(TARGET norvel_bookaudio)
     norvel_add_fuzzer(fuzz_bookaudio SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_bookaudio.cpp

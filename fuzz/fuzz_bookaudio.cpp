@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's recording on any bytes: decoded from a file of the run, and what
 // decodes goes through the pause finding, the cepstra and the finishing that
 // every recording meets before its sentences are written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hotspot reader on any bytes: it reads the document from a file, so each
 // input is written to one file of the run and read for a few spreads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What make reads from a teacher besides pictures: a corrected sentences file
 // and the WAVE sounds that build and make check. Any bytes: a fault, never a crash.
 

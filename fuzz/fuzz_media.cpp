@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A unit animation's bytes as the player takes them: opened from a
 // descriptor, pictures decoded and made at a small area, at no area and at
 // an area just smaller than the picture, sound decoded to stereo at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the package reader: it must either refuse them or
 // give entries whose bytes lie inside the input, and the same entries when it
 // reads the directory from the file's start only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sentence's WAVE bytes as the sound channel treats them: sorted by the
 // encoding its format chunk names, decoded to PCM when the mixer does not read
 // that encoding, and the result loaded as the mixer's WAVE loader loads it.

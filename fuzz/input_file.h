@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For readers that take a path: each input is written to one file of the run
 // (made on first use, removed at exit) and its path returned.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding books: a folder named on the command line, the books installed
 // with the program, and the ones the pupil has opened before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the launcher finds the viewer and the installed books: relative to its
 // own folder (the paths the build states for the install tree), in the installed layout (bin/,

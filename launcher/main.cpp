@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The norvel command: chooses a book, prepares the pupil's own folder for it,
 // picks the board's scale factor for the screen and starts the viewer there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pupil's own copy of a video package: a real file (the toggle refuses
 // links), shared with the original on disk where the file system can clone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher/user_book.h"
 
 #include "launcher/package_copy.h"

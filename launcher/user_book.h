@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pupil's own folder for a book: $XDG_DATA_HOME/norvel/books/<name>/ with
 // a BK/ of links to the book's pages, sounds and hotspot document and real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound of a video: an SDL audio device of its own, fed from the
 // decoding thread through SDL's queue, beside the mixer that plays the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media player of the animation windows. Decoding runs on a thread of
 // the player's own (libavformat and libavcodec); the pictures are shown on

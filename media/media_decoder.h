@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decoding of an open video file, on whichever thread calls it: the
 // next picture as a decoded frame, the next sound as 16-bit stereo at the

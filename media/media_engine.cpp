@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/media_engine.h"
 
 #include "media/audio_out.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Playback of one video file: a decoding thread keeps a few pictures and a
 // fraction of a second of sound ahead of the playing point; the display

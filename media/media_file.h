@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A video file opened for playback through libavformat, read through a
 // descriptor of our own (so the player knows exactly when the file is no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A decoded picture on its way to the screen, in two steps. On the decoding
 // thread PictureMaker keeps the picture's planes: scaled to the size they

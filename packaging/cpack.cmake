@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build folder writes norvel_<version>-1_<arch>.deb.
 set(CPACK_PACKAGE_NAME norvel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-icons OUTDIR SIZE...: the program's icon for the desktop's icon
 // theme, painted at each size (OUTDIR/SIZE/norvel.png) rather than scaled
 // from one bitmap, so the small sizes stay crisp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signals that end a session (SIGTERM at logout or shutdown, SIGHUP when a
 // terminal closes, SIGINT from Ctrl+C) turned into a Qt signal on the GUI

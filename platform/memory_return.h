@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The C library keeps what the media player's threads freed: each of those
 // threads takes a malloc arena of its own (up to eight per core) and a freed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resource modules: content packages (Windows resource-only DLLs) held open
 // read-only and counted by file identity, and the executable's own resources.

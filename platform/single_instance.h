@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per user: an exclusive lock on a file named "gun" in the
 // user's runtime folder (or a private folder of the user's when there is none). The lock lives as

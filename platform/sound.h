@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process's one sound channel. Every request stops the sound that is
 // playing; a missing or undecodable resource then plays nothing (no default

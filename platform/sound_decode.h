@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WAVE encodings the mixer does not read (MPEG Layer-3, GSM 6.10, ...),
 // decoded through libavformat/libavcodec from memory into 16-bit PCM.

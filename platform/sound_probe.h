@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For tests: what the sound channel actually sends to the audio device, taken
 // after mixing, so a test can tell sounds apart by their sample values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Switching a unit video package in place between its stored and playable
 // states (see video_package_format.h for the layout). Only the head of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/my_dialog_full.h"
 
 #include "platform/memory_return.h"

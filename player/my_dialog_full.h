@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The full-screen video window: borderless, topmost over the primary screen,
 // its own player drawing into it. Created hidden with the main window and

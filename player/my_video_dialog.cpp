@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/my_video_dialog.h"
 
 #include "controls/my_slider_ctrl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The animation dialog: six unit buttons, play/pause, the seek slider and the
 // video area. Opened without a parent; hides the main window while it runs.

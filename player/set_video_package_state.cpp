@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/set_video_package_state.h"
 
 #include "widgets/message_box.h"

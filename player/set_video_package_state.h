@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toggle as the windows use it: a failure is told to the user and ends
 // the process with exit code 1, the package's bytes unchanged.

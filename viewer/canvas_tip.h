@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The canvas tooltip: a small window of the main window's own rather than
 // QToolTip, so that it changes and hides at once, without QToolTip's fade-out

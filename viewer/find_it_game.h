@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The find-it game between the main window, which asks the questions, and the
 // canvas, which judges the answers and whose every draw closes the question and

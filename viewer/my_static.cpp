@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/my_static.h"
 
 #include "logic/book/book.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page canvas: shows the spread on show, follows the pointer over its
 // hotspots, plays a clicked sentence and judges find-it answers. Every draw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the painted board with the page canvas, the six signposts,
 // the page box and the canvas tooltip. Run modally by start-up; its end ends

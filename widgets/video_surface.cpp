@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/video_surface.h"
 
 #include "logic/play/video_fit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layer the player draws into: a child laid over the attached widget,
 // following its size, transparent for the mouse so that the widget below

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/board/board_look.h"
 
 #include "logic/package/resource_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One scale factor for the whole board. Every rectangle, hit test and message
 // of the windows stays in logical units; the factor only says how many device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The find-it game's arithmetic: the program's one pseudo-random sequence, the
 // choice of the target sentence and of the praise sound.

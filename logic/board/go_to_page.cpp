@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/board/go_to_page.h"
 
 #include "logic/book/book.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Go-to-page arithmetic: which spread a typed page number shows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/board/page_box.h"
 
 #include "logic/book/decimal.h"

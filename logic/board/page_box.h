@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the page box: the number at the start of its text, read the way a
 // "%d" scan reads it.

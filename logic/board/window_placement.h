@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a top-level window goes: centred in a screen's work area, or, for
 // the canvas tooltip, beside the pointer and wholly on its screen.

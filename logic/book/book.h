@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the textbook's content lives and how spread and hotspot numbers map
 // onto files and resource ids. Spread n shows pages 2n and 2n + 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole numbers as the C library scans them from text (the hotspot
 // document's attributes, the page box): leading white space (space, tab,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What reading the hotspot document gave: its hotspots, or a document the
 // caller answers with "err xml".

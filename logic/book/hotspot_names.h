@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Element names of the hotspot document and how its raw bytes are made ready
 // for the XML parser.

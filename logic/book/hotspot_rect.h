@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A hotspot's rectangle in canvas pixels: left and top edges inside, right and
 // bottom edges outside; an empty rectangle contains no point.

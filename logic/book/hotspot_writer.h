@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a hotspot document: UTF-8 XML with its declaration, one element
 // "P2n-(2n+1)" per spread, a count element and the hotspot elements

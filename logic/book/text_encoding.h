@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the bytes of a hotspot document text are UTF-8 (gbk_text.h reads
 // the ones that are not).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the uncompressed bitmap layouts the program's own pictures use: a
 // BITMAPINFOHEADER with 24 or 32 bits per pixel and no compression, rows

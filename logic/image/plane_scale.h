@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Nearest-neighbour scaling of one plane of 8-bit samples (a luma or chroma
 // plane of a decoded picture). Scaling the planes before the colours are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resource type names as the package reader and writer share them: a decimal
 // number ("10" or "#10") is an integer type, anything else a name compared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/package/pe_reader.h"
 
 #include "logic/package/pe_names.h"

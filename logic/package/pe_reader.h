@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the resource directory of a Windows image (PE32 or PE32+) held in
 // memory. Everything in the file is outside input: every offset, size and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes resource-only Windows DLLs (PE32, one .rsrc section), the container
 // of the content packages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small detector for UTF-16 text, so that a text file that lies where a
 // video package should be is never rewritten.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The on-disk states of a unit video package. The playable state is the plain
 // MP4 file; the stored state replaces byte 0 by a marker and shifts the next

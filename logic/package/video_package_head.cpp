@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/package/video_package_head.h"
 
 #include "logic/package/utf16_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The head of a unit video package, byte 0 and the run after it (see
 // video_package_format.h): whether it must change and how. The toggle

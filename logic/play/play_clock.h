@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playing point of a video, kept apart from the decoding: it runs with
 // the wall clock while playing, holds while paused, jumps on a seek and never

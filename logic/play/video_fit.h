@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a video picture goes in the area that shows it: scaled to the
 // largest size that fits with its proportions kept, centred, the rest black.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/sound/sound_wave_chunks.h"
 
 #include <cstring>

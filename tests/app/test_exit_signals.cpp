@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's end signals reach the GUI thread as a Qt signal instead of
 // killing the process, also once SDL has opened the sound device, and the
 // previous handlers come back when the handlers are taken down.

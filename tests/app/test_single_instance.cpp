@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance guard: one holder at a time across processes, and a
 // lock file that is only ever placed in a folder that is really the user's.
 

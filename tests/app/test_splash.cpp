@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash under the offscreen platform: where it shows, what it shows, and
 // that it goes away by itself once an event loop runs, fading or not.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard dialog texts are Qt's Simplified Chinese ones under any locale,
 // and a box whose caption is wider than its text keeps room for the caption.
 // Runs under the application object itself, started in the C locale.

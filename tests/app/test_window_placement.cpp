@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Centring a top-level window in a work area; the tooltip beside the pointer,
 // wholly on its screen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The direction rules of the source tree's includes, over a tree described as
 // data so that the rules can be tried on small made-up trees as well as on the

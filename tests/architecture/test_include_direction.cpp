@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layers' include direction: nothing includes a header of a layer above
 // it, the logic layer needs nothing but standard C++, nothing below the windows
 // includes a widget, controls know no window, and no two pieces include each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the demo generator says it drew and recorded (its truth.json), read
 // with Qt's JSON reader, and the small readers the demo tests share: wrestool

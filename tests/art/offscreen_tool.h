@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs one of the build's painting tools the way the build does: without a
 // display, and with leak checking off (a sanitized build runs them too, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The executable's own resources as the program reaches them: linked into a
 // program through norvel_platform, at ":/res/<TYPE>/<id>", in the formats and
 // sizes that the windows and the sound player rely on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo textbook as made from its source material, read by tools that
 // share no code with its makers (wrestool for the packages, QXmlStreamReader
 // for the hotspot document, ffprobe for the videos) and measured against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo textbook's source material (page pictures, recordings, videos)
 // checked against the generator's truth file and against the pixels and
 // samples themselves: what the truth says was printed is there, nothing is

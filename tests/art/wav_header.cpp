@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "wav_header.h"
 
 quint32 littleEndian(const QByteArray& bytes, qsizetype at, int size) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small reader of RIFF WAVE headers, written from the format, not from the
 // producer, so the tests check the sounds independently of sox.

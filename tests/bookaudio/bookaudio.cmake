@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The make command's sound side: decoding, sentence alignment, finishing.
 if(TARGET norvel_bookaudio)
     set(bookaudio_fixtures ${CMAKE_CURRENT_LIST_DIR}/page_recording.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
 

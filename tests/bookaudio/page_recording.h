@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page recordings for the alignment tests, read by the espeak-ng program in
 // another voice and at another pace than the aligner's own reading, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting page recordings into sentences: boundaries against the truth of
 // recordings read by another voice at another pace, and the recordings that
 // must be refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the pause each sentence boundary moves into.
 
 #include "tools/bookmake/audio/boundary_snap.h"

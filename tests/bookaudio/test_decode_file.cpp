@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding teachers' recordings: the formats ffmpeg writes, mixed to mono at
 // the file's own rate, and the files that are no recording at all.
 

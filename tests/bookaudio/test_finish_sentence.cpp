@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finishing sentence clips: trimmed of the room around the speech and brought
 // to one loudness; cutting clips out and writing them as 16-bit WAVE.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // espeak-ng reading through its library: both book languages, and many
 // threads at once (the make command aligns spreads in parallel).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every spread of the demo book decodes to the very pixels the general image
 // reader gives for it at canvas size.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the content tools write, the viewer reads back unchanged.
 
 #include "logic/book/hotspot_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hotspot document as the canvas reads it: one table over the documents
 // that matter, each written to a file and read for one spread.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page pictures from a package: found by ("JPG", id), decoded at canvas size
 // where the reader scales while decoding, refused quietly when broken.
 

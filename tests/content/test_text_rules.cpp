@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules the hotspot reader's numbers and texts follow, on their own.
 
 #include "logic/book/decimal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six skinned board buttons on their own: their looks, the mouse tracking,
 // when a press is reported and what a release does, and the space bar. What
 // the main window does with the reports is tested with the window.

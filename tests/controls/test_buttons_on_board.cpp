@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned buttons on the real main window: go-to-page through the go-to
 // sign, the turns after a jump, and the keyboard on the signs.
 

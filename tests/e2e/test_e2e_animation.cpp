@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation dialog of the real program in a real X server, over a book
 // whose Unit One package is a short real video in the stored state: the video
 // shows in the dialog, a double-click hands it over to the full-screen window,

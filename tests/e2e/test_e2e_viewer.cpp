@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a real X server: the splash, the board with spread 1,
 // a page turn by the Next sign, the end by Escape, and a second copy refused
 // while the first runs on. Screenshots land in <build>/e2e-shots/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // End-to-end test helpers: a private X server (Xvfb on a display number it
 // picks itself), programs run against it, xdotool, and screenshots of the

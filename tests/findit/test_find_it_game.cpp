@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find-it game played on the real main window over a fixture book: the
 // press on the find-it sign, the canvas judging the answers, and the draws that
 // end a question.

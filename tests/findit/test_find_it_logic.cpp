@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find-it arithmetic: the program's pseudo-random sequence, the target
 // choice and the praise sound.
 

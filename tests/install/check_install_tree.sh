@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_install_tree.sh BUILD STAGE: installs BUILD into STAGE with
 # `cmake --install --prefix` and checks the tree: every file in its place
 # (install_tree.txt, plus the demo book byte for byte as the build wrote it),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_package.sh BUILD STAGE: builds the Debian package with `cpack -G DEB`
 # and checks it: the same files as the staged install tree, Depends from
 # shlibdeps plus the run-time fonts and translations, no lintian error, and a

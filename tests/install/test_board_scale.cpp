@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's scale factor: the one the launcher picks for a work area, and
 // the variable's text that carries it to the viewer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program as a school runs it: the launcher from a staged
 // install tree (copied, so each case may change it), a fresh home folder, the
 // viewer started by the launcher in a real X server. Unit One is played and

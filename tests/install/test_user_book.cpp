@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pupil's own folder for a book: links to the book, real copies of the
 // video packages, made again when the book changes or a copy was left
 // playable, never shared between two sessions, and the book never written.

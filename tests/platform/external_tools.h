@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Independent producers and readers of PE files for the package tests: the
 // mingw-w64 resource compiler and linker, wrestool and objdump.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap reader against Qt's own: the same pixels and format for every
 // bitmap of the program and for crafted files of the layouts it reads, pieces
 // equal to the same rectangle cut from Qt's picture, and refusal of files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module registry: counting by file identity, letting go of the file at
 // the last release, broken files refused, packages rewritten underneath, and
 // the executable's own resources.

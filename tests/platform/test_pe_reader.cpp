@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package reader against DLLs from an independent producer (mingw-w64
 // windres and ld) and against broken files, which must fail cleanly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packages from the writer as independent readers see them: wrestool lists
 // and extracts them, objdump (32- and 64-bit) accepts their headers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small video packages for the toggle tests: a plain head that looks like an
 // MP4 (ftyp box), its stored form computed here independently of the toggle,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media player on a real short video: what the animation windows rely on.
 
 // Mouse events go through the window, so they reach the widget that Qt picks

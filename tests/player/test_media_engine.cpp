@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's decoding and timing without a window: the pace of the
 // playing point, the sound kept with it, pictures after a seek while held,
 // the end, and files with only pictures or only sound. A loop stands in for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of the seek slider and the animation dialog: where a press
 // puts the knob, seconds as slider units, the fraction each scroll code
 // seeks to, and where the video picture goes in its area; and the player's

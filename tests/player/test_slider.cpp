@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seek slider as a control: its look from bitmap 155, a press beside and
 // on the knob, the scroll codes its keys and drags report, and that a move of
 // the knob repaints the slider alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation dialog and the full-screen window over a fixture book whose
 // six unit packages are a real short video in the stored state: what shows,
 // what plays, the hand-over, and after every path that ends, the packages

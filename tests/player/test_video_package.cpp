@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video package toggle: the detector, the state changes as one table, the
 // results of the ways it can fail, and the messages and exit code of those
 // failures, each in a child process (the test binary run again with --child).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one sound channel, observed after mixing: which sound plays is told by
 // its marker value; replacement, stop and silence show in the samples.
 

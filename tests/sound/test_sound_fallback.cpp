@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the audio driver that is asked for cannot open, the channel falls back
 // to SDL's dummy driver and goes on silently: requests are taken as usual.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Marker sounds: PCM WAV files (16-bit, mono) whose every sample has one
 // value, so what the mixer plays tells which sound it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test helper: what a widget shows on the (offscreen) screen right now, read
 // from its window's backing store. Unlike QWidget::grab() this does not paint

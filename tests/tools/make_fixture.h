@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading fixture spreads the way make reads them, and scoring the hotspots
 // against the pages' ground truth; shared by the accuracy test and the benchmark.

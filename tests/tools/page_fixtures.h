@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Textbook pages the make tests draw themselves, with their ground truth:
 // every sentence's text and its box (the text's line box) in page pixels.

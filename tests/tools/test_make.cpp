@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-pack make as a teacher runs it: pages in (pictures and PDF), a
 // content folder out that the check passes spread by spread, the review
 // beside it, corrections kept, recordings and videos used or reported, and

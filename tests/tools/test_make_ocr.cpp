@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well make finds the sentences of a page: drawn pages with their ground
 // truth, plain and in the harder kinds a school's scans show, read through the
 // same OCR, sentence and layout steps as make.

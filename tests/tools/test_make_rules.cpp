@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules behind make that need no picture: words to sentences, sentences
 // to non-overlapping hotspots, the sentences file a teacher corrects, and the
 // check of the sounds the viewer plays.

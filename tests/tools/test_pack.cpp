@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-pack as teachers run it: build, list and extract packages, print a
 // spread's hotspots, check a content folder; every failure one line on stderr.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a page turn or a hover repaints, and that the board looks the same for
 // it: a new page number repaints the page box alone (not the main window
 // beneath it), a press on a sign repaints that sign alone, the page box shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page canvas: draws and their tear-down, hover, tooltip, cursor,
 // point-and-read, find-it judging, broken content.
 

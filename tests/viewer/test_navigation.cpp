@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page navigation: previous, next and go-to, the page box and the messages.
 
 #include "controls/my_button_next.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page box reading and the previous/next arithmetic.
 
 #include "logic/board/page_box.h"

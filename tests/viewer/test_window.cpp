@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: shape, controls, keyboard, closing, activation.
 
 #include "controls/my_button_full.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a picture as an uncompressed 24-bit BMP (bottom-up rows, no palette):
 // the format that the viewer copies from at every paint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The painted wooden board of the main window in its three looks. The looks
 // share one base picture and differ only inside the six button rectangles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where things stand on the artwork. The button rectangles are both the places
 // of the buttons in the main window and their source rectangles in the three

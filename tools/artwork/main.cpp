@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-artwork OUTDIR: paints the executable's own pictures into OUTDIR as
 // 137.bmp ... 155.bmp and 128.png. Everything is drawn from fixed seeds, so
 // the same build writes the same bytes.

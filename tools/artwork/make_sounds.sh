@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make_sounds.sh OUTDIR: speaks and plays the executable's own sounds into
 # OUTDIR as 142.wav (how-to prompt) and 149.wav ... 152.wav (wrong answer and
 # the three right answers). espeak-ng and sox give the same bytes for the same

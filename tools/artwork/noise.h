@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Deterministic noise for the painted textures: the same seed gives the same
 // pixels on every build, whatever the standard library's distributions do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/artwork/layout.h"
 #include "tools/artwork/noise.h"
 #include "tools/artwork/paint_util.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Painted wood: planks with grain, used by the board, the signs and the frames.
 

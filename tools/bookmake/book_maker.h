@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // norvel-pack make: a content folder from a teacher's pages, and perhaps
 // recordings, videos and a corrected sentences file. The run prints its

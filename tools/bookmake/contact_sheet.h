@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The review picture of a spread: the spread with each hotspot outlined and
 // labelled with its number, the i of its sound WAVE 14000 + i.

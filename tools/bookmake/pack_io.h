@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers the norvel-pack commands share: whole-file reads and writes,
 // strict number parsing and the one-line failure report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/page_ocr.h"
 
 #include <tesseract/baseapi.h>

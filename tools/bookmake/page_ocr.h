@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text recognition of a spread with Tesseract: each page half is read on its
 // own (a sentence never runs from one page onto the other) and its words come

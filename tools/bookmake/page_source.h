@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teacher's pages: pictures (JPEG, PNG, TIFF) and PDF files, in the order
 // given, each PDF page a page of the book.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs work items on a few threads. Items are taken in order but finish in
 // any order, so each item writes only its own slot of the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teacher's recordings folder: "page-NNN.*" reads one page, "spread-NN.*"
 // a whole spread, in any format the decoder opens (WAV, MP3, FLAC, OGG).

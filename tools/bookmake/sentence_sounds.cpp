@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/sentence_sounds.h"
 
 #include "tools/bookmake/audio/book_audio.h"

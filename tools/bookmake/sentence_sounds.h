@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound of every hotspot of a spread: cut from the teacher's recording of
 // its page (or spread) when there is one that aligns, otherwise read by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hotspots of one spread picture: each page half read by OCR, its words
 // made sentences, the sentences placed on the canvas.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spread's picture: its two pages side by side at twice the canvas, each
 // scaled to its half with the aspect kept and centred on a plain background;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/video_store.h"
 
 #include "platform/video_package.h"

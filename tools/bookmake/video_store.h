@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Unit video packages from plain MP4 files and back: the copy is written
 // beside the target, switched by the player's own package toggle, and only

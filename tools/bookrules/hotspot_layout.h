@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Places the sentences found on a spread picture as hotspots on the canvas:
 // half the picture's scale, the line box of the print padded a little so that

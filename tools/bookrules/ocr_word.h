@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the OCR hands to the sentence rules: each recognised word with its box
 // in picture pixels, its line and paragraph, and the recogniser's confidence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sentences file a teacher reviews and corrects: every spread of the book
 // under a "spread N" line, then one line per hotspot with its number, its

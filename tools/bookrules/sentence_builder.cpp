@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookrules/sentence_builder.h"
 
 #include "tools/bookrules/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns recognised words into the sentences a pupil points at: the words are
 // read line by line, a sentence ends at . ! ? (or their Chinese forms) and may

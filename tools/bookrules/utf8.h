@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few UTF-8 facts the sentence rules need: code points, whether a text is
 // well-formed, and which characters are written without spaces between them.

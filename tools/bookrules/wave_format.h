@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a sound is one the viewer plays: a RIFF/WAVE file whose format
 // chunk describes plain PCM (8, 16, 24 or 32 bits) or 32-bit float samples,

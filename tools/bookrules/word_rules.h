@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a single recognised word is: a sentence's end, a number or a badge,
 // and the misreadings of print that the recogniser makes and the rules mend.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the demo textbook says and shows: the contents spread, then six units
 // of twelve pages. Fixed text, so every build prints and speaks the same book.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Animals stand side on, the head to the right, feet on the box's bottom edge.
 
 #include "tools/demobook/page_data.h"

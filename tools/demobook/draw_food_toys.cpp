@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Food and toys.
 
 #include "tools/demobook/page_data.h"

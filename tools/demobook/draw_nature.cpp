@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sky's things, plants, buildings and the few shapes left.
 
 #include "tools/demobook/page_data.h"

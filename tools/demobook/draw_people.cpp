@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // People stand in their box facing the reader: the head at the top, the feet
 // on its bottom edge.
 

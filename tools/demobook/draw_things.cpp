@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // School things, food and toys.
 
 #include "tools/demobook/page_data.h"

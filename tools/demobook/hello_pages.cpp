@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/demobook/page_data.h"
 
 namespace norvel::demo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs external programs (espeak-ng, ffmpeg) and painting work several at a time.
 

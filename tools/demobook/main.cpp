@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-demobook SRC [--pages-only]: draws the demo
 // textbook's source material into SRC, as a school would bring it:
 // pages/page-002.png ... page-075.png (one printed page each),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teacher's voice: each sentence spoken alone by espeak-ng, then a page's
 // sentences joined with the pauses a teacher leaves, over a faint room hiss,

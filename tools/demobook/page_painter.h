@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws one page of the demo textbook as a printed page picture and keeps
 // what it drew where: the ink box of every sentence (what its hotspot should

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the things of a scene. Each drawing is made in a box 100 units high and
 // aspectOf(thing) * 100 wide, scaled into the thing's rectangle and clipped to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a page's picture shows: a backdrop and the things standing in it. The
 // pages' text names the things; the painter gives each its own place.

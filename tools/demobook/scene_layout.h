@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gives every thing of a scene its own rectangle inside the picture: sky
 // things in rows at the top, the others in rows standing on the ground, no

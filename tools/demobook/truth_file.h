@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // truth.json beside the source pages: what the generator printed where and
 // when each recording speaks each sentence, the answer a book made from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A unit's animation: its sentences appear one by one, each with its page's
 // picture, while the narration speaks them. The frames are drawn here; ffmpeg

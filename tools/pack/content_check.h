@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // norvel-pack check: reads a content folder the way the viewer reads it and
 // reports every problem a pupil would meet (a blank spread, a silent sentence,

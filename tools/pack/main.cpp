@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-pack: the content tool that teachers and the tests use to make and
 // inspect the textbook's packages.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/pack/make_command.h"
 
 #include "tools/bookmake/book_maker.h"

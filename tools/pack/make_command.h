@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // make OUT/BK --pages PAGES... [--recordings DIR] [--videos DIR] [--texts FILE]
 // [--lang eng|chi_sim+eng]: the arguments, the making, then the check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/pack/package_commands.h"
 
 #include "logic/book/book.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The package commands of norvel-pack. Each returns the process exit code and
 // reports a failure as one line on standard error.

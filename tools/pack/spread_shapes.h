@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the check needs to know of the hotspot document beyond the hotspots
 // themselves: whether each spread has its element and a count element, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The usage text of every norvel-pack command, in one place: --help prints
 // it and the manual page follows it.

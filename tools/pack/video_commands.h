@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // store-video and restore-video: unit video packages from MP4 files and back.
 

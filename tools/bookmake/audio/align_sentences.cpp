@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting a page recording into its sentences. The sentences are read by
 // espeak-ng one by one, so where each ends in that reading is known exactly;
 // dynamic time warping of the two readings' cepstra carries those ends over to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The book's sounds: decoding a teacher's page recording, splitting it into its
 // sentences by aligning it with a synthesised reading, and finishing each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which pause of a recording each sentence boundary falls in: the boundaries
 // keep their order and no two share a pause, so one badly placed estimate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any audio file libavformat opens, decoded and mixed down to one channel of
 // floats at the file's own rate.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dynamic time warping of two feature sequences: the cheapest monotonic path
 // from both first frames to both last frames.

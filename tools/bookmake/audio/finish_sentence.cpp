@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sentence clip as the book plays it: no lead-in or tail of room noise, and
 // every sentence at one loudness, so a pupil never has to reach for the volume.
 

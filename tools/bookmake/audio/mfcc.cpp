@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/audio/mfcc.h"
 #include "tools/bookmake/audio/rate_limits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mel-frequency cepstra, the usual speech features: 25 ms Hamming windows every
 // 10 ms, 26 mel bands up to 7.6 kHz, 13 coefficients (c0 included), each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting a clip out of a recording and writing it as the WAVE the viewer plays.
 
 #include "tools/bookmake/audio/book_audio.h"

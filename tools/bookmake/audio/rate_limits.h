@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sample rates recordings come at. A file may claim any rate; one far
 // outside these would size the analysis windows (and their memory) by the claim.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-speak VOICE TEXT: espeak-ng reading TEXT in VOICE, written to standard
 // output as the rate (a native int) and then native 16-bit samples. The make
 // command starts one per reading: espeak-ng keeps one global state that is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a recording speaks and where it is quiet, from 10 ms frame levels
 // measured against the recording's own background and speech levels, so that a

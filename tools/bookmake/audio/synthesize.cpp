@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // espeak-ng reading a text, through norvel-speak: one fresh process per
 // reading (see speak_main.cpp), so the samples depend on the text and the
 // language alone, whatever the order of the calls, and calls from many threads
