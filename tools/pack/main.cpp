@@ -3,6 +3,7 @@
 // inspect the textbook's packages.
 
 #include "tools/pack/content_check.h"
+#include "tools/pack/epub_command.h"
 #include "tools/pack/make_command.h"
 #include "tools/pack/package_commands.h"
 #include "tools/pack/usage.h"
@@ -57,6 +58,8 @@ int dispatch(const std::vector<std::string>& args) {
         return runStoreVideo(rest[0], rest[1]);
     if (command == "restore-video" && rest.size() == 2)
         return runRestoreVideo(rest[0], rest[1]);
+    if (command == "export-epub")
+        return runExportEpub(rest);
     return usageError(command);
 }
 

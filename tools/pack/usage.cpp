@@ -13,7 +13,7 @@ struct Usage {
     const char* description;
 };
 
-constexpr std::array<Usage, 9> kUsages = {{
+constexpr std::array<Usage, 10> kUsages = {{
     {"build", "norvel-pack build [--raw] OUT.dll TYPE:ID[:LANGUAGE]=FILE...",
      "Writes a resource package holding each FILE as resource TYPE ID (language 1033 unless\n"
      "given). A WAVE resource must be a RIFF/WAVE sound the viewer plays (PCM or float,\n"
@@ -44,6 +44,19 @@ constexpr std::array<Usage, 9> kUsages = {{
      "Writes the unit video package OUT.dll, in the stored state, from the MP4 file IN.mp4.\n"},
     {"restore-video", "norvel-pack restore-video IN.dll OUT.mp4",
      "Writes the playable MP4 file OUT.mp4 from the stored unit video package IN.dll.\n"},
+    {"export-epub",
+     "norvel-pack export-epub BOOK OUT.epub [--title T] [--author A] [--lang L] [--no-videos] "
+     "[--cover PAGE] [--modified DATE] [--force]",
+     "Writes the content folder BOOK as an EPUB 3 book in fixed layout for tablets, phones and\n"
+     "reading apps: a page per half spread with the page's sentences as text over its picture,\n"
+     "read aloud with their sounds (a media overlay per page, AAC sound), a table of contents of\n"
+     "the units and, unless --no-videos, each unit's video on a page of its own after the unit.\n"
+     "The title is the name of the folder holding BOOK unless --title, the language en unless\n"
+     "--lang, the cover page 3 unless --cover, the date the book's newest file time unless\n"
+     "--modified (CCYY-MM-DDThh:mm:ssZ): the same book always gives the same bytes. A silent\n"
+     "hotspot is exported without its sound and a missing video left out, each said; a book\n"
+     "that does not check is not exported. An existing OUT is replaced only with --force, and\n"
+     "never left half-written.\n"},
     {"help", "norvel-pack COMMAND --help", "Prints the usage of COMMAND.\n"},
 }};
 
@@ -80,7 +93,7 @@ int usageError(const std::string& command) {
         return 2;
     }
     std::fputs("norvel-pack: usage: norvel-pack COMMAND ... (build, list, extract, hotspots, "
-               "check, make, store-video, restore-video; COMMAND --help)\n",
+               "check, make, store-video, restore-video, export-epub; COMMAND --help)\n",
                stderr);
     return 2;
 }

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/pack/epub_command.h"
+
+#include "tools/bookmake/pack_io.h"
+#include "tools/epub/epub_export.h"
+#include "tools/pack/usage.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norvel::pack {
+namespace {
+
+constexpr const char* kCommand = "export-epub";
+
+struct Arguments {
+    std::string book;
+    std::string out;
+    epub::ExportOptions options;
+    bool force = false;
+};
+
+std::optional<Arguments> parse(const std::vector<std::string>& args, std::string& error) {
+    Arguments parsed;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (a == "--title") {
+            if (!value(parsed.options.title))
+                return std::nullopt;
+        } else if (a == "--author") {
+            if (!value(parsed.options.author))
+                return std::nullopt;
+        } else if (a == "--lang") {
+            if (!value(parsed.options.language))
+                return std::nullopt;
+            if (!epub::validLanguageTag(parsed.options.language)) {
+                error = "--lang " + parsed.options.language +
+                        " is not a language tag (en, en-GB, zh-Hans)";
+                return std::nullopt;
+            }
+        } else if (a == "--cover") {
+            std::string page;
+            if (!value(page))
+                return std::nullopt;
+            const auto n = parseInteger(page, 2, 65535);
+            if (!n) {
+                error = "--cover takes a page number, not " + page;
+                return std::nullopt;
+            }
+            parsed.options.coverPage = static_cast<int>(*n);
+        } else if (a == "--modified") {
+            if (!value(parsed.options.modified))
+                return std::nullopt;
+            if (!epub::validModifiedDate(parsed.options.modified)) {
+                error = "--modified takes a date as CCYY-MM-DDThh:mm:ssZ, not " +
+                        parsed.options.modified;
+                return std::nullopt;
+            }
+        } else if (a == "--no-videos") {
+            parsed.options.videos = false;
+        } else if (a == "--force") {
+            parsed.force = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) {
+        error.clear();
+        return std::nullopt;
+    }
+    parsed.book = positional[0];
+    parsed.out = positional[1];
+    return parsed;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The book is written beside OUT under a temporary name, flushed to the disk
+// and only then renamed over OUT, so a failed or cut-short run leaves OUT as
+// it was and no piece of the new one.
+bool writeBook(const std::string& out, const std::vector<std::uint8_t>& bytes, bool force,
+               std::string& error) {
+    std::string temporary = out + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot write " + out + ": " + std::strerror(errno);
+        return false;
+    }
+    auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        error = "cannot write " + out + ": " + std::strerror(code);
+        return false;
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return abandon(n < 0 ? errno : ENOSPC);
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        error = "cannot write " + out + ": " + std::strerror(code);
+        return false;
+    }
+    // Without --force an OUT that appeared meanwhile is kept as well.
+    const int renamed =
+        force ? ::rename(temporary.c_str(), out.c_str())
+              : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, out.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        error = code == EEXIST ? out + " exists: give --force to replace it"
+                               : "cannot write " + out + ": " + std::strerror(code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runExportEpub(const std::vector<std::string>& arguments) {
+    std::string error;
+    const auto args = parse(arguments, error);
+    if (!args) {
+        if (!error.empty())
+            std::fprintf(stderr, "norvel-pack: %s\n", error.c_str());
+        return usageError(kCommand);
+    }
+    if (exists(args->out) && !args->force)
+        return fail(args->out + " exists: give --force to replace it");
+    // A file size limit makes a write fail like a full disk: the run reports
+    // it and cleans up instead of being killed half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    epub::Findings findings;
+    const auto book = epub::exportEpub(args->book, args->options, findings);
+    for (const std::string& note : findings.notes)
+        std::fprintf(stderr, "norvel-pack: %s\n", note.c_str());
+    if (!book) {
+        for (const std::string& e : findings.errors)
+            std::fprintf(stderr, "norvel-pack: %s\n", e.c_str());
+        return fail(args->out + " not written");
+    }
+    if (!writeBook(args->out, book->epub, args->force, error))
+        return fail(error);
+    std::printf("%s: %d pages, %d hotspots (%d read aloud), %d videos\n", args->out.c_str(),
+                book->pages, book->hotspots, book->clips, book->videos);
+    return 0;
+}
+
+} // namespace norvel::pack
