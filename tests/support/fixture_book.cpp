@@ -63,11 +63,11 @@ bool writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
     return file.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
 }
 
-bool writePagePackage(const QString& path, int pictureSpreads) {
+bool writePagePackage(const QString& path, int pictureSpreads, int width, int height) {
     std::vector<pe::ResourceInput> resources;
     for (int n = 1; n <= pictureSpreads; ++n)
-        resources.push_back(
-            {book::kPictureType, book::pictureId(n), 1033, solidJpeg(spreadColour(n))});
+        resources.push_back({book::kPictureType, book::pictureId(n), 1033,
+                             solidJpeg(spreadColour(n), width, height)});
     return writeBytes(path, pe::buildResourceDll(resources));
 }
 
@@ -91,7 +91,8 @@ bool buildFixtureBook(const QString& dir, const FixtureBook& book) {
     const QString bk = dir + "/BK";
     if (!QDir().mkpath(bk))
         return false;
-    if (book.writePagePackage && !writePagePackage(bk + "/BK.dll", book.pictureSpreads))
+    if (book.writePagePackage && !writePagePackage(bk + "/BK.dll", book.pictureSpreads,
+                                                   book.pictureWidth, book.pictureHeight))
         return false;
     if (book.writeDocument) {
         const std::string xml =

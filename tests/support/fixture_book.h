@@ -40,7 +40,9 @@ struct FixtureHotspot {
 };
 
 struct FixtureBook {
-    int pictureSpreads = 37;                             // pictures for spreads 1..pictureSpreads
+    int pictureSpreads = 37; // pictures for spreads 1..pictureSpreads
+    int pictureWidth = 64;   // the size of every spread picture
+    int pictureHeight = 40;
     std::map<int, std::vector<FixtureHotspot>> hotspots; // spread -> its hotspots in N_ order
     std::set<int> missingAudio;                          // spreads whose YPn.dll is not written
     std::optional<std::string> rawDocument;              // replaces the generated UserInfo.dll
@@ -84,7 +86,7 @@ std::int16_t sentenceMarker(int spread, int hotspot);
 
 // Pieces of buildFixtureBook, for tests that need just one file.
 bool writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes);
-bool writePagePackage(const QString& path, int pictureSpreads);
+bool writePagePackage(const QString& path, int pictureSpreads, int width = 64, int height = 40);
 bool writeAudioPackage(const QString& path, int spread, int hotspotCount);
 std::string hotspotDocument(const std::map<int, std::vector<FixtureHotspot>>& hotspots);
 
