@@ -31,6 +31,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using norvel::test::runTool;
@@ -289,8 +290,10 @@ QString pageId(int page) {
 
 // The fixture: every spread a 1792 x 1140 picture (both halves cut on block
 // boundaries); spread 1 with texts that need escaping and a hotspot across
-// the middle, spread 2 silent (no audio package), spread 3 with GBK-free
-// Chinese text; Unit One's video as a stored package, the other five missing.
+// the middle, sounds of three lengths and one that is no sound, spread 2
+// silent (no audio package), spread 3 with Chinese text and a sound missing
+// from its package; Unit One's video as a stored package, the other five
+// missing.
 struct FixtureTruth {
     QString folder;
     QByteArray unitOneMp4;
@@ -310,6 +313,20 @@ bool buildFixture(const QString& dir, FixtureTruth& truth) {
     if (!norvel::test::buildFixtureBook(dir, book))
         return false;
     truth.folder = dir + "/BK";
+    // Spread 1's last sound is no sound at all; spread 3 has only its first.
+    std::vector<norvel::pe::ResourceInput> spreadOne;
+    for (int i = 0; i < 3; ++i)
+        spreadOne.push_back(
+            {"WAVE", norvel::book::sentenceSoundId(i), 1033,
+             norvel::test::markerWav(norvel::test::sentenceMarker(1, i), 300 + 170 * i)});
+    spreadOne.push_back({"WAVE",
+                         norvel::book::sentenceSoundId(3),
+                         1033,
+                         {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}});
+    if (!norvel::test::writeBytes(truth.folder + "/YP1.dll",
+                                  norvel::pe::buildResourceDll(spreadOne)) ||
+        !norvel::test::writeAudioPackage(truth.folder + "/YP3.dll", 3, 1))
+        return false;
     const QString mp4 = dir + "/unit1.mp4";
     if (!norvel::test::makeTestVideo(mp4, 2, 320, 240))
         return false;
@@ -418,6 +435,19 @@ private slots:
                         qPrintable(
                             QStringLiteral("page %1 at %2,%3").arg(page).arg(p.x()).arg(p.y())));
                 }
+                // Cut on a block boundary the page is the stored JPEG's own
+                // blocks: away from its right edge it decodes to the very
+                // pixels of the spread.
+                if (x0 % 16 == 0) {
+                    const QImage a = pageImage.convertToFormat(QImage::Format_RGB32);
+                    const QImage b = spreadImage.convertToFormat(QImage::Format_RGB32);
+                    const int inner = std::max(0, half.width() - 16);
+                    for (int y = 0; y < half.height(); ++y)
+                        QVERIFY2(std::memcmp(a.constScanLine(y), b.constScanLine(y) + 4 * x0,
+                                             4 * static_cast<std::size_t>(inner)) == 0,
+                                 qPrintable(
+                                     QStringLiteral("page %1 row %2 re-encoded").arg(page).arg(y)));
+                }
                 if (!item.overlay.isEmpty()) {
                     const PackageItem smil = package.items[item.overlay];
                     QCOMPARE(smil.mediaType, QStringLiteral("application/smil+xml"));
@@ -462,7 +492,7 @@ private slots:
                     std::find_if(clips.begin(), clips.end(), [&](const OverlayClip& c) {
                         return c.textSrc.endsWith("#" + id);
                     });
-                if (!wave) {
+                if (!wave || waveMs(*wave) < 0) {
                     QVERIFY(clip == clips.end());
                     continue;
                 }
@@ -657,6 +687,12 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains("spread 2: YP2.dll missing or not a resource package: its "
                                   "hotspots are exported without audio clips"),
+                 run.err.constData());
+        QVERIFY2(run.err.contains("spread 3: hotspot 1 has no sound WAVE 14001 in YP3.dll: "
+                                  "exported without an audio clip"),
+                 run.err.constData());
+        QVERIFY2(run.err.contains("spread 1: hotspot 3's sound WAVE 14003 does not decode: "
+                                  "exported without an audio clip"),
                  run.err.constData());
         const auto archive = readArchive(out);
         QVERIFY(archive);
