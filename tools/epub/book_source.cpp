@@ -49,17 +49,19 @@ private:
     HMODULE m_module;
 };
 
-bool readSpreadHotspots(const std::string& folder, int n, SourceSpread& spread, Findings& findings,
-                        std::int64_t& newest) {
+enum class SpreadRead { Good, Faulty, DocumentUnreadable };
+
+SpreadRead readSpreadHotspots(const std::string& folder, int n, SourceSpread& spread,
+                              Findings& findings, std::int64_t& newest) {
     std::vector<HotspotRect> rects;
     std::vector<std::string> texts;
     const std::string document = inFolder(folder, book::kHotspotDocument);
     if (readHotspots(document, n, rects, texts) != HotspotLoad::Read) {
         findings.errors.push_back("UserInfo.dll: err xml (missing, empty or not well-formed)");
-        return false;
+        return SpreadRead::DocumentUnreadable;
     }
     if (rects.empty())
-        return true;
+        return SpreadRead::Good;
     const std::string audioPath = inFolder(folder, book::audioPackagePath(n));
     const std::string audioName = baseName(book::audioPackagePath(n));
     noteTime(audioPath, newest);
@@ -98,7 +100,7 @@ bool readSpreadHotspots(const std::string& folder, int n, SourceSpread& spread, 
         }
         spread.hotspots.push_back(std::move(hotspot));
     }
-    return good;
+    return good ? SpreadRead::Good : SpreadRead::Faulty;
 }
 
 std::optional<std::vector<std::uint8_t>> readWhole(const std::string& path) {
@@ -164,8 +166,8 @@ std::optional<SourceBook> readSourceBook(const std::string& folder, bool withVid
                 format("spread %d: picture JPG %u missing from BK.dll", n, id));
         else
             spread.picture = std::move(*picture);
-        if (!readSpreadHotspots(folder, n, spread, findings, book.modified) &&
-            findings.errors.back().rfind("UserInfo.dll", 0) == 0)
+        if (readSpreadHotspots(folder, n, spread, findings, book.modified) ==
+            SpreadRead::DocumentUnreadable)
             return std::nullopt;
         book.spreads.push_back(std::move(spread));
     }

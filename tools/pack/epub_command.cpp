@@ -58,7 +58,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
             std::string page;
             if (!value(page))
                 return std::nullopt;
-            const auto n = parseInteger(page, 2, 65535);
+            const auto n = parseInteger(page, 1, 65535);
             if (!n) {
                 error = "--cover takes a page number, not " + page;
                 return std::nullopt;
@@ -132,9 +132,16 @@ bool writeBook(const std::string& out, const std::vector<std::uint8_t>& bytes, b
         return false;
     }
     // Without --force an OUT that appeared meanwhile is kept as well.
-    const int renamed =
+    int renamed =
         force ? ::rename(temporary.c_str(), out.c_str())
               : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, out.c_str(), RENAME_NOREPLACE);
+    // A file system without the no-replace rename: a hard link refuses an
+    // existing name just as well.
+    if (renamed != 0 && !force && errno == EINVAL) {
+        renamed = ::link(temporary.c_str(), out.c_str());
+        if (renamed == 0)
+            ::unlink(temporary.c_str());
+    }
     if (renamed != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
