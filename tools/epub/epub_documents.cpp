@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace norvel::epub {
 namespace {
@@ -37,13 +38,26 @@ std::string px(int value) {
     return std::to_string(value) + "px";
 }
 
-// The text sits in its box at a size its height takes; what does not fit is
-// cut off, unseen: the text is transparent over the picture.
-std::string hotspotStyle(const PageBox& box) {
-    const int font = std::max(1, box.height * 3 / 4);
+// The text sits in its box in as many lines as it was printed in, as far as
+// its length tells (about half an em a character), so that a reader's
+// selection covers what the pupil sees; what does not fit is cut off, unseen:
+// the text is transparent over the picture.
+std::string hotspotStyle(const PageBox& box, std::string_view text) {
+    std::size_t characters = 0;
+    for (const char c : text)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    int lines = 1;
+    while (lines < 4) {
+        const double font = 0.75 * box.height / lines;
+        if (0.5 * font * static_cast<double>(characters) <= static_cast<double>(box.width) * lines)
+            break;
+        ++lines;
+    }
+    const int lineHeight = std::max(1, box.height / lines);
+    const int font = std::max(1, lineHeight * 3 / 4);
     return "left:" + px(box.left) + ";top:" + px(box.top) + ";width:" + px(box.width) +
            ";height:" + px(box.height) + ";font-size:" + px(font) +
-           ";line-height:" + px(box.height);
+           ";line-height:" + px(lineHeight);
 }
 
 } // namespace
@@ -87,7 +101,7 @@ std::string pageXhtml(const ExportBook& book, const ExportPage& page) {
            "\" style=\"width:" + px(page.width) + ";height:" + px(page.height) + "\"/>\n";
     for (const ExportHotspot& h : page.hotspots)
         out += "<p class=\"hotspot\" id=\"" + xmlEscape(h.id) + "\" style=\"" +
-               hotspotStyle(h.box) + "\">" + xmlEscape(h.text) + "</p>\n";
+               hotspotStyle(h.box, h.text) + "\">" + xmlEscape(h.text) + "</p>\n";
     out += "</div>\n</body>\n</html>\n";
     return out;
 }
@@ -225,7 +239,7 @@ std::string styleSheet() {
                        ".page { position: relative; overflow: hidden; }\n"
                        ".picture { position: absolute; left: 0; top: 0; }\n"
                        ".hotspot { position: absolute; margin: 0; padding: 0; color: transparent;\n"
-                       "  white-space: nowrap; overflow: hidden; }\n"
+                       "  overflow: hidden; }\n"
                        ".") +
            kActiveClass + " { background-color: rgba(255, 221, 0, 0.35); }\n";
 }
