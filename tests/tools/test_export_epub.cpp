@@ -6,6 +6,7 @@
 
 #include "content/hotspots.h"
 #include "logic/book/book.h"
+#include "logic/book/hotspot_writer.h"
 #include "logic/package/pe_writer.h"
 #include "platform/module.h"
 #include "tests/platform/external_tools.h"
@@ -284,6 +285,19 @@ bool near(const QRect& a, const QRect& b) {
            std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
 }
 
+// The hotspot document with an element for every spread, those without
+// hotspots counting 0, as a made book has.
+std::string
+everySpreadDocument(const std::map<int, std::vector<norvel::test::FixtureHotspot>>& hotspots) {
+    std::map<int, std::vector<norvel::WrittenHotspot>> spreads;
+    for (int n = 1; n <= norvel::book::kLastSpread; ++n)
+        spreads[n];
+    for (const auto& [spread, list] : hotspots)
+        for (const auto& h : list)
+            spreads[spread].push_back({{h.left, h.top, h.right, h.bottom}, h.text});
+    return norvel::writeHotspotDocument(spreads);
+}
+
 QString pageId(int page) {
     return QStringLiteral("page-%1").arg(page, 3, 10, QChar('0'));
 }
@@ -310,6 +324,7 @@ bool buildFixture(const QString& dir, FixtureTruth& truth) {
     book.hotspots[2] = {{60, 60, 200, 90, "No sound here."}};
     book.hotspots[3] = {{100, 100, 400, 140, "你好，同学们！"}, {600, 300, 700, 340, "Bye!"}};
     book.missingAudio = {2};
+    book.rawDocument = everySpreadDocument(book.hotspots);
     if (!norvel::test::buildFixtureBook(dir, book))
         return false;
     truth.folder = dir + "/BK";
@@ -631,6 +646,11 @@ private slots:
             << "spread 1: picture JPG 11000 in BK.dll does not decode";
         QTest::newRow("hotspot document unreadable")
             << "broken document" << QStringList() << "UserInfo.dll: err xml";
+        QTest::newRow("a spread the document lacks")
+            << "no spread element" << QStringList()
+            << "spread 5: no element P10-11 in UserInfo.dll";
+        QTest::newRow("more hotspots counted than there are")
+            << "count too high" << QStringList() << "spread 1: P2-3 counts 2 hotspots but has 1";
         QTest::newRow("hotspot off the canvas")
             << "off canvas" << QStringList() << "spread 1: hotspot 0 rectangle (800, 10)-(950, 40)";
         QTest::newRow("a date of another form")
@@ -656,10 +676,19 @@ private slots:
             book.pictureSpreads = 36;
         if (spoil == "no BK.dll")
             book.writePagePackage = false;
-        if (spoil == "broken document")
-            book.rawDocument = "<book><P2-3>";
         if (spoil == "off canvas")
             book.hotspots[1] = {{800, 10, 950, 40, "Too far right."}};
+        book.rawDocument = everySpreadDocument(book.hotspots);
+        if (spoil == "broken document")
+            book.rawDocument = "<book><P2-3>";
+        if (spoil == "no spread element") {
+            std::string& xml = *book.rawDocument;
+            xml.replace(xml.find("<P10-11>"), 8, "<Q10-11>");
+            xml.replace(xml.find("</P10-11>"), 9, "</Q10-11>");
+        }
+        if (spoil == "count too high")
+            book.rawDocument->replace(book.rawDocument->find("<info m=\"1\"/>"), 14,
+                                      "<info m=\"2\"/>");
         QVERIFY(norvel::test::buildFixtureBook(dir.path(), book));
         if (spoil == "broken picture") {
             std::vector<norvel::pe::ResourceInput> pictures{

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/pack/epub_command.h"
 
+#include "content/hotspots.h"
+#include "logic/book/book.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/epub/epub_export.h"
+#include "tools/pack/spread_shapes.h"
 #include "tools/pack/usage.h"
 
 #include <cerrno>
@@ -92,6 +95,38 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
     return parsed;
 }
 
+// What the check finds wrong with the hotspot document beyond the hotspots
+// themselves: a spread the document lacks, or one that counts hotspots it
+// does not have. A document that does not read is the export's to say.
+std::vector<std::string> documentProblems(const std::string& folder) {
+    std::vector<std::string> problems;
+    const std::string document = folder + "/UserInfo.dll";
+    std::vector<SpreadShape> shapes;
+    if (readSpreadShapes(document, book::kLastSpread, shapes) != DocumentShape::Read)
+        return problems;
+    for (int n = 1; n <= book::kLastSpread; ++n) {
+        const SpreadShape& shape = shapes.at(static_cast<std::size_t>(n - 1));
+        const std::string name = book::spreadElementName(n);
+        const std::string spread = "spread " + std::to_string(n) + ": ";
+        if (!shape.found) {
+            problems.push_back(spread + "no element " + name + " in UserInfo.dll");
+            continue;
+        }
+        if (!shape.hasCount) {
+            problems.push_back(spread + name + " has no count element with \"m\"");
+            continue;
+        }
+        std::vector<HotspotRect> rects;
+        std::vector<std::string> texts;
+        if (readHotspots(document, n, rects, texts) != HotspotLoad::Read)
+            return problems;
+        if (shape.m < 0 || static_cast<int>(rects.size()) < shape.m)
+            problems.push_back(spread + name + " counts " + std::to_string(shape.m) +
+                               " hotspots but has " + std::to_string(rects.size()));
+    }
+    return problems;
+}
+
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -169,7 +204,10 @@ int runExportEpub(const std::vector<std::string>& arguments) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     epub::Findings findings;
-    const auto book = epub::exportEpub(args->book, args->options, findings);
+    std::optional<epub::ExportedBook> book;
+    findings.errors = documentProblems(args->book);
+    if (findings.errors.empty())
+        book = epub::exportEpub(args->book, args->options, findings);
     for (const std::string& note : findings.notes)
         std::fprintf(stderr, "norvel-pack: %s\n", note.c_str());
     if (!book) {
