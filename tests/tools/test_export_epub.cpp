@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -707,6 +708,71 @@ private slots:
         QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void picturesOfEveryKind_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("grey");
+        QTest::addColumn<bool>("progressive");
+        QTest::newRow("PNG") << "PNG" << QSize(902, 570) << false << false;
+        QTest::newRow("JPEG of an odd width") << "JPG" << QSize(901, 570) << false << false;
+        QTest::newRow("grey JPEG") << "JPG" << QSize(1600, 1000) << true << false;
+        QTest::newRow("progressive JPEG") << "JPG" << QSize(1792, 1140) << false << true;
+    }
+
+    // Whatever picture the viewer shows for a spread, the pages are its
+    // halves at their own sizes.
+    void picturesOfEveryKind() {
+        QFETCH(QString, format);
+        QFETCH(QSize, size);
+        QFETCH(bool, grey);
+        QFETCH(bool, progressive);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 40));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = size.width() / 2; x < size.width(); ++x)
+                picture.setPixelColor(x, y, QColor(40, 40, 200));
+        if (grey)
+            picture = picture.convertToFormat(QImage::Format_Grayscale8);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format.toLatin1());
+        writer.setQuality(95);
+        writer.setProgressiveScanWrite(progressive);
+        QVERIFY(writer.write(picture));
+
+        QTemporaryDir dir;
+        norvel::test::FixtureBook book;
+        book.rawDocument = everySpreadDocument({});
+        QVERIFY(norvel::test::buildFixtureBook(dir.path(), book));
+        std::vector<norvel::pe::ResourceInput> pictures{
+            {"JPG", 11000, 1033, std::vector<std::uint8_t>(bytes.begin(), bytes.end())}};
+        for (int n = 2; n <= norvel::book::kLastSpread; ++n)
+            pictures.push_back(
+                {"JPG", norvel::book::pictureId(n), 1033, norvel::test::solidJpeg(Qt::white)});
+        QVERIFY(norvel::test::writeBytes(dir.path() + "/BK/BK.dll",
+                                         norvel::pe::buildResourceDll(pictures)));
+        const QString out = dir.path() + "/book.epub";
+        const ToolResult run = exportBook(dir.path() + "/BK", out, {"--no-videos"});
+        QVERIFY2(run.ran && run.exitCode == 0, run.err.constData());
+        const auto archive = readArchive(out);
+        QVERIFY(archive);
+        const QImage left = QImage::fromData(archive->bytes["EPUB/images/page-002.jpg"]);
+        const QImage right = QImage::fromData(archive->bytes["EPUB/images/page-003.jpg"]);
+        QCOMPARE(left.size(), QSize(size.width() / 2, size.height()));
+        QCOMPARE(right.size(), QSize(size.width() - size.width() / 2, size.height()));
+        const QColor red = grey ? QColor(qGray(200, 40, 40), qGray(200, 40, 40), qGray(200, 40, 40))
+                                : QColor(200, 40, 40);
+        const QColor blue = grey
+                                ? QColor(qGray(40, 40, 200), qGray(40, 40, 200), qGray(40, 40, 200))
+                                : QColor(40, 40, 200);
+        for (const QPoint p : {QPoint(2, 2), QPoint(left.width() - 3, left.height() - 3)})
+            QVERIFY(norvel::test::colourNear(left.pixelColor(p), red, 16));
+        for (const QPoint p : {QPoint(2, 2), QPoint(right.width() - 3, right.height() - 3)})
+            QVERIFY(norvel::test::colourNear(right.pixelColor(p), blue, 16));
+        QCOMPARE(readPage(archive->bytes["EPUB/pages/page-003.xhtml"]).viewport, right.size());
     }
 
     // A hotspot without a sound is exported without a clip, and said.
