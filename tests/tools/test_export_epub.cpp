@@ -786,8 +786,8 @@ private slots:
         QVERIFY2(run.err.contains("spread 3: hotspot 1 has no sound WAVE 14001 in YP3.dll: "
                                   "exported without an audio clip"),
                  run.err.constData());
-        QVERIFY2(run.err.contains("spread 1: hotspot 3's sound WAVE 14003 does not decode: "
-                                  "exported without an audio clip"),
+        QVERIFY2(run.err.contains("spread 1: hotspot 3's sound WAVE 14003 does not decode or is "
+                                  "over 10 minutes long: exported without an audio clip"),
                  run.err.constData());
         const auto archive = readArchive(out);
         QVERIFY(archive);

@@ -76,10 +76,10 @@ SpreadWork exportSpread(const SourceSpread& spread) {
                 hotspot.clip = ClipTimes{};
                 sentences[s].push_back(std::move(*samples));
             } else {
-                work.notes.push_back("spread " + std::to_string(spread.number) + ": hotspot " +
-                                     std::to_string(i) + "'s sound WAVE " +
-                                     std::to_string(book::sentenceSoundId(static_cast<int>(i))) +
-                                     " does not decode: exported without an audio clip");
+                work.notes.push_back(
+                    "spread " + std::to_string(spread.number) + ": hotspot " + std::to_string(i) +
+                    "'s sound WAVE " + std::to_string(book::sentenceSoundId(static_cast<int>(i))) +
+                    " does not decode or is over 10 minutes long: exported without an audio clip");
             }
         }
         halves[s]->page.hotspots.push_back(std::move(hotspot));

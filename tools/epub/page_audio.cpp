@@ -89,7 +89,7 @@ std::optional<std::vector<float>> decodeSentence(std::span<const std::uint8_t> w
             decodedAny = true;
             const bool ok = appendConverted(swr.get(), frame.get(), samples);
             av_frame_unref(frame.get());
-            if (!ok)
+            if (!ok || samples.size() > kMaxSentenceSamples)
                 return false;
         }
         return true;

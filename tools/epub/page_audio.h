@@ -5,6 +5,7 @@
 // starts and ends exactly on the times its clip gives, encoded as AAC in an
 // MP4 file.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,8 +18,12 @@ inline constexpr int kAudioRate = 44100;
 inline constexpr int kAudioBitRate = 64000;
 inline constexpr int kSamplesPer10Ms = kAudioRate / 100;
 
+// No sentence comes near this; a sound that claims more is no sentence, and
+// decoding it whole would take gigabytes.
+inline constexpr std::size_t kMaxSentenceSamples = std::size_t{10} * 60 * kAudioRate;
+
 // A sentence sound decoded to mono floats at kAudioRate; nothing when it does
-// not decode.
+// not decode or runs past kMaxSentenceSamples.
 std::optional<std::vector<float>> decodeSentence(std::span<const std::uint8_t> wave);
 
 struct Clip {
