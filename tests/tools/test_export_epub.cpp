@@ -307,8 +307,8 @@ QString pageId(int page) {
 // boundaries); spread 1 with texts that need escaping and a hotspot across
 // the middle, sounds of three lengths and one that is no sound, spread 2
 // silent (no audio package), spread 3 with Chinese text and a sound missing
-// from its package; Unit One's video as a stored package, the other five
-// missing.
+// from its package; Unit One's video as a stored package, Unit Two's a
+// package of no video, the other four missing.
 struct FixtureTruth {
     QString folder;
     QByteArray unitOneMp4;
@@ -348,7 +348,9 @@ bool buildFixture(const QString& dir, FixtureTruth& truth) {
         return false;
     truth.unitOneMp4 = readAll(mp4);
     return norvel::test::writeFile(truth.folder + "/51.dll",
-                                   norvel::test::storedFrom(truth.unitOneMp4));
+                                   norvel::test::storedFrom(truth.unitOneMp4)) &&
+           norvel::test::writeFile(truth.folder + "/52.dll",
+                                   norvel::test::storedFrom(QByteArray(4096, 'v')));
 }
 
 } // namespace
@@ -541,7 +543,9 @@ private slots:
         const QString out = m_dir.path() + "/videos.epub";
         const ToolResult run = exportBook(m_fixture.folder, out);
         QVERIFY2(run.ran && run.exitCode == 0, run.err.constData());
-        for (const char* missing : {"52.dll", "53.dll", "54.dll", "55.dll", "56.dll"})
+        QVERIFY2(run.err.contains("52.dll: not an MP4 file: unit 2's video is left out"),
+                 run.err.constData());
+        for (const char* missing : {"53.dll", "54.dll", "55.dll", "56.dll"})
             QVERIFY2(run.err.contains(QByteArray(missing) + ": video package missing"),
                      run.err.constData());
         const auto archive = readArchive(out);

@@ -285,8 +285,10 @@ std::optional<ExportedBook> exportEpub(const std::string& folder, const ExportOp
         std::string why;
         auto facts = inspectUnitVideo(video.mp4, why);
         if (!facts) {
-            findings.notes.push_back("video package of unit " + std::to_string(video.unit) + ": " +
-                                     why + ": the video is left out");
+            const std::string package = video::kUnitPackages[video.unit - 1];
+            findings.notes.push_back(package.substr(package.rfind('/') + 1) + ": " + why +
+                                     ": unit " + std::to_string(video.unit) +
+                                     "'s video is left out");
             video.mp4.clear();
             continue;
         }
