@@ -578,6 +578,41 @@ private slots:
                              [](const QString& n) { return n.contains("video"); }));
     }
 
+    // Units the book names ("Unit 2", "UNIT Three: ...") start where it names
+    // them, and each unit's video follows the unit's last page.
+    void unitsFromTheBook() {
+        QTemporaryDir dir;
+        norvel::test::FixtureBook book;
+        const std::map<int, std::string> named = {
+            {3, "Unit One"}, {5, "Unit 2 Hello"}, {9, "UNIT Three: Colours"},
+            {12, "unit 4"},  {20, "Unit Five."},  {30, "Unit 6"}};
+        for (const auto& [spread, text] : named)
+            book.hotspots[spread] = {{20, 20, 200, 60, "Look!"}, {20, 100, 300, 140, text}};
+        book.rawDocument = everySpreadDocument(book.hotspots);
+        QVERIFY(norvel::test::buildFixtureBook(dir.path(), book));
+        const QString mp4 = dir.path() + "/unit.mp4";
+        QVERIFY(norvel::test::makeTestVideo(mp4, 1, 160, 120));
+        QVERIFY(norvel::test::writeFile(dir.path() + "/BK/51.dll",
+                                        norvel::test::storedFrom(readAll(mp4))));
+        const QString out = dir.path() + "/book.epub";
+        const ToolResult run = exportBook(dir.path() + "/BK", out);
+        QVERIFY2(run.ran && run.exitCode == 0, run.err.constData());
+        const auto archive = readArchive(out);
+        QVERIFY(archive);
+        const QByteArray nav = archive->bytes["EPUB/nav.xhtml"];
+        int unit = 0;
+        for (const int spread : {3, 5, 9, 12, 20, 30})
+            QVERIFY2(nav.contains(QStringLiteral("<a href=\"pages/page-%1.xhtml\">Unit %2</a>")
+                                      .arg(2 * spread, 3, 10, QChar('0'))
+                                      .arg(++unit)
+                                      .toUtf8()),
+                     nav.constData());
+        const Package package = readPackage(archive->bytes["EPUB/package.opf"]);
+        const int at = package.spine.indexOf("video-page-1");
+        QVERIFY(at > 0);
+        QCOMPARE(package.spine[at - 1], pageId(9));
+    }
+
     // The options reach the package document.
     void options() {
         const QString out = m_dir.path() + "/options.epub";
