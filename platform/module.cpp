@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/module.h"
 
-#include "platform/own_resources.h"
 #include "logic/package/pe_reader.h"
+#include "platform/own_resources.h"
+#include "posix/unique_fd.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -29,7 +30,7 @@ namespace norvel {
 struct Module {
     dev_t device = 0;
     ino_t inode = 0;
-    int fd = -1;
+    UniqueFd fd;
     off_t size = 0;
     timespec modified{};
     timespec changed{};
@@ -68,7 +69,7 @@ bool sameTime(const timespec& a, const timespec& b) {
 
 bool unchangedSinceLoad(const Module& module) {
     struct stat st {};
-    return ::fstat(module.fd, &st) == 0 && st.st_size == module.size &&
+    return ::fstat(module.fd.get(), &st) == 0 && st.st_size == module.size &&
            sameTime(st.st_mtim, module.modified) && sameTime(st.st_ctim, module.changed);
 }
 
@@ -138,28 +139,23 @@ std::optional<std::vector<std::uint8_t>> findOwnResource(std::string_view type, 
 HMODULE loadModule(const std::string& path) {
     // Non-blocking only so that a FIFO in place of a package cannot hang the
     // open; anything but a regular file is refused below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd)
         return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return nullptr;
-    }
     std::lock_guard guard(registryLock());
     auto& modules = registry();
     if (auto it = modules.find({st.st_dev, st.st_ino}); it != modules.end()) {
-        ::close(fd);
         ++it->second->count;
         return it->second;
     }
-    auto table = readDirectory(fd, static_cast<std::uint64_t>(st.st_size));
-    if (!table) {
-        ::close(fd);
+    auto table = readDirectory(fd.get(), static_cast<std::uint64_t>(st.st_size));
+    if (!table)
         return nullptr;
-    }
-    auto* module = new Module{st.st_dev,  st.st_ino,  fd, st.st_size,
-                              st.st_mtim, st.st_ctim, 1,  std::move(*table)};
+    auto* module = new Module{st.st_dev,  st.st_ino, std::move(fd),    st.st_size, st.st_mtim,
+                              st.st_ctim, 1,         std::move(*table)};
     modules.emplace(Identity{st.st_dev, st.st_ino}, module);
     return module;
 }
@@ -172,7 +168,6 @@ void freeModule(HMODULE module) {
     if (!isLive(module) || --module->count > 0)
         return;
     registry().erase({module->device, module->inode});
-    ::close(module->fd);
     delete module;
 }
 
@@ -188,7 +183,7 @@ std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::strin
         return std::nullopt;
     auto bytes = resourceBuffer(entry->size);
     // Checked after the read: a change before or during it shows in the times.
-    if (!readAt(module->fd, entry->offset, bytes.data(), bytes.size()) ||
+    if (!readAt(module->fd.get(), entry->offset, bytes.data(), bytes.size()) ||
         !unchangedSinceLoad(*module))
         return std::nullopt;
     return bytes;

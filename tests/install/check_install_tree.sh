@@ -3,8 +3,9 @@
 # check_install_tree.sh BUILD STAGE: installs BUILD into STAGE with
 # `cmake --install --prefix` and checks the tree: every file in its place
 # (install_tree.txt, plus the demo book byte for byte as the build wrote it),
-# the programs executable, the icons at their sizes, and the tree still
-# working after it is moved elsewhere.
+# the programs executable, the icons at their sizes, the tree still working
+# after it is moved elsewhere, and make working from it with the build tree
+# out of reach (check_make.sh).
 set -euo pipefail
 build=$1
 stage=$2
@@ -22,7 +23,7 @@ diff -r "$build/demo/BK" "$stage/$book" >/dev/null || fail "the installed demo b
 [ -f "$stage/$book/BK.dll" ] && [ -f "$stage/$book/UserInfo.dll" ] && [ -f "$stage/$book/51.dll" ] \
     || fail "the demo book lacks its page package, document or Unit One"
 
-for exe in bin/norvel bin/norvel-pack libexec/norvel/norvel; do
+for exe in bin/norvel bin/norvel-pack libexec/norvel/norvel libexec/norvel/norvel-speak; do
     [ -x "$stage/$exe" ] || fail "$exe is not executable"
 done
 for icon in "$stage"/share/icons/hicolor/*/apps/norvel.png; do
@@ -39,4 +40,5 @@ cp -a "$stage" "$moved/elsewhere"
 listing=$(HOME="$moved/home" XDG_DATA_HOME= "$moved/elsewhere/bin/norvel" --list)
 [ "$listing" = "demo	installed	$(cd "$moved/elsewhere" && pwd -P)/share/norvel/books/demo" ] \
     || fail "moved tree lists: $listing"
+bash "$here/check_make.sh" "$moved/elsewhere" "$build"
 echo "install tree ok"
