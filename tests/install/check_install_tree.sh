@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# check_install_tree.sh BUILD STAGE: installs BUILD into STAGE with
+# check_install_tree.sh BUILD STAGE VERSION: installs BUILD into STAGE with
 # `cmake --install --prefix` and checks the tree: every file in its place
 # (install_tree.txt, plus the demo book byte for byte as the build wrote it),
 # the programs executable, the icons at their sizes, the tree still working
@@ -9,6 +9,7 @@
 set -euo pipefail
 build=$1
 stage=$2
+version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -36,7 +37,14 @@ gzip -t "$stage"/share/man/man1/*.gz || fail "a manual page is not gzip"
 moved=$(mktemp -d)
 trap 'rm -rf "$moved"' EXIT
 cp -a "$stage" "$moved/elsewhere"
-"$moved/elsewhere/bin/norvel" --version | grep -qx "norvel [0-9.]*" || fail "--version"
+licence="License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law."
+for program in norvel norvel-pack; do
+    said=$("$moved/elsewhere/bin/$program" --version)
+    [ "$(head -n 1 <<<"$said")" = "$program $version" ] && [ "$(tail -n +2 <<<"$said")" = "$licence" ] ||
+        fail "$program --version says: $said"
+done
 listing=$(HOME="$moved/home" XDG_DATA_HOME= "$moved/elsewhere/bin/norvel" --list)
 [ "$listing" = "demo	installed	$(cd "$moved/elsewhere" && pwd -P)/share/norvel/books/demo" ] \
     || fail "moved tree lists: $listing"

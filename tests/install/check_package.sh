@@ -48,8 +48,18 @@ for needed in libqt6widgets6 libavformat59 libavcodec59 libswscale6 libswresampl
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
-desktop-file-validate "$stage/share/applications/org.norvel.Norvel.desktop"
-appstreamcli validate --no-net "$stage/share/metainfo/org.norvel.Norvel.metainfo.xml"
+desktop="$stage/share/applications/org.norvel.Norvel.desktop"
+metainfo="$stage/share/metainfo/org.norvel.Norvel.metainfo.xml"
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$metainfo"
+# The menu speaks Chinese on a Chinese desktop, and the licence is named.
+for key in "Name[zh_CN]" "GenericName[zh_CN]" "Comment[zh_CN]" "Keywords[zh_CN]"; do
+    grep -qF "$key=" "$desktop" || fail "the desktop entry lacks $key"
+done
+for element in '<name xml:lang="zh-CN">' '<summary xml:lang="zh-CN">' '<keyword xml:lang="zh-CN">' \
+    '<project_license>GPL-3.0-or-later</project_license>'; do
+    grep -qF "$element" "$metainfo" || fail "the metainfo lacks $element"
+done
 
 # Errors fail; warnings are shown for whoever reads the log.
 report=$(lintian --no-tag-display-limit "$deb" || true)
