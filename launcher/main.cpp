@@ -101,7 +101,7 @@ std::optional<BookSource> bookNamed(const std::string& argument, const InstallLa
         return source;
     if (argument.find('/') != std::string::npos)
         return std::nullopt;
-    for (const KnownBook& book : knownBooks(layout.booksRoot, userRoot))
+    for (const KnownBook& book : knownBooks(layout.booksRoots, userRoot))
         if (book.name == argument)
             return findBook(book.bookDir);
     return std::nullopt;
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
             const InstallLayout layout = findInstallLayout(ownFolder());
             const std::string userRoot =
                 userBooksRoot(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-            for (const KnownBook& book : knownBooks(layout.booksRoot, userRoot))
+            for (const KnownBook& book : knownBooks(layout.booksRoots, userRoot))
                 std::printf("%s\t%s\t%s\n", book.name.c_str(), book.installed ? "installed" : "own",
                             book.bookDir.c_str());
             return 0;

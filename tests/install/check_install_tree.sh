@@ -4,8 +4,9 @@
 # `cmake --install --prefix` and checks the tree: every file in its place
 # (install_tree.txt, plus the demo book byte for byte as the build wrote it),
 # the programs executable, the icons at their sizes, the tree still working
-# after it is moved elsewhere, and make working from it with the build tree
-# out of reach (check_make.sh).
+# after it is moved elsewhere (its books and the local administrator's
+# listed), and make working from it with the build tree out of reach
+# (check_make.sh).
 set -euo pipefail
 build=$1
 stage=$2
@@ -48,5 +49,13 @@ done
 listing=$(HOME="$moved/home" XDG_DATA_HOME= "$moved/elsewhere/bin/norvel" --list)
 [ "$listing" = "demo	installed	$(cd "$moved/elsewhere" && pwd -P)/share/norvel/books/demo" ] \
     || fail "moved tree lists: $listing"
+# A book the administrator put in /usr/local/share/norvel/books/ is listed
+# after the program's own (here /usr/local is an empty file system of a
+# private mount namespace, so the machine's own stays untouched).
+listing=$(HOME="$moved/home" XDG_DATA_HOME= unshare --mount --map-root-user sh -c \
+    'mount -t tmpfs tmpfs /usr/local && mkdir -p /usr/local/share/norvel/books/school/BK && exec "$0" --list' \
+    "$moved/elsewhere/bin/norvel")
+[ "$listing" = "demo	installed	$(cd "$moved/elsewhere" && pwd -P)/share/norvel/books/demo
+school	installed	/usr/local/share/norvel/books/school" ] || fail "with a local book the tree lists: $listing"
 bash "$here/check_make.sh" "$moved/elsewhere" "$build"
 echo "install tree ok"
