@@ -2,6 +2,7 @@
 #include "platform/module.h"
 
 #include "logic/package/pe_reader.h"
+#include "platform/module_probe.h"
 #include "platform/own_resources.h"
 #include "posix/unique_fd.h"
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -52,6 +54,13 @@ std::mutex& registryLock() {
 std::map<Identity, Module*>& registry() {
     static std::map<Identity, Module*> modules;
     return modules;
+}
+
+std::atomic<module_probe::LoadWatcher> g_loadWatcher{nullptr};
+
+void counted(const Module& module) {
+    if (const module_probe::LoadWatcher watcher = g_loadWatcher)
+        watcher(module.device, module.inode, module.count);
 }
 
 // Compares handles without reading through them: a released handle may point
@@ -149,6 +158,7 @@ HMODULE loadModule(const std::string& path) {
     auto& modules = registry();
     if (auto it = modules.find({st.st_dev, st.st_ino}); it != modules.end()) {
         ++it->second->count;
+        counted(*it->second);
         return it->second;
     }
     auto table = readDirectory(fd.get(), static_cast<std::uint64_t>(st.st_size));
@@ -157,6 +167,7 @@ HMODULE loadModule(const std::string& path) {
     auto* module = new Module{st.st_dev,  st.st_ino, std::move(fd),    st.st_size, st.st_mtim,
                               st.st_ctim, 1,         std::move(*table)};
     modules.emplace(Identity{st.st_dev, st.st_ino}, module);
+    counted(*module);
     return module;
 }
 
@@ -165,7 +176,11 @@ void freeModule(HMODULE module) {
         return;
     std::lock_guard guard(registryLock());
     // A handle that is no longer loaded (released too often) changes nothing.
-    if (!isLive(module) || --module->count > 0)
+    if (!isLive(module))
+        return;
+    --module->count;
+    counted(*module);
+    if (module->count > 0)
         return;
     registry().erase({module->device, module->inode});
     delete module;
@@ -189,13 +204,12 @@ std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::strin
     return bytes;
 }
 
-int moduleLoadCount(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return 0;
-    std::lock_guard guard(registryLock());
-    auto it = registry().find({st.st_dev, st.st_ino});
-    return it == registry().end() ? 0 : it->second->count;
+namespace module_probe {
+
+void watchLoads(LoadWatcher watcher) {
+    g_loadWatcher = watcher;
 }
+
+} // namespace module_probe
 
 } // namespace norvel
