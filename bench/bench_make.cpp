@@ -5,6 +5,7 @@
 // same spread pictures with no sentence rules, the limit of the OCR step.
 // The whole book must be made in under a minute.
 
+#include "posix/unique_fd.h"
 #include "tests/tools/page_fixtures.h"
 #include "tools/bookmake/book_maker.h"
 #include "tools/bookmake/page_ocr.h"
@@ -54,18 +55,16 @@ class QuietStdout {
 public:
     QuietStdout() : m_saved(::dup(STDOUT_FILENO)) {
         std::fflush(stdout);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::close(null);
+        const norvel::UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        ::dup2(null.get(), STDOUT_FILENO);
     }
     ~QuietStdout() {
         std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
+        ::dup2(m_saved.get(), STDOUT_FILENO);
     }
 
 private:
-    int m_saved;
+    norvel::UniqueFd m_saved;
 };
 
 void BM_MakeWholeBook(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #include "content/hotspots.h"
 
 #include "content/hotspots_document.h"
+#include "posix/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,15 +73,15 @@ std::unique_ptr<CachedDocument>& cache() {
 // Opened without blocking and checked before any read: a FIFO or a device in
 // the document's place could block the open or never end.
 bool readDocument(const std::string& path, struct stat& st, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return false;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
     if (ok && static_cast<std::uint64_t>(st.st_size) <= kMaxDocumentBytes) {
         bytes.reserve(static_cast<std::size_t>(st.st_size));
         char buffer[65536];
         while (bytes.size() <= kMaxDocumentBytes) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0) {
@@ -92,7 +93,6 @@ bool readDocument(const std::string& path, struct stat& st, std::string& bytes) 
     } else {
         bytes.clear();
     }
-    ::close(fd);
     return ok;
 }
 

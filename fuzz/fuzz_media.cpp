@@ -19,24 +19,23 @@ extern "C" {
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kSoundRate = 48000;
 
-// A memory file holding the input, or -1.
-int memoryFile(const std::uint8_t* data, std::size_t size) {
-    const int fd = ::memfd_create("fuzz_media", MFD_CLOEXEC);
-    if (fd < 0)
-        return -1;
+// A memory file holding the input; none when it cannot be written.
+norvel::UniqueFd memoryFile(const std::uint8_t* data, std::size_t size) {
+    norvel::UniqueFd fd(::memfd_create("fuzz_media", MFD_CLOEXEC));
+    if (!fd)
+        return fd;
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t wrote = ::write(fd, data + done, size - done);
-        if (wrote <= 0) {
-            ::close(fd);
-            return -1;
-        }
+        const ssize_t wrote = ::write(fd.get(), data + done, size - done);
+        if (wrote <= 0)
+            return norvel::UniqueFd();
         done += static_cast<std::size_t>(wrote);
     }
     return fd;
@@ -104,10 +103,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const int fd = memoryFile(data, size);
-    if (fd < 0)
+    norvel::UniqueFd fd = memoryFile(data, size);
+    if (!fd)
         return 0;
-    std::unique_ptr<norvel::media::MediaFile> file = norvel::media::MediaFile::adopt(fd);
+    std::unique_ptr<norvel::media::MediaFile> file = norvel::media::MediaFile::adopt(std::move(fd));
     if (!file)
         return 0;
     const double duration = file->duration();

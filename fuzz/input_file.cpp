@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fuzz/input_file.h"
 
+#include "posix/unique_fd.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace norvel::fuzz {
 
@@ -12,10 +13,8 @@ namespace {
 const std::string& inputPath() {
     static const std::string path = [] {
         char name[] = "/tmp/fuzz_input_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
+        if (!UniqueFd(mkstemp(name))) // made empty; written afresh for every input
             std::abort();
-        close(fd);
         std::atexit([] { std::remove(inputPath().c_str()); });
         return std::string(name);
     }();

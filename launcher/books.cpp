@@ -51,19 +51,25 @@ std::optional<BookSource> findBook(const std::string& dir) {
     return source;
 }
 
-std::vector<KnownBook> knownBooks(const std::string& installedRoot, const std::string& userRoot) {
+std::vector<KnownBook> knownBooks(const std::vector<std::string>& installedRoots,
+                                  const std::string& userRoot) {
     std::vector<KnownBook> books;
-    for (const fs::path& folder : subfolders(installedRoot)) {
-        std::error_code error;
-        const fs::path plain = fs::canonical(folder, error);
-        if (!error && isFolder(plain / "BK"))
-            books.push_back({plain.filename().string(), plain.string(), true});
+    auto listed = [&books](const std::string& name) {
+        return std::any_of(books.begin(), books.end(),
+                           [&](const KnownBook& b) { return b.installed && b.name == name; });
+    };
+    for (const std::string& root : installedRoots) {
+        for (const fs::path& folder : subfolders(root)) {
+            std::error_code error;
+            const fs::path plain = fs::canonical(folder, error);
+            // The name is the folder's, as a pupil's own folder is named after it.
+            if (!error && isFolder(plain / "BK") && !listed(plain.filename().string()))
+                books.push_back({plain.filename().string(), plain.string(), true});
+        }
     }
     for (const fs::path& folder : subfolders(userRoot)) {
         const std::string name = folder.filename().string();
-        const bool installed = std::any_of(books.begin(), books.end(), [&](const KnownBook& b) {
-            return b.installed && b.name == name;
-        });
+        const bool installed = listed(name);
         const std::string source = recordedSource(folder.string());
         if (!installed && !source.empty())
             books.push_back({name, source, false});

@@ -21,8 +21,11 @@ struct KnownBook {
     bool installed = false;
 };
 
-// The books under `installedRoot` (each a folder holding BK/), then the
-// pupil's own under `userRoot` that are not installed ones, each by name.
-std::vector<KnownBook> knownBooks(const std::string& installedRoot, const std::string& userRoot);
+// The books for every pupil under each of `installedRoots` in turn (each a
+// folder holding BK/, named after the folder; a name found under an earlier
+// root hides the same name under a later one), then the pupil's own under
+// `userRoot` that are not installed ones, each by name.
+std::vector<KnownBook> knownBooks(const std::vector<std::string>& installedRoots,
+                                  const std::string& userRoot);
 
 } // namespace norvel::launch

@@ -9,16 +9,17 @@ namespace norvel::launch {
 InstallLayout findInstallLayout(const std::string& launcherDir) {
     InstallLayout layout;
     layout.viewer = launcherDir + "/" NORVEL_VIEWER_FROM_BIN;
-    layout.booksRoot = launcherDir + "/" NORVEL_BOOKS_FROM_BIN;
+    std::string ownBooks = launcherDir + "/" NORVEL_BOOKS_FROM_BIN;
     if (::access(layout.viewer.c_str(), X_OK) != 0) {
         // The build tree: the launcher in launcher/, the viewer and demo/ above it.
         const std::string above = launcherDir + "/..";
         if (::access((above + "/norvel").c_str(), X_OK) == 0) {
             layout.viewer = above + "/norvel";
-            layout.booksRoot = above;
+            ownBooks = above;
         }
     }
-    layout.demoBook = layout.booksRoot + "/demo";
+    layout.demoBook = ownBooks + "/demo";
+    layout.booksRoots = {ownBooks, kLocalBooksRoot};
     return layout;
 }
 

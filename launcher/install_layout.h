@@ -6,12 +6,20 @@
 // in launcher/, the viewer and the demo book's demo/ in the folder above).
 
 #include <string>
+#include <vector>
 
 namespace norvel::launch {
 
+// Where a machine's administrator puts books for every pupil outside the
+// package's own tree (an install under /usr leaves /usr/local to them).
+inline constexpr const char* kLocalBooksRoot = "/usr/local/share/norvel/books";
+
 struct InstallLayout {
     std::string viewer;
-    std::string booksRoot;
+    // The folders of books for every pupil, in the order they are searched:
+    // the program's own share/norvel/books/ (in the build tree, the folder that
+    // holds demo/), then kLocalBooksRoot.
+    std::vector<std::string> booksRoots;
     std::string demoBook;
 };
 

@@ -2,10 +2,10 @@
 // The norvel command: chooses a book, prepares the pupil's own folder for it,
 // picks the board's scale factor for the screen and starts the viewer there.
 
-#include "logic/board/board_scale.h"
 #include "launcher/books.h"
 #include "launcher/install_layout.h"
 #include "launcher/user_book.h"
+#include "logic/board/board_scale.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -37,7 +37,12 @@ constexpr const char* kUsage =
     "\n"
     "  --list     the installed books and the ones opened before\n"
     "  --help     this text\n"
-    "  --version  the version\n";
+    "  --version  the version and the licence\n";
+
+constexpr const char* kLicence =
+    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 bool hasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -96,7 +101,7 @@ std::optional<BookSource> bookNamed(const std::string& argument, const InstallLa
         return source;
     if (argument.find('/') != std::string::npos)
         return std::nullopt;
-    for (const KnownBook& book : knownBooks(layout.booksRoot, userRoot))
+    for (const KnownBook& book : knownBooks(layout.booksRoots, userRoot))
         if (book.name == argument)
             return findBook(book.bookDir);
     return std::nullopt;
@@ -128,14 +133,14 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::printf("norvel %s\n", version());
+            std::printf("norvel %s\n%s", version(), kLicence);
             return 0;
         }
         if (arg == "--list" || arg == "-l") {
             const InstallLayout layout = findInstallLayout(ownFolder());
             const std::string userRoot =
                 userBooksRoot(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-            for (const KnownBook& book : knownBooks(layout.booksRoot, userRoot))
+            for (const KnownBook& book : knownBooks(layout.booksRoots, userRoot))
                 std::printf("%s\t%s\t%s\n", book.name.c_str(), book.installed ? "installed" : "own",
                             book.bookDir.c_str());
             return 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher/package_copy.h"
 
+#include "posix/unique_fd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,19 +65,20 @@ std::string failure(const std::string& what) {
 std::string clonePackage(int sourceFd, const std::string& target) {
     const std::string temporary = target + ".part";
     ::unlink(temporary.c_str());
-    const int out =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0)
+    UniqueFd out(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out)
         return failure(temporary);
-    bool ok = ::ioctl(out, FICLONE, sourceFd) == 0;
+    bool ok = ::ioctl(out.get(), FICLONE, sourceFd) == 0;
     if (!ok) {
         // A failed clone may have left nothing or a partial file behind.
-        ok = ::ftruncate(out, 0) == 0 && copyBytes(sourceFd, out);
+        ok = ::ftruncate(out.get(), 0) == 0 && copyBytes(sourceFd, out.get());
     }
     std::string why;
     if (!ok)
         why = failure(temporary);
-    if (::close(out) != 0 && why.empty())
+    // A write the file system could not finish may show only at the close.
+    if (!out.close() && why.empty())
         why = failure(temporary);
     if (why.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
         why = failure(target);

@@ -2,8 +2,8 @@
 #include "launcher/user_book.h"
 
 #include "launcher/package_copy.h"
-#include "platform/unique_fd.h"
 #include "logic/package/video_package_format.h"
+#include "posix/unique_fd.h"
 
 #include <array>
 #include <cerrno>

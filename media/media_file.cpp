@@ -59,23 +59,21 @@ double seconds(std::int64_t ts, AVRational base) {
 std::unique_ptr<MediaFile> MediaFile::open(const char* path) {
     if (path == nullptr)
         return nullptr;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd)
         return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0)
         return nullptr;
-    }
-    return adopt(fd);
+    return adopt(std::move(fd));
 }
 
-std::unique_ptr<MediaFile> MediaFile::adopt(int fd) {
+std::unique_ptr<MediaFile> MediaFile::adopt(UniqueFd fd) {
     std::unique_ptr<MediaFile> file(new MediaFile());
-    file->m_fd = fd;
+    file->m_fd = std::move(fd);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0)
+    if (!file->m_fd || ::fstat(file->m_fd.get(), &st) != 0)
         return nullptr;
     file->m_size = st.st_size;
     return file->load() ? std::move(file) : nullptr;
@@ -90,8 +88,6 @@ MediaFile::~MediaFile() {
         av_freep(&io->buffer);
         avio_context_free(&io);
     }
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 bool MediaFile::load() {
@@ -197,7 +193,7 @@ double MediaFile::audioTime(const AVFrame* frame, double fallback) const {
 int MediaFile::readPacket(void* self, std::uint8_t* buffer, int size) {
     auto* file = static_cast<MediaFile*>(self);
     for (;;) {
-        const ssize_t got = ::pread(file->m_fd, buffer, static_cast<std::size_t>(size),
+        const ssize_t got = ::pread(file->m_fd.get(), buffer, static_cast<std::size_t>(size),
                                     static_cast<off_t>(file->m_offset));
         if (got < 0 && errno == EINTR)
             continue;

@@ -6,6 +6,8 @@
 // Everything a file says is outside input: sizes and times are checked
 // before they are used. Not thread-safe: one thread at a time uses it.
 
+#include "posix/unique_fd.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -26,7 +28,7 @@ public:
     // block the caller); null when it is no playable video.
     static std::unique_ptr<MediaFile> open(const char* path);
     // The same over a descriptor the file then owns (a memory file, say).
-    static std::unique_ptr<MediaFile> adopt(int fd);
+    static std::unique_ptr<MediaFile> adopt(UniqueFd fd);
     ~MediaFile();
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
@@ -50,7 +52,7 @@ private:
     MediaFile() = default;
     bool load();
 
-    int m_fd = -1;
+    UniqueFd m_fd;             // closed last, after libavformat has let go
     std::int64_t m_offset = 0; // where the next read starts
     std::int64_t m_size = 0;
     AVFormatContext* m_format = nullptr;

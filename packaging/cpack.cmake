@@ -5,12 +5,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Norvel maintainers")
 set(CPACK_PACKAGE_CONTACT "Norvel maintainers <maintainers@users.noreply.c-seed-0374820e.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "point-and-read viewer for a primary-school English textbook")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Norvel shows an English textbook two pages at a time on a painted wooden\n"
-    "board. Pupils turn the pages, point at a printed sentence to see it and\n"
-    "click it to hear it, play a listening game and watch the unit animations.\n"
-    "A demo book is included; other books are opened by folder.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# One quoted argument: several would be joined with ";" as a list, and the
+# description's own semicolon could not be told from the joins.
+set(CPACK_PACKAGE_DESCRIPTION "Norvel shows an English textbook two pages at a time on a painted wooden
+board. Pupils turn the pages, point at a printed sentence to see it and
+click it to hear it, play a listening game and watch the unit animations.
+A demo book is included; other books are opened by folder.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR DEB)
@@ -19,8 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The libraries the programs link (Qt, SDL, libavformat/libavcodec/libswscale
-# and the rest) are found by shlibdeps. Listed here is only what is loaded at
+# The libraries the programs link (Qt, SDL, libavformat/libavcodec/libswscale,
+# libespeak-ng for the book maker's helper, and the rest) are found by shlibdeps. Listed here is only what is loaded at
 # run time by name, which it cannot see: the fonts the board and the page box
 # use (Arial is met by Liberation) and Qt's own translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, fonts-liberation2, qt6-translations-l10n")

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/exit_signals.h"
 
+#include "posix/unique_fd.h"
+
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
@@ -15,14 +17,15 @@ namespace {
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's ends; the write end is all the handler touches.
-int g_pipe[2] = {-1, -1};
+UniqueFd g_readEnd;
+UniqueFd g_writeEnd;
 struct sigaction g_previous[kSignals.size()];
 
 void onSignal(int signalNumber) {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     // A full pipe already holds enough wake-ups: losing this one loses nothing.
-    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(g_writeEnd.get(), &byte, 1);
     errno = saved;
 }
 
@@ -37,19 +40,19 @@ ExitSignals::~ExitSignals() {
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
     delete m_notifier;
     m_notifier = nullptr;
-    ::close(g_pipe[0]);
-    ::close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    g_writeEnd.reset();
+    g_readEnd.reset();
 }
 
 bool ExitSignals::install() {
-    if (installed() || g_pipe[0] >= 0)
+    if (installed() || g_readEnd)
         return false;
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        g_pipe[0] = g_pipe[1] = -1;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
-    }
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    g_readEnd.reset(ends[0]);
+    g_writeEnd.reset(ends[1]);
+    m_notifier = new QSocketNotifier(g_readEnd.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &ExitSignals::drain);
 
     struct sigaction action {};
@@ -65,7 +68,7 @@ bool ExitSignals::install() {
 void ExitSignals::drain() {
     unsigned char bytes[16];
     for (;;) {
-        const ssize_t n = ::read(g_pipe[0], bytes, sizeof bytes);
+        const ssize_t n = ::read(g_readEnd.get(), bytes, sizeof bytes);
         if (n <= 0)
             break;
         for (ssize_t i = 0; i < n; ++i)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/module.h"
 
-#include "platform/own_resources.h"
 #include "logic/package/pe_reader.h"
+#include "platform/module_probe.h"
+#include "platform/own_resources.h"
+#include "posix/unique_fd.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -29,7 +32,7 @@ namespace norvel {
 struct Module {
     dev_t device = 0;
     ino_t inode = 0;
-    int fd = -1;
+    UniqueFd fd;
     off_t size = 0;
     timespec modified{};
     timespec changed{};
@@ -53,6 +56,13 @@ std::map<Identity, Module*>& registry() {
     return modules;
 }
 
+std::atomic<module_probe::LoadWatcher> g_loadWatcher{nullptr};
+
+void counted(const Module& module) {
+    if (const module_probe::LoadWatcher watcher = g_loadWatcher)
+        watcher(module.device, module.inode, module.count);
+}
+
 // Compares handles without reading through them: a released handle may point
 // at freed memory.
 bool isLive(HMODULE module) {
@@ -68,7 +78,7 @@ bool sameTime(const timespec& a, const timespec& b) {
 
 bool unchangedSinceLoad(const Module& module) {
     struct stat st {};
-    return ::fstat(module.fd, &st) == 0 && st.st_size == module.size &&
+    return ::fstat(module.fd.get(), &st) == 0 && st.st_size == module.size &&
            sameTime(st.st_mtim, module.modified) && sameTime(st.st_ctim, module.changed);
 }
 
@@ -138,29 +148,26 @@ std::optional<std::vector<std::uint8_t>> findOwnResource(std::string_view type, 
 HMODULE loadModule(const std::string& path) {
     // Non-blocking only so that a FIFO in place of a package cannot hang the
     // open; anything but a regular file is refused below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd)
         return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return nullptr;
-    }
     std::lock_guard guard(registryLock());
     auto& modules = registry();
     if (auto it = modules.find({st.st_dev, st.st_ino}); it != modules.end()) {
-        ::close(fd);
         ++it->second->count;
+        counted(*it->second);
         return it->second;
     }
-    auto table = readDirectory(fd, static_cast<std::uint64_t>(st.st_size));
-    if (!table) {
-        ::close(fd);
+    auto table = readDirectory(fd.get(), static_cast<std::uint64_t>(st.st_size));
+    if (!table)
         return nullptr;
-    }
-    auto* module = new Module{st.st_dev,  st.st_ino,  fd, st.st_size,
-                              st.st_mtim, st.st_ctim, 1,  std::move(*table)};
+    auto* module = new Module{st.st_dev,  st.st_ino, std::move(fd),    st.st_size, st.st_mtim,
+                              st.st_ctim, 1,         std::move(*table)};
     modules.emplace(Identity{st.st_dev, st.st_ino}, module);
+    counted(*module);
     return module;
 }
 
@@ -169,10 +176,13 @@ void freeModule(HMODULE module) {
         return;
     std::lock_guard guard(registryLock());
     // A handle that is no longer loaded (released too often) changes nothing.
-    if (!isLive(module) || --module->count > 0)
+    if (!isLive(module))
+        return;
+    --module->count;
+    counted(*module);
+    if (module->count > 0)
         return;
     registry().erase({module->device, module->inode});
-    ::close(module->fd);
     delete module;
 }
 
@@ -188,19 +198,18 @@ std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::strin
         return std::nullopt;
     auto bytes = resourceBuffer(entry->size);
     // Checked after the read: a change before or during it shows in the times.
-    if (!readAt(module->fd, entry->offset, bytes.data(), bytes.size()) ||
+    if (!readAt(module->fd.get(), entry->offset, bytes.data(), bytes.size()) ||
         !unchangedSinceLoad(*module))
         return std::nullopt;
     return bytes;
 }
 
-int moduleLoadCount(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return 0;
-    std::lock_guard guard(registryLock());
-    auto it = registry().find({st.st_dev, st.st_ino});
-    return it == registry().end() ? 0 : it->second->count;
+namespace module_probe {
+
+void watchLoads(LoadWatcher watcher) {
+    g_loadWatcher = watcher;
 }
+
+} // namespace module_probe
 
 } // namespace norvel

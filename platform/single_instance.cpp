@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/single_instance.h"
 
-#include "platform/unique_fd.h"
+#include "posix/unique_fd.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace norvel {
 
@@ -17,37 +18,37 @@ namespace {
 
 // $XDG_RUNTIME_DIR is only trusted when it is an absolute path to a directory
 // of ours that nobody else may write into.
-int openRuntimeDir(const std::string& dir) {
+UniqueFd openRuntimeDir(const std::string& dir) {
     if (dir.empty() || dir.front() != '/')
-        return -1;
+        return UniqueFd();
     UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
-        return -1;
+        return UniqueFd();
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)))
-        return -1;
-    return fd.release();
+        return UniqueFd();
+    return fd;
 }
 
 // A fallback folder may sit in a shared, world-writable place, so it is opened
 // without following links and taken only when it is ours with mode 0700;
 // anything else there (another user's folder, a link, a file) is refused.
-int openFallbackDir(const std::string& path) {
+UniqueFd openFallbackDir(const std::string& path) {
     const bool created = ::mkdir(path.c_str(), 0700) == 0;
     if (!created && errno != EEXIST)
-        return -1;
+        return UniqueFd();
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
-        return -1;
+        return UniqueFd();
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return -1;
+        return UniqueFd();
     if ((st.st_mode & 07777) != 0700) {
         // A restrictive umask may have narrowed the folder we just made.
         if (!created || ::fchmod(fd.get(), 0700) != 0)
-            return -1;
+            return UniqueFd();
     }
-    return fd.release();
+    return fd;
 }
 
 // The user's cache folder as the XDG rules name it: $XDG_CACHE_HOME when it is
@@ -79,9 +80,7 @@ SingleInstanceLock::~SingleInstanceLock() {
 }
 
 void SingleInstanceLock::release() {
-    if (m_fd >= 0)
-        ::close(m_fd); // closing the last descriptor drops the lock
-    m_fd = -1;
+    m_fd.reset();
 }
 
 InstanceGuard SingleInstanceLock::acquire() {
@@ -95,20 +94,19 @@ InstanceGuard SingleInstanceLock::acquireIn(const std::string& runtimeDir,
                                             const std::string& cacheFolder) {
     release();
     m_folder = runtimeDir;
-    int dirFd = openRuntimeDir(runtimeDir);
-    if (dirFd < 0) {
+    UniqueFd dir = openRuntimeDir(runtimeDir);
+    if (!dir) {
         m_folder = fallbackLockFolder(fallbackBase);
-        dirFd = openFallbackDir(m_folder);
+        dir = openFallbackDir(m_folder);
     }
     // Someone else may have taken the shared folder's name first; the user's
     // own cache folder is out of their reach.
-    if (dirFd < 0 && !cacheFolder.empty() && cacheFolder.front() == '/') {
+    if (!dir && !cacheFolder.empty() && cacheFolder.front() == '/') {
         ::mkdir(cacheFolder.c_str(), 0700); // the XDG rules' mode when it is missing
         m_folder = cacheLockFolder(cacheFolder);
-        dirFd = openFallbackDir(m_folder);
+        dir = openFallbackDir(m_folder);
     }
-    UniqueFd dir(dirFd);
-    if (dir.get() < 0)
+    if (!dir)
         return InstanceGuard::Unavailable;
     // O_NONBLOCK: a FIFO planted under the name must not hang the start.
     UniqueFd file(::openat(dir.get(), name.c_str(),
@@ -121,7 +119,7 @@ InstanceGuard SingleInstanceLock::acquireIn(const std::string& runtimeDir,
         ::fchmod(file.get(), 0600);
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? InstanceGuard::AlreadyRunning : InstanceGuard::Unavailable;
-    m_fd = file.release();
+    m_fd = std::move(file);
     return InstanceGuard::Acquired;
 }
 

@@ -4,6 +4,8 @@
 // user's runtime folder (or a private folder of the user's when there is none). The lock lives as
 // long as the open file, so it goes away by itself when the process ends, however it ends.
 
+#include "posix/unique_fd.h"
+
 #include <string>
 
 namespace norvel {
@@ -33,12 +35,12 @@ public:
                             const std::string& name = "gun", const std::string& cacheFolder = {});
 
     void release();
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return static_cast<bool>(m_fd); }
     // The folder the lock file was placed in by the last acquire (for tests).
     const std::string& folder() const { return m_folder; }
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd; // closing the last descriptor drops the lock
     std::string m_folder;
 };
 

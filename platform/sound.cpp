@@ -8,9 +8,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <span>
 
@@ -18,7 +18,6 @@ namespace norvel {
 
 namespace {
 
-constexpr std::size_t kRequestLog = 64;
 constexpr std::size_t kCaptureLimit = 48000 * 2 * 8; // eight seconds of stereo
 
 // The one channel of the process. Its state is guarded by `mutex`; the mixer
@@ -30,7 +29,6 @@ struct Player {
     bool tried = false;
     bool open = false;
     Mix_Chunk* chunk = nullptr;
-    std::deque<SoundRequest> requests;
 
     std::mutex captureMutex;
     bool capturing = false;
@@ -88,9 +86,13 @@ struct Player {
     }
 
     void record(SoundRequest::Kind kind, HMODULE module, std::uint16_t id) {
-        if (requests.size() == kRequestLog)
-            requests.pop_front();
-        requests.push_back({kind, module, id});
+        if (const sound_probe::RequestWatcher watcher = requestWatcher())
+            watcher({kind, module, id});
+    }
+
+    static std::atomic<sound_probe::RequestWatcher>& requestWatcher() {
+        static std::atomic<sound_probe::RequestWatcher> watcher{nullptr};
+        return watcher;
     }
 
     static void SDLCALL postMix(void* self, Uint8* stream, int length) {
@@ -161,19 +163,11 @@ void stopSound() {
     p.record(SoundRequest::Stopped, nullptr, 0);
 }
 
-std::vector<SoundRequest> soundRequests() {
-    Player& p = player();
-    std::lock_guard lock(p.mutex);
-    return {p.requests.begin(), p.requests.end()};
-}
-
-void clearSoundRequests() {
-    Player& p = player();
-    std::lock_guard lock(p.mutex);
-    p.requests.clear();
-}
-
 namespace sound_probe {
+
+void watchRequests(RequestWatcher watcher) {
+    Player::requestWatcher().store(watcher);
+}
 
 bool startCapture() {
     Player& p = player();

@@ -8,21 +8,10 @@
 #include "platform/module.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace norvel {
 
 void playSound(HMODULE module, std::uint16_t waveId);
 void stopSound();
-
-// What the channel was last asked to do, newest last (the last 64 requests),
-// so tests can tell which sound a click started.
-struct SoundRequest {
-    enum Kind { Played, Silent, Stopped } kind; // Silent: missing or undecodable
-    HMODULE module;
-    std::uint16_t waveId;
-};
-std::vector<SoundRequest> soundRequests();
-void clearSoundRequests();
 
 } // namespace norvel

@@ -17,25 +17,6 @@ namespace {
 
 MapFunction g_map = nullptr;
 
-// Closes the descriptor (and with it the lock) on every way out.
-class PackageFile {
-public:
-    explicit PackageFile(const char* path)
-        // O_NONBLOCK: a FIFO or device put in place of a package must not hang the open.
-        : m_fd(::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)) {}
-    ~PackageFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    PackageFile(const PackageFile&) = delete;
-    PackageFile& operator=(const PackageFile&) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Another copy on the same content folder may be toggling the package or
 // playing it: its lock is given a moment before the package counts as held.
 bool lockExclusively(int fd) {
@@ -58,16 +39,14 @@ bool PackageHold::take(const char* path) {
     release();
     if (path == nullptr)
         return false;
-    m_fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (m_fd >= 0 && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
+    m_fd.reset(::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (m_fd && ::flock(m_fd.get(), LOCK_SH | LOCK_NB) != 0)
         release();
     return held();
 }
 
 void PackageHold::release() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
 }
 
 void setMapFunctionForTest(MapFunction map) {
@@ -77,21 +56,23 @@ void setMapFunctionForTest(MapFunction map) {
 ToggleResult toggleVideoPackage(const char* path, VideoPackageState state) {
     if (path == nullptr)
         return ToggleResult::NotFound;
-    PackageFile file(path);
-    if (file.fd() < 0)
+    // Closing the descriptor drops the lock on every way out. O_NONBLOCK: a
+    // FIFO or device put in place of a package must not hang the open.
+    const UniqueFd file(::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!file)
         return errno == ENOENT ? ToggleResult::Missing : ToggleResult::NotFound;
-    if (!lockExclusively(file.fd()))
+    if (!lockExclusively(file.get()))
         return ToggleResult::NotFound;
 
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return ToggleResult::MappingFailed;
     const std::int64_t length = st.st_size;
     if (length < static_cast<std::int64_t>(kHeadLength))
         return ToggleResult::Done;
 
     MapFunction map = g_map != nullptr ? g_map : &::mmap;
-    void* view = map(nullptr, kHeadLength, PROT_READ | PROT_WRITE, MAP_SHARED, file.fd(), 0);
+    void* view = map(nullptr, kHeadLength, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0);
     if (view == MAP_FAILED) {
         // Running out of address space is the view's failure; a file that the
         // kernel refuses to map at all is the mapping's.

@@ -7,6 +7,7 @@
 // size.
 
 #include "logic/package/video_package_head.h"
+#include "posix/unique_fd.h"
 
 #include <cstddef>
 #include <sys/types.h>
@@ -36,19 +37,14 @@ inline constexpr int kLockWaitMs = 1000;
 // toggle needs the exclusive lock too: the player lets go before it runs.
 class PackageHold {
 public:
-    PackageHold() = default;
-    ~PackageHold() { release(); }
-    PackageHold(const PackageHold&) = delete;
-    PackageHold& operator=(const PackageHold&) = delete;
-
     // Lets go of any package held so far, then holds `path`; false when it
     // cannot be opened or another holder has it locked exclusively.
     bool take(const char* path);
     void release();
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return static_cast<bool>(m_fd); }
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;
 };
 
 // Test seam: the mmap the toggle calls. Null puts ::mmap back.

@@ -1,46 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/book/text_encoding.h"
 
+#include <utf8cpp/utf8.h>
+
+#include <iterator>
+
 namespace norvel {
 
 bool isValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0; // overlong
-            if (c == 0xED)
-                high = 0x9F; // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90; // overlong
-            if (c == 0xF4)
-                high = 0x8F; // above U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int k = 2; k < length; ++k)
-            if (p[k] < 0x80 || p[k] > 0xBF)
-                return false;
-        p += length;
-    }
+    return utf8::is_valid(bytes.begin(), bytes.end());
+}
+
+bool decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+    out.clear();
+    if (!isValidUtf8(text))
+        return false;
+    utf8::unchecked::utf8to32(text.begin(), text.end(), std::back_inserter(out));
     return true;
+}
+
+std::string encodeUtf8(const std::vector<char32_t>& codePoints) {
+    std::string out;
+    utf8::unchecked::utf32to8(codePoints.begin(), codePoints.end(), std::back_inserter(out));
+    return out;
 }
 
 } // namespace norvel

@@ -1,13 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Whether the bytes of a hotspot document text are UTF-8 (gbk_text.h reads
-// the ones that are not).
+// UTF-8 for every text of the program and its tools: whether bytes are UTF-8
+// (a hotspot document's texts; gbk_text.h reads the ones that are not), and
+// the code points of a text the book maker's rules look at character by
+// character.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvel {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
+
+// The code points of `text` in `out`; false (and `out` empty) when it is not
+// strict UTF-8.
+bool decodeUtf8(std::string_view text, std::vector<char32_t>& out);
+
+// The UTF-8 of code points (ones decodeUtf8 gave).
+std::string encodeUtf8(const std::vector<char32_t>& codePoints);
 
 } // namespace norvel

@@ -80,81 +80,133 @@ std::uint32_t directorySize(std::size_t entries) {
 // The .rsrc section: directories, then data entries, then type names, then the
 // data itself, each resource 8-aligned. All offsets are from the section start
 // except the data RVAs.
-std::vector<std::uint8_t> buildSection(const Tree& tree) {
-    std::uint32_t dirs = directorySize(tree.size());
+
+// Where each part of the section begins, and its whole size.
+struct SectionLayout {
+    std::uint32_t dataEntries = 0; // the directories end here
+    std::uint32_t names = 0;       // the type names begin here
+    std::uint32_t data = 0;        // the first resource's bytes begin here
+    std::size_t size = 0;
+};
+
+template <typename Visit> void forEachResource(const Tree& tree, Visit visit) {
+    for (const auto& [type, ids] : tree)
+        for (const auto& [id, langs] : ids)
+            for (const auto& [lang, input] : langs)
+                visit(*input);
+}
+
+SectionLayout layoutOf(const Tree& tree) {
+    std::uint32_t directories = directorySize(tree.size());
     std::size_t leaves = 0;
     for (const auto& [type, ids] : tree) {
-        dirs += directorySize(ids.size());
+        directories += directorySize(ids.size());
         for (const auto& [id, langs] : ids) {
-            dirs += directorySize(langs.size());
+            directories += directorySize(langs.size());
             leaves += langs.size();
         }
     }
-    const std::uint32_t dataEntries = dirs;
-    std::uint32_t strings = dataEntries + static_cast<std::uint32_t>(16 * leaves);
-    std::uint32_t stringsEnd = strings;
+    SectionLayout layout;
+    layout.dataEntries = directories;
+    layout.names = directories + static_cast<std::uint32_t>(16 * leaves);
+    std::uint32_t namesEnd = layout.names;
     for (const auto& [type, ids] : tree)
         if (type.isName)
-            stringsEnd += static_cast<std::uint32_t>(2 + 2 * type.name.size());
-    std::size_t total = alignUp(stringsEnd, 8);
-    for (const auto& [type, ids] : tree)
-        for (const auto& [id, langs] : ids)
-            for (const auto& [lang, input] : langs) {
-                total = alignUp(static_cast<std::uint32_t>(total), 8) + input->bytes.size();
-                if (total > kMaxImage)
-                    throw std::length_error("resources too large for one package");
-            }
+            namesEnd += static_cast<std::uint32_t>(2 + 2 * type.name.size());
+    layout.data = alignUp(namesEnd, 8);
+    std::size_t total = layout.data;
+    forEachResource(tree, [&total](const ResourceInput& input) {
+        total = alignUp(static_cast<std::uint32_t>(total), 8) + input.bytes.size();
+        if (total > kMaxImage)
+            throw std::length_error("resources too large for one package");
+    });
+    layout.size = total;
+    return layout;
+}
 
-    Buffer out;
-    out.bytes.assign(total, 0);
-    std::uint32_t nextDir = 0;
-    std::uint32_t nextLeaf = dataEntries;
-    std::uint32_t nextString = strings;
-    std::uint32_t nextData = alignUp(stringsEnd, 8);
+// Writes the section's parts, each at the next free place of its own area.
+class SectionWriter {
+public:
+    explicit SectionWriter(const SectionLayout& layout)
+        : m_nextLeaf(layout.dataEntries), m_nextName(layout.names), m_nextData(layout.data) {
+        m_out.bytes.assign(layout.size, 0);
+    }
 
-    auto directory = [&](std::size_t named, std::size_t ids) {
-        const std::uint32_t at = nextDir;
-        out.put16(at + 12, static_cast<std::uint32_t>(named));
-        out.put16(at + 14, static_cast<std::uint32_t>(ids));
-        nextDir += directorySize(named + ids);
+    // A directory of `named` name entries and `ids` id entries; returns where
+    // its first entry goes.
+    std::uint32_t directory(std::size_t named, std::size_t ids) {
+        const std::uint32_t at = m_nextDir;
+        m_out.put16(at + 12, static_cast<std::uint32_t>(named));
+        m_out.put16(at + 14, static_cast<std::uint32_t>(ids));
+        m_nextDir += directorySize(named + ids);
         return at + 16;
-    };
+    }
 
+    // The entry at `entry` keyed by `key` (a name is written to the names
+    // area), leading to the directory written next.
+    void directoryEntry(std::uint32_t entry, const Key& key) {
+        if (key.isName) {
+            m_out.put32(entry, 0x80000000u | m_nextName);
+            m_out.put16(m_nextName, static_cast<std::uint32_t>(key.name.size()));
+            for (std::size_t i = 0; i < key.name.size(); ++i)
+                m_out.put16(m_nextName + 2 + 2 * i, key.name[i]);
+            m_nextName += static_cast<std::uint32_t>(2 + 2 * key.name.size());
+        } else {
+            m_out.put32(entry, key.id);
+        }
+        m_out.put32(entry + 4, 0x80000000u | m_nextDir);
+    }
+
+    // The entry at `entry` for language `lang`, its data entry and its bytes.
+    void resource(std::uint32_t entry, std::uint16_t lang, const ResourceInput& input) {
+        m_out.put32(entry, lang);
+        m_out.put32(entry + 4, m_nextLeaf);
+        m_nextData = alignUp(m_nextData, 8);
+        m_out.put32(m_nextLeaf, kRsrcRva + m_nextData);
+        m_out.put32(m_nextLeaf + 4, static_cast<std::uint32_t>(input.bytes.size()));
+        m_nextLeaf += 16;
+        std::copy(input.bytes.begin(), input.bytes.end(), m_out.bytes.begin() + m_nextData);
+        m_nextData += static_cast<std::uint32_t>(input.bytes.size());
+    }
+
+    std::vector<std::uint8_t> take() { return std::move(m_out.bytes); }
+
+private:
+    Buffer m_out;
+    std::uint32_t m_nextDir = 0;
+    std::uint32_t m_nextLeaf;
+    std::uint32_t m_nextName;
+    std::uint32_t m_nextData;
+};
+
+Key idKey(std::uint16_t id) {
+    Key key;
+    key.id = id;
+    return key;
+}
+
+// The type directory, then for each type its id directory, then for each id
+// its language directory, depth first, so each directory follows its entry.
+std::vector<std::uint8_t> buildSection(const Tree& tree) {
+    SectionWriter writer(layoutOf(tree));
     const std::size_t namedTypes =
         std::count_if(tree.begin(), tree.end(), [](const auto& t) { return t.first.isName; });
-    std::uint32_t typeEntry = directory(namedTypes, tree.size() - namedTypes);
+    std::uint32_t typeEntry = writer.directory(namedTypes, tree.size() - namedTypes);
     for (const auto& [type, ids] : tree) {
-        if (type.isName) {
-            out.put32(typeEntry, 0x80000000u | nextString);
-            out.put16(nextString, static_cast<std::uint32_t>(type.name.size()));
-            for (std::size_t i = 0; i < type.name.size(); ++i)
-                out.put16(nextString + 2 + 2 * i, type.name[i]);
-            nextString += static_cast<std::uint32_t>(2 + 2 * type.name.size());
-        } else {
-            out.put32(typeEntry, type.id);
-        }
-        out.put32(typeEntry + 4, 0x80000000u | nextDir);
+        writer.directoryEntry(typeEntry, type);
         typeEntry += 8;
-        std::uint32_t idEntry = directory(0, ids.size());
+        std::uint32_t idEntry = writer.directory(0, ids.size());
         for (const auto& [id, langs] : ids) {
-            out.put32(idEntry, id);
-            out.put32(idEntry + 4, 0x80000000u | nextDir);
+            writer.directoryEntry(idEntry, idKey(id));
             idEntry += 8;
-            std::uint32_t langEntry = directory(0, langs.size());
+            std::uint32_t langEntry = writer.directory(0, langs.size());
             for (const auto& [lang, input] : langs) {
-                out.put32(langEntry, lang);
-                out.put32(langEntry + 4, nextLeaf);
+                writer.resource(langEntry, lang, *input);
                 langEntry += 8;
-                nextData = alignUp(nextData, 8);
-                out.put32(nextLeaf, kRsrcRva + nextData);
-                out.put32(nextLeaf + 4, static_cast<std::uint32_t>(input->bytes.size()));
-                nextLeaf += 16;
-                std::copy(input->bytes.begin(), input->bytes.end(), out.bytes.begin() + nextData);
-                nextData += static_cast<std::uint32_t>(input->bytes.size());
             }
         }
     }
-    return std::move(out.bytes);
+    return writer.take();
 }
 
 std::uint32_t peChecksum(const std::vector<std::uint8_t>& file) {

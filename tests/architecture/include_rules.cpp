@@ -105,6 +105,11 @@ const std::set<std::string> kStandardHeaders = {"algorithm",
                                                 "vector",
                                                 "version"};
 
+// Header-only libraries that are themselves standard C++ alone: the logic
+// layer includes them as it includes the standard library, each by the one
+// path that names it.
+const std::set<std::string> kPlainLibraries = {"utf8cpp/utf8.h"};
+
 const std::set<std::string> kBelowTheWindows = {"norvel_logic", "norvel_platform",
                                                 "norvel_content"};
 
@@ -170,7 +175,8 @@ std::vector<std::string> headersOfLayersAbove(const Tree& tree) {
 std::vector<std::string> logicBeyondStandardLibrary(const Tree& tree) {
     std::vector<std::string> out;
     forEachInclude(tree, [&](const std::string& from, const SourceFile& file, const Include& to) {
-        if (file.layer == "norvel_logic" && to.angled && !kStandardHeaders.contains(to.name))
+        if (file.layer == "norvel_logic" && to.angled && !kStandardHeaders.contains(to.name) &&
+            !kPlainLibraries.contains(to.name))
             out.push_back(line(from, to, "the logic layer holds standard C++ only"));
     });
     return out;

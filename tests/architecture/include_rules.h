@@ -30,6 +30,8 @@ struct Tree {
 // Each rule gives one line per offending include ("from -> to: why"); none
 // when the tree keeps it.
 std::vector<std::string> headersOfLayersAbove(const Tree& tree);
+// The logic layer includes standard C++ and utfcpp (header-only, itself
+// standard C++) only.
 std::vector<std::string> logicBeyondStandardLibrary(const Tree& tree);
 std::vector<std::string> widgetsBelowTheWindows(const Tree& tree);
 std::vector<std::string> controlsReachingWindows(const Tree& tree);

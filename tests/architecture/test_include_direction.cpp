@@ -144,6 +144,14 @@ void TestIncludeDirection::ruleFindsItsFault_data() {
                                                  << "logic/board/page_box.cpp"
                                                  << "norvel_logic"
                                                  << "<string_view>" << false;
+    QTest::newRow("logic includes utfcpp") << "standard C++ in logic"
+                                           << "logic/book/text_encoding.cpp"
+                                           << "norvel_logic"
+                                           << "<utf8cpp/utf8.h>" << false;
+    QTest::newRow("logic includes a utf8.h of the system's") << "standard C++ in logic"
+                                                             << "logic/book/text_encoding.cpp"
+                                                             << "norvel_logic"
+                                                             << "<utf8.h>" << true;
     QTest::newRow("platform the OS") << "standard C++ in logic"
                                      << "platform/video_package.cpp"
                                      << "norvel_platform"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rules the hotspot reader's numbers and texts follow, on their own.
 
-#include "logic/book/decimal.h"
 #include "content/gbk_text.h"
+#include "logic/book/decimal.h"
 #include "logic/book/text_encoding.h"
 
 #include <QtTest>
@@ -51,6 +51,8 @@ void TestTextRules::utf8Validity_data() {
     QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
     QTest::newRow("cut off at the end") << QByteArray("ok\xE4\xBD") << false;
     QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x8F\xBF\xBF") << false;
+    QTest::newRow("no lead byte above F4") << QByteArray("\xF5\x80\x80\x80") << false;
 }
 
 void TestTextRules::utf8Validity() {
@@ -58,6 +60,12 @@ void TestTextRules::utf8Validity() {
     QFETCH(bool, valid);
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     QCOMPARE(norvel::isValidUtf8(view), valid);
+    // The code points of the same bytes, and back.
+    std::vector<char32_t> codePoints{U'x'};
+    QCOMPARE(norvel::decodeUtf8(view, codePoints), valid);
+    QCOMPARE(norvel::encodeUtf8(codePoints), valid ? std::string(view) : std::string());
+    QCOMPARE(static_cast<qsizetype>(codePoints.size()),
+             valid ? QString::fromUtf8(bytes).toUcs4().size() : 0);
     // Whatever comes in, what goes out is valid UTF-8.
     QVERIFY(norvel::isValidUtf8(norvel::documentTextToUtf8(view)));
 }

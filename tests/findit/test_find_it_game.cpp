@@ -10,6 +10,7 @@
 #include "controls/my_button_zyz.h"
 #include "platform/module.h"
 #include "platform/sound.h"
+#include "tests/support/platform_log.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/widget_input.h"

@@ -305,7 +305,7 @@ void TestUserBook::listsInstalledThenOwnBooks() {
     endSession(b);
 
     QStringList seen;
-    for (const KnownBook& book : knownBooks(m_book->path().toStdString(), m_root.toStdString()))
+    for (const KnownBook& book : knownBooks({m_book->path().toStdString()}, m_root.toStdString()))
         seen << QString::fromStdString(book.name) + (book.installed ? " installed" : " own");
     QCOMPARE(seen, QStringList({"demo installed", "school installed", "mine own"}));
 }

@@ -5,6 +5,7 @@
 #include "platform/module.h"
 #include "logic/package/pe_writer.h"
 #include "platform/sound.h"
+#include "tests/support/platform_log.h"
 #include "platform/sound_probe.h"
 #include "tests/support/marker_wav.h"
 

@@ -3,6 +3,7 @@
 // to SDL's dummy driver and goes on silently: requests are taken as usual.
 
 #include "platform/sound.h"
+#include "tests/support/platform_log.h"
 #include "platform/sound_probe.h"
 
 #include <QtTest>

@@ -6,6 +6,7 @@
 #include "logic/book/hotspot_writer.h"
 #include "logic/package/pe_writer.h"
 #include "logic/package/video_package_format.h"
+#include "posix/unique_fd.h"
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 
@@ -424,14 +425,16 @@ void TestPack::videoStoredAndRestored() {
 }
 
 void TestPack::extractRefusesATerminal() {
-    int master = -1;
-    int slave = -1;
-    QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+    int masterFd = -1;
+    int slaveFd = -1;
+    QVERIFY(::openpty(&masterFd, &slaveFd, nullptr, nullptr, nullptr) == 0);
+    const norvel::UniqueFd master(masterFd);
+    norvel::UniqueFd slave(slaveFd);
     QTemporaryDir dir;
     QVERIFY(writePackage(dir.filePath("p.dll"), {{"WAVE", 14000, 1033, raw("RIFF data")}}));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, slave.get(), STDOUT_FILENO);
     const std::string program = kPack.toStdString();
     const std::string package = dir.filePath("p.dll").toStdString();
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("extract"),
@@ -440,17 +443,16 @@ void TestPack::extractRefusesATerminal() {
     pid_t pid = 0;
     QCOMPARE(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(slave);
+    slave.reset();
     int status = 0;
     QCOMPARE(::waitpid(pid, &status, 0), pid);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 1);
     // Nothing reached the terminal.
     char buffer[64];
-    const int flags = ::fcntl(master, F_GETFL);
-    ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
-    QVERIFY(::read(master, buffer, sizeof buffer) <= 0);
-    ::close(master);
+    const int flags = ::fcntl(master.get(), F_GETFL);
+    ::fcntl(master.get(), F_SETFL, flags | O_NONBLOCK);
+    QVERIFY(::read(master.get(), buffer, sizeof buffer) <= 0);
 }
 
 QTEST_MAIN(TestPack)

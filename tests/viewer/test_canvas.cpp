@@ -6,6 +6,7 @@
 #include "platform/module.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
+#include "tests/support/platform_log.h"
 #include "logic/package/resource_ids.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"

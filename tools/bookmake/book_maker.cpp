@@ -5,6 +5,7 @@
 #include "logic/book/hotspot_writer.h"
 #include "logic/package/pe_writer.h"
 #include "logic/package/video_package_format.h"
+#include "tools/bookmake/audio/book_audio.h"
 #include "tools/bookmake/contact_sheet.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/page_ocr.h"
@@ -71,6 +72,10 @@ public:
         const std::string& lang = m_options.language;
         if (lang != "eng" && lang != "chi_sim+eng")
             return pack::fail("unknown language \"" + lang + "\" (want eng or chi_sim+eng)");
+        // Every sentence is read aloud by the helper, for its sound or to find it in a recording.
+        if (!bookaudio::speechHelperFound())
+            return pack::fail("the speech helper " + bookaudio::speechHelperPath() +
+                              " is missing: no sentence can be read aloud or found in a recording");
         if (m_options.texts && !readTexts())
             return 1;
         if (m_options.recordings) {

@@ -2,8 +2,8 @@
 #include "tools/bookrules/review_file.h"
 
 #include "logic/book/book.h"
+#include "tools/bookrules/characters.h"
 #include "tools/bookrules/hotspot_layout.h"
-#include "tools/bookrules/utf8.h"
 
 #include <charconv>
 #include <sstream>

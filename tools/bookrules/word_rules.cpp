@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookrules/word_rules.h"
 
-#include "tools/bookrules/utf8.h"
+#include "tools/bookrules/characters.h"
 
 #include <algorithm>
 #include <array>

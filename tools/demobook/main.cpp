@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -78,30 +80,27 @@ struct Spoken {
     std::vector<VideoTruth> videos;
 };
 
-bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoken& spoken) {
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        return fail(QStringLiteral("no temporary folder"));
-    }
-    const QDir tmp(work.path());
+using Clips = std::map<QString, Clip>; // sentence -> its reading
+
+// Every printed sentence read aloud once, by espeak-ng in a slow, clear voice:
+// the clip of each text, or nothing (and a report) when one cannot be made.
+std::optional<Clips> readAloud(const std::vector<PaintedPage>& pages, const QDir& tmp) {
     std::vector<Job> speech;
     std::map<QString, QString> clipOf; // sentence -> its WAV
-    auto want = [&](const QString& text) {
-        if (!clipOf.count(text)) {
-            clipOf[text] = tmp.filePath(QStringLiteral("s%1.wav").arg(clipOf.size()));
-            speech.push_back(speak(clipOf[text], text));
-        }
-    };
     for (const PaintedPage& page : pages) {
         for (const PrintedSentence& s : page.sentences) {
-            want(s.text);
+            if (!clipOf.count(s.text)) {
+                clipOf[s.text] = tmp.filePath(QStringLiteral("s%1.wav").arg(clipOf.size()));
+                speech.push_back(speak(clipOf[s.text], s.text));
+            }
         }
     }
     QString failure;
     if (!runJobs(speech, QThread::idealThreadCount(), &failure)) {
-        return fail(QStringLiteral("failed: ") + failure);
+        fail(QStringLiteral("failed: ") + failure);
+        return std::nullopt;
     }
-    std::map<QString, Clip> clips;
+    Clips clips;
     for (const auto& [text, path] : clipOf) {
         QFile file(path);
         std::optional<Clip> clip;
@@ -109,32 +108,44 @@ bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoke
             clip = parseWav16(file.readAll());
         }
         if (!clip) {
-            return fail(QStringLiteral("espeak-ng wrote no usable WAV for ") + text);
+            fail(QStringLiteral("espeak-ng wrote no usable WAV for ") + text);
+            return std::nullopt;
         }
         clips[text] = *clip;
     }
-    auto clipsFor = [&clips](const QStringList& texts) {
-        std::vector<Clip> out;
-        for (const QString& t : texts) {
-            out.push_back(clips.at(t));
-        }
-        return out;
-    };
+    return clips;
+}
 
+std::vector<Clip> clipsFor(const Clips& clips, const QStringList& texts) {
+    std::vector<Clip> out;
+    for (const QString& t : texts) {
+        out.push_back(clips.at(t));
+    }
+    return out;
+}
+
+// Each page's recording: its sentences in print order, in a room with a hiss.
+bool writeRecordings(const QDir& src, const std::vector<PaintedPage>& pages, const Clips& clips,
+                     Spoken& spoken) {
     const QDir recordings(src.filePath(QStringLiteral("recordings")));
     for (const PaintedPage& page : pages) {
         QStringList texts;
         for (const PrintedSentence& s : page.sentences) {
             texts << s.text;
         }
-        spoken.pages.push_back(
-            joinSentences(clipsFor(texts), static_cast<std::uint32_t>(page.page), Room::Hiss));
+        spoken.pages.push_back(joinSentences(clipsFor(clips, texts),
+                                             static_cast<std::uint32_t>(page.page), Room::Hiss));
         if (!writeFile(recordings.filePath(recordingFileName(page.page)),
                        wav16(spoken.pages.back().audio))) {
             return false;
         }
     }
+    return true;
+}
 
+// Each unit's video: its lines narrated in a quiet room, the frames drawn
+// here, all six encoded by ffmpeg at once.
+bool filmUnits(const QDir& src, const Clips& clips, const QDir& tmp, Spoken& spoken) {
     std::vector<Job> encodes;
     for (int unit = 1; unit <= kUnitCount; ++unit) {
         const std::vector<VideoLine> lines = videoLines(unit);
@@ -148,8 +159,8 @@ bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoke
             }
         }
         const QString mp4 = src.filePath(QStringLiteral("videos/unit%1.mp4").arg(unit));
-        const Recording narration =
-            joinSentences(clipsFor(texts), 100u + static_cast<std::uint32_t>(unit), Room::Quiet);
+        const Recording narration = joinSentences(
+            clipsFor(clips, texts), 100u + static_cast<std::uint32_t>(unit), Room::Quiet);
         const auto prepared = prepareUnitVideo(unit, lines, narration, tmp, mp4);
         if (!prepared) {
             return fail(QStringLiteral("cannot draw the frames of unit %1").arg(unit));
@@ -157,7 +168,19 @@ bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoke
         encodes.push_back(prepared->encode);
         spoken.videos.push_back({unit, prepared->seconds, texts});
     }
+    QString failure;
     return runJobs(encodes, kUnitCount, &failure) || fail(QStringLiteral("failed: ") + failure);
+}
+
+bool recordAndFilm(const QDir& src, const std::vector<PaintedPage>& pages, Spoken& spoken) {
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        return fail(QStringLiteral("no temporary folder"));
+    }
+    const QDir tmp(work.path());
+    const std::optional<Clips> clips = readAloud(pages, tmp);
+    return clips && writeRecordings(src, pages, *clips, spoken) &&
+           filmUnits(src, *clips, tmp, spoken);
 }
 
 } // namespace

@@ -86,26 +86,73 @@ QImage drawFrame(int unit, const std::vector<VideoLine>& lines, const QImage* pr
     return frame;
 }
 
-} // namespace
-
-std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoLine>& lines,
-                                              const Recording& spoken, const QDir& work,
-                                              const QString& mp4) {
-    if (lines.empty() || spoken.sentences.size() != lines.size()) {
-        return std::nullopt;
-    }
-    std::vector<std::vector<QImage>> stages;
-    for (const VideoLine& line : lines) {
-        stages.push_back(drawStages(line.scene));
-    }
-    const QString prefix = QStringLiteral("unit%1").arg(unit);
+// The narration as the WAV that ffmpeg muxes; its path, or nothing.
+std::optional<QString> writeNarration(const Recording& spoken, const QDir& work,
+                                      const QString& prefix) {
     const QString wav = work.filePath(prefix + QStringLiteral(".wav"));
     QFile audio(wav);
     if (!audio.open(QIODevice::WriteOnly) || audio.write(wav16(spoken.audio)) < 0) {
         return std::nullopt;
     }
-    audio.close();
-    const double total = spoken.audio.seconds();
+    return wav;
+}
+
+// The stretch of the video sentence k's pictures take: from half a second
+// before it is spoken (the first from the start) to half a second before the
+// next one (the last to the end).
+struct Span {
+    double from;
+    double to;
+};
+
+Span spanOf(const Recording& spoken, std::size_t k) {
+    const std::size_t count = spoken.sentences.size();
+    const double from = k == 0 ? 0.0 : std::max(0.0, spoken.sentences[k].start - kFade);
+    const double to = k + 1 < count ? std::max(from + kFade, spoken.sentences[k + 1].start - kFade)
+                                    : spoken.audio.seconds();
+    return {from, to};
+}
+
+// Sentence k's frames and how long each shows, appended to the concat list:
+// the backdrop fades in with the text, then its things appear one by one
+// while the sentence is spoken, quicker when it is short. The last frame's
+// name, or nothing when a frame cannot be written.
+std::optional<QString> writeSentenceFrames(int unit, const std::vector<VideoLine>& lines,
+                                           const std::vector<std::vector<QImage>>& stages,
+                                           std::size_t k, Span span, const QDir& work,
+                                           const QString& prefix, QTextStream& list) {
+    const std::vector<QImage>& stage = stages[k];
+    const QImage* previous = k > 0 ? &stages[k - 1].back() : nullptr;
+    const int things = static_cast<int>(stage.size()) - 1;
+    const double pop = std::min(kPop, (span.to - span.from - kFade) / (things + 1));
+    const double rest = span.to - span.from - kFade - pop * things;
+    const int frames = kFadeFrames + things;
+    QString name;
+    for (int f = 0; f <= frames; ++f) {
+        name = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(k).arg(f);
+        const bool fading = f <= kFadeFrames;
+        const QImage& shown = stage[static_cast<std::size_t>(fading ? 0 : f - kFadeFrames)];
+        const double progress = fading ? static_cast<double>(f) / kFadeFrames : 1.0;
+        if (!drawFrame(unit, lines, previous, shown, k, progress).save(work.filePath(name))) {
+            return std::nullopt;
+        }
+        const double duration = f < kFadeFrames ? 1.0 / kFps
+                                : f < frames    ? pop
+                                                : std::max(1.0 / kFps, rest);
+        list << "file '" << name << "'\nduration " << QString::number(duration, 'f', 4) << "\n";
+    }
+    return name;
+}
+
+// Every sentence's frames and the concat list that times them; the list's
+// path, or nothing.
+std::optional<QString> writeFrames(int unit, const std::vector<VideoLine>& lines,
+                                   const Recording& spoken, const QDir& work,
+                                   const QString& prefix) {
+    std::vector<std::vector<QImage>> stages;
+    for (const VideoLine& line : lines) {
+        stages.push_back(drawStages(line.scene));
+    }
     QFile listFile(work.filePath(prefix + QStringLiteral(".ffconcat")));
     if (!listFile.open(QIODevice::WriteOnly | QIODevice::Text)) {
         return std::nullopt;
@@ -114,38 +161,20 @@ std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoL
     list << "ffconcat version 1.0\n";
     QString last;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        // Each sentence starts appearing half a second before it is spoken.
-        const double from = k == 0 ? 0.0 : std::max(0.0, spoken.sentences[k].start - kFade);
-        const double to = k + 1 < lines.size()
-                              ? std::max(from + kFade, spoken.sentences[k + 1].start - kFade)
-                              : total;
-        // The backdrop fades in with the text, then its things appear one by
-        // one while the sentence is spoken, quicker when it is short.
-        const std::vector<QImage>& stage = stages[k];
-        const QImage* previous = k > 0 ? &stages[k - 1].back() : nullptr;
-        const int things = static_cast<int>(stage.size()) - 1;
-        const double pop = std::min(kPop, (to - from - kFade) / (things + 1));
-        const int frames = kFadeFrames + things;
-        for (int f = 0; f <= frames; ++f) {
-            const QString name = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(k).arg(f);
-            const bool fading = f <= kFadeFrames;
-            const QImage& shown = stage[static_cast<std::size_t>(fading ? 0 : f - kFadeFrames)];
-            const double progress = fading ? static_cast<double>(f) / kFadeFrames : 1.0;
-            if (!drawFrame(unit, lines, previous, shown, k, progress).save(work.filePath(name))) {
-                return std::nullopt;
-            }
-            const double rest = to - from - kFade - pop * things;
-            const double duration = f < kFadeFrames ? 1.0 / kFps
-                                    : f < frames    ? pop
-                                                    : std::max(1.0 / kFps, rest);
-            list << "file '" << name << "'\nduration " << QString::number(duration, 'f', 4) << "\n";
-            last = name;
+        const auto written =
+            writeSentenceFrames(unit, lines, stages, k, spanOf(spoken, k), work, prefix, list);
+        if (!written) {
+            return std::nullopt;
         }
+        last = *written;
     }
     list << "file '" << last << "'\n"; // the demuxer needs the last picture twice
-    listFile.close();
+    return listFile.fileName();
+}
 
-    Job encode{QStringLiteral("ffmpeg"),
+// ffmpeg encoding the frames and the narration into `mp4`, bit-exact.
+Job encodeJob(const QString& list, const QString& wav, double seconds, const QString& mp4) {
+    return Job{QStringLiteral("ffmpeg"),
                {QStringLiteral("-nostdin"),
                 QStringLiteral("-loglevel"),
                 QStringLiteral("error"),
@@ -155,13 +184,13 @@ std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoL
                 QStringLiteral("-safe"),
                 QStringLiteral("0"),
                 QStringLiteral("-i"),
-                listFile.fileName(),
+                list,
                 QStringLiteral("-i"),
                 wav,
                 QStringLiteral("-vf"),
                 QStringLiteral("fps=%1,format=yuv420p").arg(kFps),
                 QStringLiteral("-t"),
-                QString::number(total, 'f', 3),
+                QString::number(seconds, 'f', 3),
                 QStringLiteral("-c:v"),
                 QStringLiteral("libx264"),
                 QStringLiteral("-preset"),
@@ -185,7 +214,25 @@ std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoL
                 QStringLiteral("-flags:a"),
                 QStringLiteral("+bitexact"),
                 mp4}};
-    return PreparedVideo{encode, total};
+}
+
+} // namespace
+
+std::optional<PreparedVideo> prepareUnitVideo(int unit, const std::vector<VideoLine>& lines,
+                                              const Recording& spoken, const QDir& work,
+                                              const QString& mp4) {
+    if (lines.empty() || spoken.sentences.size() != lines.size()) {
+        return std::nullopt;
+    }
+    const QString prefix = QStringLiteral("unit%1").arg(unit);
+    const std::optional<QString> wav = writeNarration(spoken, work, prefix);
+    const std::optional<QString> list =
+        wav ? writeFrames(unit, lines, spoken, work, prefix) : std::nullopt;
+    if (!list) {
+        return std::nullopt;
+    }
+    const double seconds = spoken.audio.seconds();
+    return PreparedVideo{encodeJob(*list, *wav, seconds, mp4), seconds};
 }
 
 } // namespace norvel::demo

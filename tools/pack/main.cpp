@@ -24,6 +24,11 @@ namespace {
 
 using namespace norvel::pack;
 
+constexpr const char* kLicence =
+    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 // The tool reports in its own words, one line per fault; what Qt and its
 // image plugins say on the way (a corrupt JPEG's warnings) is not for the teacher.
 void quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -71,6 +76,10 @@ int main(int argc, char** argv) {
         return usageError({});
     if (args[0] == "--help" || args[0] == "help")
         return printHelp(args.size() > 1 ? args[1] : std::string());
+    if (args[0] == "--version") {
+        std::printf("norvel-pack %s\n%s", NORVEL_VERSION, kLicence);
+        return 0;
+    }
     // The image readers (JPEG among them) are plugins, found through the
     // application object. Only make draws text (the review pictures), which
     // needs a GUI application; it draws off screen, with no display.

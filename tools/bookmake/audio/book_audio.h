@@ -19,6 +19,13 @@ struct Pcm {
 // Any file libavformat opens (WAV/MP3/FLAC/OGG ...), mixed to mono; nullopt + reason.
 std::optional<Pcm> decodeFile(const std::string& path, std::string* error = nullptr);
 
+// The program that does the reading for synthesize, norvel-speak: found in
+// libexec/norvel/ beside the running program's bin/ (the same place relative to
+// it in the build tree), never anywhere else. Found: it is there and may be run.
+// Without it nothing can be synthesised, and so no recording aligned.
+std::string speechHelperPath();
+bool speechHelperFound();
+
 // espeak-ng reading `text`; lang "eng" or "chi_sim+eng" (the make command's --lang values).
 // Thread-safe: espeak-ng is not reentrant and carries state from one reading to
 // the next, so each call reads in a fresh engine of its own (a child process),

@@ -7,6 +7,8 @@
 
 #include "tools/bookmake/audio/book_audio.h"
 
+#include "posix/unique_fd.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -27,49 +29,46 @@ const char* voiceFor(const std::string& lang) {
     return lang == "chi_sim+eng" || lang == "chi_sim" ? "cmn" : "en";
 }
 
-// Beside the running program (installed together), else where the build put it.
-std::string helperPath() {
+// The folder of the running program, from the link the kernel keeps (links
+// resolved); empty when it cannot tell.
+std::string ownFolder() {
     char self[PATH_MAX] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string beside(self, static_cast<std::size_t>(length));
-        beside = beside.substr(0, beside.rfind('/') + 1) + "norvel-speak";
-        if (access(beside.c_str(), X_OK) == 0)
-            return beside;
-    }
-    return NORVEL_SPEAK_BUILT;
+    if (length <= 0)
+        return {};
+    const std::string path(self, static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/') + 1);
 }
 
-std::vector<char> runHelper(const std::string& text, const char* voice, bool& ok) {
+std::vector<char> runHelper(const std::string& helper, const std::string& text, const char* voice,
+                            bool& ok) {
     std::vector<char> bytes;
     ok = false;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
         return bytes;
+    const UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    static const std::string helper = helperPath();
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
     std::string voiceArg = voice, textArg = text, name = "norvel-speak";
     char* args[] = {name.data(), voiceArg.data(), textArg.data(), nullptr};
     pid_t child = -1;
     const int spawned = posix_spawn(&child, helper.c_str(), &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
+    writeEnd.reset(); // the child's copy alone keeps the pipe open: its end is our end of file
+    if (spawned != 0)
         return bytes;
-    }
     char buffer[1 << 16];
     while (true) {
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        const ssize_t got = read(readEnd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
-    close(fds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -79,12 +78,26 @@ std::vector<char> runHelper(const std::string& text, const char* voice, bool& ok
 
 } // namespace
 
+std::string speechHelperPath() {
+    const std::string folder = ownFolder();
+    return folder.empty() ? std::string() : folder + NORVEL_HELPERS_FROM_BIN "/norvel-speak";
+}
+
+bool speechHelperFound() {
+    static const bool found = [] {
+        const std::string helper = speechHelperPath();
+        return !helper.empty() && access(helper.c_str(), X_OK) == 0;
+    }();
+    return found;
+}
+
 Pcm synthesize(const std::string& text, const std::string& lang) {
     Pcm out;
-    if (text.empty())
+    if (text.empty() || !speechHelperFound())
         return out;
+    static const std::string helper = speechHelperPath();
     bool ok = false;
-    const auto bytes = runHelper(text, voiceFor(lang), ok);
+    const auto bytes = runHelper(helper, text, voiceFor(lang), ok);
     int rate = 0;
     if (!ok || bytes.size() < sizeof rate)
         return out;
