@@ -14,7 +14,7 @@ namespace canvas_marks {
 namespace {
 
 constexpr int kOutline = 3;
-constexpr int kFocusGap = 3;
+constexpr int kFocusGap = 4;
 constexpr int kDot = 12;
 constexpr int kBarHeight = 6;
 constexpr int kStar = 24;
@@ -59,18 +59,19 @@ void paintHeard(QPainter& painter, const QRect& sentence) {
 }
 
 QRect focusArea(const QRect& sentence) {
-    const int out = kFocusGap + 2;
+    const int out = kFocusGap + 4;
     return sentence.adjusted(-out, -out, out, out);
 }
 
 void paintFocus(QPainter& painter, const QRect& sentence) {
     painter.save();
     const QRectF ring = QRectF(sentence).adjusted(-kFocusGap, -kFocusGap, kFocusGap, kFocusGap);
-    // Dark under light: the ring shows on a pale page and on a dark one.
+    // A deep blue, apart from the orange of the sentence heard, edged in
+    // white so it also shows on a dark page.
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 40, 120), 2));
+    painter.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(ring);
-    painter.setPen(QPen(Qt::white, 2, Qt::DashLine));
+    painter.setPen(QPen(kFocus, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(ring);
     painter.restore();
 }

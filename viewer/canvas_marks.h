@@ -19,6 +19,9 @@ inline const QColor kHeard(255, 120, 0);
 QRect heardArea(const QRect& sentence);
 void paintHeard(QPainter& painter, const QRect& sentence);
 
+// The keyboard's ring around its sentence.
+inline const QColor kFocus(0, 70, 200);
+
 QRect focusArea(const QRect& sentence);
 void paintFocus(QPainter& painter, const QRect& sentence);
 
