@@ -75,8 +75,12 @@ void CReadingController::stop() {
 }
 
 void CReadingController::carryOut(Step step) {
-    m_ticket = 0;
+    perform(step);
     emit stepStarted(step.kind, step.sentence);
+}
+
+void CReadingController::perform(Step step) {
+    m_ticket = 0;
     switch (step.kind) {
     case Step::Idle:
         return;

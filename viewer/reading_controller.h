@@ -37,11 +37,12 @@ public:
     void setMicrophoneOpener(MicrophoneOpener opener) { m_openMicrophone = std::move(opener); }
 
 signals:
-    // A step has begun (for the tests that follow a reading).
+    // A step has been set going (for the tests that follow a reading).
     void stepStarted(int kind, int sentence);
 
 private:
     void carryOut(norvel::reading::Step step);
+    void perform(norvel::reading::Step step);
     void advance();
     void onSoundEnded(quint64 ticket);
     void onRecordingTick();
