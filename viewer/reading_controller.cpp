@@ -136,16 +136,19 @@ void CReadingController::perform(Step step) {
 }
 
 int CReadingController::markTake(int sentence) const {
+    // Silence gets no star; anything the pupil said at least one.
     const auto take = voiced(m_take, norvel::Microphone::kRate);
     if (take.samples.empty())
         return 0;
     const auto reference =
         norvel::soundSamples(m_canvas->lastAudioModule(), norvel::book::sentenceSoundId(sentence));
     if (!reference)
-        return 0;
-    const auto spoken = voiced(reference->samples, reference->rate);
+        return 1;
+    auto spoken = voiced(reference->samples, reference->rate);
+    if (spoken.samples.empty())
+        spoken = norvel::bookaudio::Pcm{reference->rate, reference->samples};
     const auto distance = norvel::bookaudio::takeDistance(spoken, take);
-    return distance ? norvel::reading::starsForDistance(*distance) : 0;
+    return distance ? norvel::reading::starsForDistance(*distance) : 1;
 }
 
 void CReadingController::advance() {
