@@ -30,6 +30,7 @@ public:
     void stop();
     bool active() const { return m_sequence.active(); }
     const norvel::reading::Step& step() const { return m_sequence.step(); }
+    norvel::reading::Mode mode() const { return m_sequence.mode(); }
     // The stars of the last take (-1 before any).
     int lastStars() const { return m_nLastStars; }
 

@@ -288,13 +288,16 @@ void ReadingsTest::keyboard() {
 void ReadingsTest::readingKeysActOnTheCurrentSentence_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("mode");
-    QTest::newRow("L reads on") << int(Qt::Key_L) << int(norvel::reading::Mode::ReadOn);
-    QTest::newRow("R repeats") << int(Qt::Key_R) << int(norvel::reading::Mode::Repeat);
+    QTest::addColumn<int>("sentences"); // played from sentence 1 of four
+    QTest::newRow("L reads on") << int(Qt::Key_L) << int(norvel::reading::Mode::ReadOn) << 3;
+    QTest::newRow("R repeats") << int(Qt::Key_R) << int(norvel::reading::Mode::Repeat) << 3;
+    QTest::newRow("F reads after me") << int(Qt::Key_F) << int(norvel::reading::Mode::AfterMe) << 1;
 }
 
 void ReadingsTest::readingKeysActOnTheCurrentSentence() {
     QFETCH(int, key);
     QFETCH(int, mode);
+    QFETCH(int, sentences);
     Viewer v;
     QVERIFY(v.show());
     CMyStatic* c = v.canvas();
@@ -306,9 +309,9 @@ void ReadingsTest::readingKeysActOnTheCurrentSentence() {
     QVERIFY(v.dlg->reading()->active());
     QCOMPARE(int(v.dlg->reading()->step().kind), int(Step::PlaySentence));
     QCOMPARE(v.dlg->reading()->step().sentence, 1);
-    QCOMPARE(int(v.dlg->reading()->step().kind == Step::PlaySentence ? mode : -1), mode);
-    QVERIFY(readingEnds(v));
-    QCOMPARE(sentencesPlayed().size(), std::size_t(3));
+    QCOMPARE(int(v.dlg->reading()->mode()), mode);
+    QVERIFY(readingEnds(v, 10000));
+    QCOMPARE(int(sentencesPlayed().size()), sentences);
 
     // Typed into the page box, a letter is text and starts nothing.
     norvel::clearSoundRequests();
