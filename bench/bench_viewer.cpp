@@ -5,6 +5,10 @@
 //   BM_TurboJpegHalfScale  libjpeg-turbo's own decode of the same spreads at
 //                 half scale, the limit the three above are printed against
 //   BM_Hover      a mouse move over the canvas until the tooltip has painted the text
+//   BM_HeardSentence  a click on a sentence until the canvas has painted it as
+//                 heard, beside BM_QtRepaintLimit, Qt's own repaint of a widget
+//                 area of the same size that draws the same picture piece
+//   BM_MarksRepaint  the marks' own repaint over the kept picture, beside the same limit
 //   BM_Memory     resident memory after 1,000 turns and 1,000 point-and-read
 //                 clicks against that after the first turn (printed)
 // The demo book is used when it has been built (<build>/demo/BK, or build/demo/BK
@@ -223,6 +227,94 @@ void BM_Hover(benchmark::State& state) {
 }
 BENCHMARK(BM_Hover)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 
+void BM_HeardSentence(benchmark::State& state) {
+    while (g_dlg->canvas()->curSpread() != 1)
+        turnAndWait(0);
+    CMyStatic* canvas = g_dlg->canvas();
+    const QPoint a = hotspotCentre(0);
+    const QPoint b = hotspotCentre(1);
+    if (a.x() < 0 || b.x() < 0) {
+        state.SkipWithError("spread 1 has fewer than two hotspots");
+        return;
+    }
+    const int draws = drawsNow();
+    bool onA = false;
+    for (auto _ : state) {
+        // Each click moves the mark to the other sentence.
+        onA = !onA;
+        norvel::test::sendMove(canvas, onA ? a : b);
+        const int before = canvas->markRepaintCount();
+        norvel::test::sendClick(canvas, onA ? a : b);
+        while (canvas->markRepaintCount() == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    if (drawsNow() != draws)
+        state.SkipWithError("showing the sentence heard drew the canvas");
+    // A draw would release the packages these clicks loaded.
+    turnAndWait(1);
+}
+BENCHMARK(BM_HeardSentence)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+
+// The marks' own repaint (the recording sign shown and taken away by turns),
+// without the click's package load and sound decode.
+void BM_MarksRepaint(benchmark::State& state) {
+    CMyStatic* canvas = g_dlg->canvas();
+    if (canvas->hotspotRects().empty()) {
+        state.SkipWithError("the spread has no hotspots");
+        return;
+    }
+    const int draws = drawsNow();
+    bool shown = false;
+    for (auto _ : state) {
+        shown = !shown;
+        const int before = canvas->markRepaintCount();
+        canvas->showRecording(shown ? 0 : -1, 1.0);
+        while (canvas->markRepaintCount() == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    canvas->showRecording(-1, 0);
+    if (drawsNow() != draws)
+        state.SkipWithError("the marks drew the canvas");
+}
+BENCHMARK(BM_MarksRepaint)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+
+// The limit: a plain widget over the same picture, repainting the areas of
+// spread 1's first two sentences.
+void BM_QtRepaintLimit(benchmark::State& state) {
+    class Plain : public QWidget {
+    public:
+        QImage image;
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            painter.drawImage(rect(), image);
+            ++paints;
+        }
+    };
+    Plain plain;
+    plain.setAttribute(Qt::WA_OpaquePaintEvent);
+    plain.image = QImage(g_dlg->canvas()->size(), QImage::Format_RGB32);
+    plain.image.fill(Qt::white);
+    plain.resize(g_dlg->canvas()->size());
+    plain.show();
+    if (!QTest::qWaitForWindowExposed(&plain)) {
+        state.SkipWithError("the plain widget did not show");
+        return;
+    }
+    const auto& rects = g_dlg->canvas()->hotspotRects();
+    QRegion area;
+    for (std::size_t k = 0; k < std::min<std::size_t>(2, rects.size()); ++k)
+        area += QRect(rects[k].left - 3, rects[k].top - 3, rects[k].right - rects[k].left + 6,
+                      rects[k].bottom - rects[k].top + 6);
+    for (auto _ : state) {
+        const int before = plain.paints;
+        plain.update(area);
+        while (plain.paints == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+BENCHMARK(BM_QtRepaintLimit)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+
 void BM_Memory(benchmark::State& state) {
     for (auto _ : state) {
         bool forward = true;
@@ -338,6 +430,16 @@ int main(int argc, char** argv) {
                 std::printf("%s: %.3f ms, %.2fx the decode\n", r.what, t, t / limit);
         }
     }
+    const double heard = reporter.median("BM_HeardSentence");
+    const double repaint = reporter.median("BM_QtRepaintLimit");
+    const double marks = reporter.median("BM_MarksRepaint");
+    if (marks > 0 && repaint > 0)
+        std::printf("the marks' own repaint: %.3f ms, %.2fx Qt's own repaint of the area\n", marks,
+                    marks / repaint);
+    if (heard > 0 && repaint > 0)
+        std::printf("click until the sentence is shown heard: %.3f ms, %.2fx Qt's own repaint "
+                    "of the area (%.3f ms); a frame is 16.7 ms\n",
+                    heard, heard / repaint, repaint);
     g_dlg = nullptr;
     dlg.reset();
     g_folder.reset();

@@ -4,9 +4,9 @@
 // every recording meets before its sentences are written.
 
 #include "tools/bookmake/audio/book_audio.h"
-#include "tools/bookmake/audio/dtw.h"
+#include "speech/dtw.h"
 #include "fuzz/input_file.h"
-#include "tools/bookmake/audio/mfcc.h"
+#include "speech/mfcc.h"
 #include "tools/bookmake/audio/speech_activity.h"
 
 #include <cstdint>

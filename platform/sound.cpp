@@ -24,11 +24,21 @@ constexpr std::size_t kCaptureLimit = 48000 * 2 * 8; // eight seconds of stereo
 // takes the audio device's lock itself wherever its calls meet the device's
 // callback (halt, free, play), and the capture has a lock of its own because
 // the post-mix hook runs on the audio thread.
+struct Player;
+Player& player();
+
 struct Player {
     std::mutex mutex;
     bool tried = false;
     bool open = false;
     Mix_Chunk* chunk = nullptr;
+    std::uint64_t lastTicket = 0;
+    // The ticket of the sound on the channel, taken by whoever ends it.
+    std::atomic<std::uint64_t> playing{0};
+
+    std::mutex handlerMutex;
+    SoundEndHandler endHandler = nullptr;
+    void* endContext = nullptr;
 
     std::mutex captureMutex;
     bool capturing = false;
@@ -41,6 +51,7 @@ struct Player {
         if (!open)
             return;
         Mix_SetPostMix(nullptr, nullptr);
+        Mix_ChannelFinished(nullptr);
         halt();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -72,6 +83,7 @@ struct Player {
         if (open) {
             Mix_AllocateChannels(1);
             Mix_SetPostMix(&Player::postMix, this);
+            Mix_ChannelFinished(&Player::channelDone);
         }
         return open;
     }
@@ -80,9 +92,51 @@ struct Player {
         if (!open)
             return;
         Mix_HaltChannel(-1);
+        // A sound that would not start never had a channel to end on.
+        playing.store(0);
         if (chunk)
             Mix_FreeChunk(chunk);
         chunk = nullptr;
+    }
+
+    // Starts `made` (owned from here on) on the channel; the ticket, or none
+    // when it would not start.
+    SoundTicket start(Mix_Chunk* made) {
+        if (!made)
+            return {};
+        const std::uint64_t ticket = ++lastTicket;
+        playing.store(ticket);
+        if (Mix_PlayChannel(0, made, 0) != 0) {
+            playing.store(0);
+            Mix_FreeChunk(made);
+            return {};
+        }
+        chunk = made;
+        return {ticket, chunkMilliseconds(made)};
+    }
+
+    static int chunkMilliseconds(const Mix_Chunk* made) {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0)
+            return 0;
+        const long long frameBytes =
+            static_cast<long long>(channels) * SDL_AUDIO_BITSIZE(format) / 8;
+        if (frameBytes <= 0)
+            return 0;
+        return static_cast<int>(static_cast<long long>(made->alen) * 1000 / frameBytes / frequency);
+    }
+
+    // The mixer calls this when the channel stops: at the sound's end on the
+    // audio thread, or inside a halt.
+    static void SDLCALL channelDone(int) {
+        Player& self = player();
+        const std::uint64_t ticket = self.playing.exchange(0);
+        if (ticket == 0)
+            return;
+        std::lock_guard lock(self.handlerMutex);
+        if (self.endHandler)
+            self.endHandler(ticket, self.endContext);
     }
 
     void record(SoundRequest::Kind kind, HMODULE module, std::uint16_t id) {
@@ -140,20 +194,60 @@ Mix_Chunk* decode(const std::vector<std::uint8_t>& bytes) {
 
 } // namespace
 
-void playSound(HMODULE module, std::uint16_t waveId) {
+SoundTicket playSound(HMODULE module, std::uint16_t waveId) {
     Player& p = player();
     std::lock_guard lock(p.mutex);
     p.halt();
     const auto bytes = findResource(module, pe::kWaveType, waveId);
+    const SoundTicket ticket = p.start(bytes && p.ensureOpen() ? decode(*bytes) : nullptr);
+    p.record(ticket.id ? SoundRequest::Played : SoundRequest::Silent, module, waveId);
+    return ticket;
+}
+
+SoundTicket playWave(std::span<const std::uint8_t> wave) {
+    Player& p = player();
+    std::lock_guard lock(p.mutex);
+    p.halt();
+    const SoundTicket ticket = p.start(p.ensureOpen() ? mixerLoad(wave) : nullptr);
+    p.record(ticket.id ? SoundRequest::Take : SoundRequest::Silent, nullptr, 0);
+    return ticket;
+}
+
+void setSoundEndHandler(SoundEndHandler handler, void* context) {
+    Player& p = player();
+    std::lock_guard lock(p.handlerMutex);
+    p.endHandler = handler;
+    p.endContext = context;
+}
+
+std::optional<MonoSound> soundSamples(HMODULE module, std::uint16_t waveId) {
+    Player& p = player();
+    std::lock_guard lock(p.mutex);
+    const auto bytes = findResource(module, pe::kWaveType, waveId);
     Mix_Chunk* chunk = bytes && p.ensureOpen() ? decode(*bytes) : nullptr;
-    if (chunk && Mix_PlayChannel(0, chunk, 0) == 0) {
-        p.chunk = chunk;
-        p.record(SoundRequest::Played, module, waveId);
-        return;
+    if (!chunk)
+        return std::nullopt;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    std::optional<MonoSound> out;
+    // The channel is opened as signed 16-bit samples of the machine's order.
+    if (Mix_QuerySpec(&frequency, &format, &channels) && format == AUDIO_S16SYS && channels > 0) {
+        out.emplace();
+        out->rate = frequency;
+        const std::size_t frames = chunk->alen / (sizeof(std::int16_t) * channels);
+        out->samples.resize(frames);
+        for (std::size_t f = 0; f < frames; ++f) {
+            float sum = 0;
+            for (int c = 0; c < channels; ++c) {
+                std::int16_t v;
+                std::memcpy(&v, chunk->abuf + (f * channels + c) * sizeof v, sizeof v);
+                sum += static_cast<float>(v);
+            }
+            out->samples[f] = sum / (32768.0f * static_cast<float>(channels));
+        }
     }
-    if (chunk)
-        Mix_FreeChunk(chunk);
-    p.record(SoundRequest::Silent, module, waveId);
+    Mix_FreeChunk(chunk);
+    return out;
 }
 
 void stopSound() {

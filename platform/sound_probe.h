@@ -14,7 +14,7 @@ namespace norvel {
 
 // One request the channel took.
 struct SoundRequest {
-    enum Kind { Played, Silent, Stopped } kind; // Silent: missing or undecodable
+    enum Kind { Played, Silent, Stopped, Take } kind; // Silent: missing or undecodable; Take: a WAVE from memory
     HMODULE module;
     std::uint16_t waveId;
 };

@@ -10,7 +10,12 @@
 #include "logic/package/resource_ids.h"
 #include "logic/board/find_it.h"
 #include "viewer/find_it_game.h"
+#include "viewer/canvas_marks.h"
+#include "viewer/sound_events.h"
+#include "logic/reading/reading_sequence.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -45,6 +50,10 @@ CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
     setMouseTracking(true);
     makeActivationNeutral(this);
     resize(norvel::book::kCanvasWidth, norvel::book::kCanvasHeight);
+    // Reached by Tab after the signs and the page box, never by a click: a
+    // click stays the point-and-read it always was.
+    setFocusPolicy(Qt::TabFocus);
+    connect(CSoundEvents::instance(), &CSoundEvents::soundEnded, this, &CMyStatic::onSoundEnded);
 }
 
 CMyStatic::~CMyStatic() {
@@ -111,7 +120,32 @@ void CMyStatic::readSpreadHotspots() {
     }
 }
 
-void CMyStatic::paintEvent(QPaintEvent*) {
+void CMyStatic::paintEvent(QPaintEvent* event) {
+    // A repaint asked for by the marks alone (the sentence heard, the focus
+    // ring, the recording sign, a take's mark) paints them over the last
+    // picture; anything more (a turn, an expose) is a draw.
+    if (m_bDrawnOnce == 1 && !m_marksPending.isEmpty() &&
+        (event->region() - m_marksPending).isEmpty()) {
+        m_marksPending = QRegion();
+        ++m_nMarkRepaints;
+        if (m_image.isNull())
+            paintBoardBeneath();
+        QPainter painter(this);
+        if (!m_image.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                                  m_image.size() !=
+                                      (QSizeF(size()) * devicePixelRatioF()).toSize());
+            painter.drawImage(rect(), m_image);
+        }
+        paintMarks(painter);
+        return;
+    }
+    m_marksPending = QRegion();
+    m_nHeard = -1;
+    m_heardTicket = 0;
+    m_nRecording = -1;
+    m_nMarkSentence = -1;
+    m_nMarkStars = -1;
     ++m_nDrawCount;
     if (m_pFindIt)
         m_pFindIt->closeQuestion();
@@ -133,9 +167,203 @@ void CMyStatic::paintEvent(QPaintEvent*) {
     } else {
         paintBoardBeneath();
     }
+    m_image = image;
 
+    const int drawnBefore = m_nDrawnSpread;
     readSpreadHotspots();
     m_bDrawnOnce = 1;
+    m_nDrawnSpread = m_nCurSpread;
+    afterSentencesRead(drawnBefore != m_nCurSpread);
+}
+
+void CMyStatic::afterSentencesRead(bool newSpread) {
+    // The keyboard's sentence stays on a repaint of the same spread.
+    const int count = static_cast<int>(m_vecHotspotRects.size());
+    if (newSpread || m_nCurrent >= count)
+        m_nCurrent = -1;
+    if (hasFocus() && m_nCurrent < 0 && count > 0)
+        m_nCurrent = 0;
+    emit sentencesRead();
+    if (hasFocus() && m_nCurrent >= 0) {
+        QPainter painter(this);
+        paintMarks(painter);
+        emit currentMoved(m_nCurrent);
+    }
+}
+
+bool CMyStatic::questionOpen() const {
+    return m_pFindIt && m_pFindIt->isOpen();
+}
+
+QRect CMyStatic::sentenceRect(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_vecHotspotRects.size()))
+        return {};
+    const auto& r = m_vecHotspotRects[static_cast<std::size_t>(index)];
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+void CMyStatic::repaintMarks(const QRect& area) {
+    const QRect inside = area.intersected(rect());
+    if (inside.isEmpty())
+        return;
+    m_marksPending += inside;
+    update(inside);
+}
+
+void CMyStatic::paintMarks(QPainter& painter) {
+    const QRect heard = sentenceRect(m_nHeard);
+    if (!heard.isEmpty())
+        canvas_marks::paintHeard(painter, heard);
+    const QRect current = sentenceRect(m_nCurrent);
+    if (hasFocus() && !current.isEmpty())
+        canvas_marks::paintFocus(painter, current);
+    const QRect recording = sentenceRect(m_nRecording);
+    if (!recording.isEmpty())
+        canvas_marks::paintRecording(painter, recording, rect(), m_recordingLeft);
+    const QRect marked = sentenceRect(m_nMarkSentence);
+    if (!marked.isEmpty())
+        canvas_marks::paintMark(painter, marked, rect(), m_nMarkStars);
+}
+
+void CMyStatic::setHeard(int index, quint64 ticket) {
+    const QRect before = sentenceRect(m_nHeard);
+    m_nHeard = ticket != 0 ? index : -1;
+    m_heardTicket = m_nHeard >= 0 ? ticket : 0;
+    const QRect after = sentenceRect(m_nHeard);
+    if (before == after)
+        return;
+    if (!before.isEmpty())
+        repaintMarks(canvas_marks::heardArea(before));
+    if (!after.isEmpty())
+        repaintMarks(canvas_marks::heardArea(after));
+}
+
+void CMyStatic::onSoundEnded(quint64 ticket) {
+    if (ticket != 0 && ticket == m_heardTicket)
+        setHeard(-1, 0);
+}
+
+std::optional<norvel::SoundTicket> CMyStatic::playSentence(int index) {
+    HMODULE audio = norvel::loadModule(norvel::book::audioPackagePath(m_nCurSpread));
+    m_vecAudioModules.push_back(audio);
+    if (!audio) {
+        norvel::showMessage(this, QStringLiteral("音频加载失败"));
+        return std::nullopt;
+    }
+    const norvel::SoundTicket ticket =
+        norvel::playSound(audio, norvel::book::sentenceSoundId(index));
+    setCurrentSentence(index);
+    // The sentence a find-it question asks for is never shown.
+    setHeard(questionOpen() ? -1 : index, ticket.id);
+    return ticket;
+}
+
+HMODULE CMyStatic::lastAudioModule() const {
+    return m_vecAudioModules.empty() ? nullptr : m_vecAudioModules.back();
+}
+
+void CMyStatic::setCurrentSentence(int index) {
+    if (index < -1 || index >= static_cast<int>(m_vecHotspotRects.size()) || index == m_nCurrent)
+        return;
+    const QRect before = sentenceRect(m_nCurrent);
+    m_nCurrent = index;
+    if (!hasFocus())
+        return;
+    if (!before.isEmpty())
+        repaintMarks(canvas_marks::focusArea(before));
+    const QRect after = sentenceRect(index);
+    if (!after.isEmpty())
+        repaintMarks(canvas_marks::focusArea(after));
+    emit currentMoved(index);
+}
+
+void CMyStatic::showRecording(int sentence, double left) {
+    const QRect before = sentenceRect(m_nRecording);
+    if (!before.isEmpty())
+        repaintMarks(canvas_marks::recordingArea(before, rect()));
+    m_nRecording = sentence;
+    m_recordingLeft = left;
+    const QRect after = sentenceRect(sentence);
+    if (!after.isEmpty())
+        repaintMarks(canvas_marks::recordingArea(after, rect()));
+}
+
+void CMyStatic::showMark(int sentence, int stars) {
+    const QRect before = sentenceRect(m_nMarkSentence);
+    if (!before.isEmpty())
+        repaintMarks(canvas_marks::markArea(before, rect()));
+    m_nMarkSentence = sentence;
+    m_nMarkStars = sentence >= 0 ? stars : -1;
+    const QRect after = sentenceRect(sentence);
+    if (!after.isEmpty())
+        repaintMarks(canvas_marks::markArea(after, rect()));
+}
+
+void CMyStatic::openMenuAt(int index, QPoint global) {
+    setCurrentSentence(index);
+    QPointer<CMyStatic> self(this);
+    const int spread = m_nDrawCount;
+    const auto chosen = runSentenceMenu(this, global);
+    // A draw while the menu was up took the sentence away.
+    if (!self || !chosen || spread != m_nDrawCount || questionOpen())
+        return;
+    emit sentenceAction(*chosen, index);
+}
+
+void CMyStatic::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse || questionOpen())
+        return;
+    const int index = norvel::hotspotAt(m_vecHotspotRects, event->pos().x(), event->pos().y());
+    if (index >= 0)
+        openMenuAt(index, event->globalPos());
+}
+
+void CMyStatic::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool menuKey =
+        key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    const bool mine = menuKey || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                      key == Qt::Key_Down || key == Qt::Key_Space;
+    if (!mine) {
+        // Enter, Escape and the window's reading keys go on to the window.
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (questionOpen())
+        return;
+    const int count = static_cast<int>(m_vecHotspotRects.size());
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) {
+        const int delta = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
+        setCurrentSentence(norvel::reading::movedSentence(m_nCurrent, delta, count));
+        return;
+    }
+    if (m_nCurrent < 0 || m_nCurrent >= count)
+        return;
+    if (key == Qt::Key_Space) {
+        emit sentenceAction(SentenceAction::Read, m_nCurrent);
+        return;
+    }
+    const QRect r = sentenceRect(m_nCurrent);
+    openMenuAt(m_nCurrent, mapToGlobal(r.bottomLeft()));
+}
+
+void CMyStatic::focusInEvent(QFocusEvent*) {
+    // No full repaint (a draw would stop the sound): the ring alone.
+    if (m_nCurrent < 0 && !m_vecHotspotRects.empty())
+        m_nCurrent = 0;
+    const QRect current = sentenceRect(m_nCurrent);
+    if (!current.isEmpty()) {
+        repaintMarks(canvas_marks::focusArea(current));
+        emit currentMoved(m_nCurrent);
+    }
+}
+
+void CMyStatic::focusOutEvent(QFocusEvent*) {
+    const QRect current = sentenceRect(m_nCurrent);
+    if (!current.isEmpty())
+        repaintMarks(canvas_marks::focusArea(current));
 }
 
 void CMyStatic::paintBoardBeneath() {
@@ -177,15 +405,8 @@ std::optional<QString> CMyStatic::OnMouseMove(QPoint point) {
 }
 
 bool CMyStatic::OnLButtonDown(QPoint point) {
-    if (m_bOverHotspot) {
-        HMODULE audio = norvel::loadModule(norvel::book::audioPackagePath(m_nCurSpread));
-        m_vecAudioModules.push_back(audio);
-        if (!audio) {
-            norvel::showMessage(this, QStringLiteral("音频加载失败"));
-            return false;
-        }
-        norvel::playSound(audio, norvel::book::sentenceSoundId(m_nHoverIndex));
-    }
+    if (m_bOverHotspot && !playSentence(m_nHoverIndex))
+        return false;
     if (m_pFindIt && m_pFindIt->isOpen()) {
         // A target outside the list (a spread re-read since the question
         // opened) is never hit.

@@ -6,8 +6,12 @@
 
 #include "logic/book/hotspot_rect.h"
 #include "platform/module.h"
+#include "platform/sound.h"
+#include "viewer/sentence_menu.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QRegion>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -48,16 +52,59 @@ public:
     // How many draws have run (for tests and the benchmark).
     int drawCount() const { return m_nDrawCount; }
 
+    // Plays sentence `index` of the spread as a click does (its package
+    // loaded and kept until the next draw) and shows it heard while its sound
+    // plays. Nothing when the package is missing (its message shown).
+    std::optional<norvel::SoundTicket> playSentence(int index);
+    // The package the last sentence played from.
+    HMODULE lastAudioModule() const;
+    // The sentence shown heard, -1 for none.
+    int heardSentence() const { return m_nHeard; }
+
+    // The sentence last clicked, played or moved to with the keyboard, which
+    // the window's reading keys act on; -1 for none yet on this spread.
+    int currentSentence() const { return m_nCurrent; }
+    void setCurrentSentence(int index);
+
+    // The recording sign beside `sentence` with `left` (1 to 0) of the
+    // recording to come, the mark of a take with `stars`; -1 takes it away.
+    void showRecording(int sentence, double left);
+    void showMark(int sentence, int stars);
+    int markShown() const { return m_nMarkStars; }
+
+    // Repaints that only change the marks over the picture; every other
+    // repaint is a draw.
+    int markRepaintCount() const { return m_nMarkRepaints; }
+
 signals:
     // A draw has let go of the previous spread's hotspots (every draw but
     // the first), before it reads the new ones.
     void hotspotsReleased();
+    // The pupil asked for `action` on sentence `index` (its menu, Space).
+    void sentenceAction(SentenceAction action, int index);
+    // A draw has read the spread's sentences; the keyboard's sentence moved
+    // to `index` while the canvas has the focus.
+    void sentencesRead();
+    void currentMoved(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool questionOpen() const;
+    QRect sentenceRect(int index) const;
+    void repaintMarks(const QRect& area);
+    void paintMarks(QPainter& painter);
+    void openMenuAt(int index, QPoint global);
+    void onSoundEnded(quint64 ticket);
+    void setHeard(int index, quint64 ticket);
+    void afterSentencesRead(bool newSpread);
+
     void releaseAudioModules();
     void releaseSpreadResources();
     void readSpreadHotspots();
@@ -76,4 +123,16 @@ private:
     int m_bOverHotspot = 0;
     int m_nDrawCount = 0;
     bool m_bXmlMessageQueued = false; // one "err xml" box at a time
+
+    QImage m_image;         // the last draw's picture, for repaints of the marks alone
+    QRegion m_marksPending; // asked to repaint for the marks only
+    int m_nMarkRepaints = 0;
+    int m_nHeard = -1; // the sentence being heard
+    quint64 m_heardTicket = 0;
+    int m_nCurrent = -1;
+    int m_nDrawnSpread = 0;
+    int m_nRecording = -1;
+    double m_recordingLeft = 0;
+    int m_nMarkSentence = -1;
+    int m_nMarkStars = -1;
 };

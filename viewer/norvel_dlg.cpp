@@ -23,6 +23,8 @@
 #include "logic/board/page_turn.h"
 #include "viewer/turn_page_event.h"
 #include "logic/board/window_placement.h"
+#include "viewer/canvas_accessible.h"
+#include "viewer/reading_controller.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -64,6 +66,8 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     m_editPage = new CPageBoxEdit(this);
     m_btnTiao = new CMyButtonTiao(this);
     m_btnZyz = new CMyButtonZyz(this);
+    m_reading = new CReadingController(m_canvas, this);
+    connectReadings();
 
     // Tab order as the board reads: exit first, then the signposts, the page
     // box and the bottom signs.
@@ -73,6 +77,7 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     setTabOrder(m_btnFull, m_editPage);
     setTabOrder(m_editPage, m_btnTiao);
     setTabOrder(m_btnTiao, m_btnZyz);
+    setTabOrder(m_btnZyz, m_canvas);
 
     // Enter belongs to the page turn wherever the focus is: the window sees
     // the keys of every control (the buttons are never default buttons).
@@ -102,6 +107,69 @@ CNorvelDlg::CNorvelDlg() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint
     m_toolTip = new CCanvasTip(this);
 
     m_pFullDlg = new CMyDialogFull();
+}
+
+void CNorvelDlg::connectReadings() {
+    // What a screen reader calls the signs and the box.
+    m_btnFull->setAccessibleName(QStringLiteral("动画"));
+    m_btnUp->setAccessibleName(QStringLiteral("上一页"));
+    m_btnNext->setAccessibleName(QStringLiteral("下一页"));
+    m_btnOut->setAccessibleName(QStringLiteral("退出"));
+    m_btnTiao->setAccessibleName(QStringLiteral("跳页"));
+    m_btnZyz->setAccessibleName(QStringLiteral("找一找"));
+    m_editPage->setAccessibleName(QStringLiteral("页码"));
+    canvas_accessible::install();
+    connect(m_canvas, &CMyStatic::sentencesRead, this,
+            [this] { canvas_accessible::sentencesChanged(m_canvas); });
+    connect(m_canvas, &CMyStatic::currentMoved, this,
+            [this](int index) { canvas_accessible::focusMoved(m_canvas, index); });
+
+    // Any sign's press ends a reading before the press acts (these are
+    // connected before the presses' own handlers); so does any draw.
+    for (CSkinnedButton* sign : std::initializer_list<CSkinnedButton*>{
+             m_btnUp, m_btnNext, m_btnOut, m_btnFull, m_btnTiao, m_btnZyz})
+        connect(sign, &CSkinnedButton::signPressed, m_reading, &CReadingController::stop);
+    connect(m_canvas, &CMyStatic::hotspotsReleased, m_reading, &CReadingController::stop);
+    connect(m_canvas, &CMyStatic::sentenceAction, this, [this](SentenceAction action, int index) {
+        switch (action) {
+        case SentenceAction::Read:
+            m_reading->stop();
+            m_canvas->playSentence(index);
+            break;
+        case SentenceAction::ReadOn:
+            m_reading->start(norvel::reading::Mode::ReadOn, index);
+            break;
+        case SentenceAction::Repeat:
+            m_reading->start(norvel::reading::Mode::Repeat, index);
+            break;
+        case SentenceAction::AfterMe:
+            m_reading->start(norvel::reading::Mode::AfterMe, index);
+            break;
+        }
+    });
+}
+
+bool CNorvelDlg::readingKey(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    norvel::reading::Mode mode;
+    switch (event->key()) {
+    case Qt::Key_L:
+        mode = norvel::reading::Mode::ReadOn;
+        break;
+    case Qt::Key_R:
+        mode = norvel::reading::Mode::Repeat;
+        break;
+    case Qt::Key_F:
+        mode = norvel::reading::Mode::AfterMe;
+        break;
+    default:
+        return false;
+    }
+    // While a find-it question is open the keys do nothing.
+    if (!m_findIt.isOpen())
+        m_reading->start(mode, m_canvas->currentSentence());
+    return true;
 }
 
 CNorvelDlg::~CNorvelDlg() {
@@ -266,6 +334,10 @@ bool CNorvelDlg::event(QEvent* event) {
 
 bool CNorvelDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_canvas) {
+        // A click on the page ends a reading before the click plays.
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_reading->stop();
         if (event->type() == QEvent::MouseMove) {
             // The canvas follows the move and gives its tip (none while a
             // find-it question holds it); the tooltip then shows it.
@@ -291,7 +363,11 @@ void CNorvelDlg::keyPressEvent(QKeyEvent* event) {
         OnOK();
         return;
     }
-    // Escape: the standard cancel ends the run.
+    if (readingKey(event))
+        return;
+    // Escape: the standard cancel ends the run, the reading first.
+    if (event->key() == Qt::Key_Escape)
+        m_reading->stop();
     QDialog::keyPressEvent(event);
 }
 

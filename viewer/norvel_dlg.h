@@ -19,6 +19,7 @@ class CMyButtonFull;
 class CMyButtonTiao;
 class CMyButtonZyz;
 class CMyDialogFull;
+class CReadingController;
 
 // The controls report to the window (a press signal, a return value) and the
 // window acts: it turns and jumps the canvas, asks the find-it questions, runs
@@ -75,6 +76,7 @@ public:
     QLineEdit* pageEdit() const { return m_editPage; }
     CMyButtonTiao* buttonTiao() const { return m_btnTiao; }
     CMyButtonZyz* buttonZyz() const { return m_btnZyz; }
+    CReadingController* reading() const { return m_reading; }
 
 protected:
     bool event(QEvent* event) override;
@@ -86,6 +88,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void connectReadings();
+    bool readingKey(QKeyEvent* event);
+
     // Declared before the canvas is made, so it outlives the canvas's use.
     CFindItGame m_findIt;
     CCanvasTip* m_toolTip = nullptr;     // m_strTip at the pointer, hidden when empty
@@ -101,6 +106,7 @@ private:
     QLineEdit* m_editPage = nullptr; // control 1011
     CMyButtonTiao* m_btnTiao = nullptr;
     CMyButtonZyz* m_btnZyz = nullptr;
+    CReadingController* m_reading = nullptr; // read on, repeat, read after me
 
     bool m_bInitDone = false;
 };

@@ -110,8 +110,8 @@ const std::set<std::string> kStandardHeaders = {"algorithm",
 // path that names it.
 const std::set<std::string> kPlainLibraries = {"utf8cpp/utf8.h"};
 
-const std::set<std::string> kBelowTheWindows = {"norvel_logic", "norvel_platform",
-                                                "norvel_content"};
+const std::set<std::string> kBelowTheWindows = {"norvel_logic", "norvel_posix", "norvel_speech",
+                                                "norvel_platform", "norvel_content"};
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find('/');

@@ -7,9 +7,9 @@
 
 #include "tools/bookmake/audio/book_audio.h"
 #include "tools/bookmake/audio/boundary_snap.h"
-#include "tools/bookmake/audio/dtw.h"
-#include "tools/bookmake/audio/mfcc.h"
-#include "tools/bookmake/audio/rate_limits.h"
+#include "speech/dtw.h"
+#include "speech/mfcc.h"
+#include "speech/rate_limits.h"
 #include "tools/bookmake/audio/speech_activity.h"
 
 #include <algorithm>

@@ -4,17 +4,14 @@
 // sentences by aligning it with a synthesised reading, and finishing each
 // sentence clip (trimmed, one loudness) as a 16-bit mono WAVE.
 
+#include "speech/pcm.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace norvel::bookaudio {
-
-struct Pcm {
-    int rate = 0;
-    std::vector<float> samples; // mono, -1..1
-};
 
 // Any file libavformat opens (WAV/MP3/FLAC/OGG ...), mixed to mono; nullopt + reason.
 std::optional<Pcm> decodeFile(const std::string& path, std::string* error = nullptr);

@@ -3,7 +3,7 @@
 // floats at the file's own rate.
 
 #include "tools/bookmake/audio/book_audio.h"
-#include "tools/bookmake/audio/rate_limits.h"
+#include "speech/rate_limits.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -3,7 +3,7 @@
 // every sentence at one loudness, so a pupil never has to reach for the volume.
 
 #include "tools/bookmake/audio/book_audio.h"
-#include "tools/bookmake/audio/rate_limits.h"
+#include "speech/rate_limits.h"
 #include "tools/bookmake/audio/speech_activity.h"
 
 #include <ebur128.h>

@@ -3,7 +3,7 @@
 // Dynamic time warping of two feature sequences: the cheapest monotonic path
 // from both first frames to both last frames.
 
-#include "tools/bookmake/audio/mfcc.h"
+#include "speech/mfcc.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/bookmake/audio/dtw.h"
+#include "speech/dtw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // coefficient normalised to zero mean and unit variance over the signal so that
 // two voices and two microphones become comparable.
 
-#include "tools/bookmake/audio/book_audio.h"
+#include "speech/pcm.h"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/bookmake/audio/mfcc.h"
-#include "tools/bookmake/audio/rate_limits.h"
+#include "speech/mfcc.h"
+#include "speech/rate_limits.h"
 
 extern "C" {
 #include <libavutil/tx.h>
