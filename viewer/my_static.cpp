@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/my_static.h"
 
-#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
-#include "widgets/message_box.h"
+#include "logic/board/find_it.h"
+#include "logic/book/book.h"
+#include "logic/package/resource_ids.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
-#include "logic/package/resource_ids.h"
-#include "logic/board/find_it.h"
 #include "viewer/find_it_game.h"
+#include "widgets/device_paint.h"
+#include "widgets/message_box.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,6 +45,9 @@ CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
     setAutoFillBackground(false);
     setMouseTracking(true);
     makeActivationNeutral(this);
+    // The picture is decoded at the device size and drawn pixel for pixel,
+    // below a factor of 1 too.
+    setProperty(norvel::kPaintsAtDeviceScale, true);
     resize(norvel::book::kCanvasWidth, norvel::book::kCanvasHeight);
 }
 
@@ -126,6 +130,7 @@ void CMyStatic::paintEvent(QPaintEvent*) {
     norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread), device);
     if (!image.isNull()) {
         QPainter painter(this);
+        norvel::fitPainterToDevice(painter);
         // At device size the picture maps pixel for pixel; smoothing would
         // only blur it by the fractional place of a scaled canvas.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, image.size() != device);
@@ -149,6 +154,7 @@ void CMyStatic::paintBoardBeneath() {
     const double sy = static_cast<double>(board.height()) / parent->height();
     const QRectF beneath(x() * sx, y() * sy, width() * sx, height() * sy);
     QPainter painter(this);
+    norvel::fitPainterToDevice(painter);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(rect()), board, beneath);
 }
