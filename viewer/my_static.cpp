@@ -34,7 +34,9 @@ void makeActivationNeutral(QWidget* widget) {
 } // namespace
 
 CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
-    : QLabel(parent), m_pFindIt(findIt), m_nLastSpread(norvel::book::kLastSpread) {
+    : QLabel(parent), m_pFindIt(findIt),
+      m_pPictures(std::make_unique<norvel::PagePictureDecoder>()),
+      m_nLastSpread(norvel::book::kLastSpread) {
     // Stored unchecked: without the page package the canvas shows no picture,
     // while hotspots and sounds still work.
     m_hPageModule = norvel::loadModule(norvel::book::kPagePackage);
@@ -56,6 +58,14 @@ CMyStatic::~CMyStatic() {
     // The packages of clicks since the last draw are released too, so a
     // canvas that goes away leaves no package counted as loaded.
     releaseAudioModules();
+}
+
+int CMyStatic::pictureDecodeCount() const {
+    return m_pPictures->decodeCount();
+}
+
+int CMyStatic::pictureScaleEighths() const {
+    return m_pPictures->lastScaleEighths();
 }
 
 void CMyStatic::PlaceInParent() {
@@ -126,8 +136,8 @@ void CMyStatic::paintEvent(QPaintEvent*) {
 
     // Decoded at the size the scaled board shows it, so enlarged pages stay sharp.
     const QSize device = (QSizeF(size()) * devicePixelRatioF()).toSize();
-    QImage image;
-    norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread), device);
+    const QImage& image =
+        m_pPictures->picture(m_hPageModule, norvel::book::pictureId(m_nCurSpread), device);
     if (!image.isNull()) {
         QPainter painter(this);
         norvel::fitPainterToDevice(painter);

@@ -9,10 +9,14 @@
 
 #include <QLabel>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class CFindItGame;
+namespace norvel {
+class PagePictureDecoder;
+}
 
 class CMyStatic : public QLabel {
     Q_OBJECT
@@ -47,6 +51,10 @@ public:
     bool pageModuleLoaded() const { return m_hPageModule != nullptr; }
     // How many draws have run (for tests and the benchmark).
     int drawCount() const { return m_nDrawCount; }
+    // How many of them decoded the picture, and at which of the decoder's
+    // scaling factors, in eighths, the last JPEG was decoded.
+    int pictureDecodeCount() const;
+    int pictureScaleEighths() const;
 
 signals:
     // A draw has let go of the previous spread's hotspots (every draw but
@@ -65,6 +73,9 @@ private:
     void paintBoardBeneath();
 
     CFindItGame* m_pFindIt;
+    // The spread's picture at the canvas's device size, decoded again only
+    // when the spread or the size changes.
+    std::unique_ptr<norvel::PagePictureDecoder> m_pPictures;
     HMODULE m_hPageModule = nullptr;
     std::vector<HMODULE> m_vecAudioModules;
     std::vector<norvel::HotspotRect> m_vecHotspotRects;
