@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/norvel_dlg.h"
 
-#include "logic/book/book.h"
-#include "logic/board/go_to_page.h"
 #include "controls/my_button_full.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_out.h"
@@ -10,19 +8,21 @@
 #include "controls/my_button_up.h"
 #include "controls/my_button_zyz.h"
 #include "controls/page_box_edit.h"
-#include "widgets/message_box.h"
-#include "platform/own_resources.h"
-#include "platform/sound.h"
-#include "widgets/window_helpers.h"
-#include "player/my_dialog_full.h"
-#include "player/my_video_dialog.h"
-#include "logic/package/resource_ids.h"
 #include "logic/board/find_it.h"
-#include "viewer/my_static.h"
+#include "logic/board/go_to_page.h"
 #include "logic/board/page_box.h"
 #include "logic/board/page_turn.h"
-#include "viewer/turn_page_event.h"
 #include "logic/board/window_placement.h"
+#include "logic/book/book.h"
+#include "logic/package/resource_ids.h"
+#include "platform/own_resources.h"
+#include "platform/sound.h"
+#include "player/my_dialog_full.h"
+#include "player/my_video_dialog.h"
+#include "viewer/my_static.h"
+#include "viewer/turn_page_event.h"
+#include "widgets/message_box.h"
+#include "widgets/window_helpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -303,6 +303,14 @@ void CNorvelDlg::paintEvent(QPaintEvent* event) {
     if (piece.isNull())
         return;
     QPainter painter(this);
+    if (piece.size() != area.size()) {
+        // At some factors the window's device size, rounded, makes it a
+        // logical row or column larger than the board: the board is
+        // stretched over the whole of it, as it is over a larger window.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), norvel::loadBitmap(norvel::res::kBitmapBoard));
+        return;
+    }
     painter.drawImage(area.topLeft(), piece);
 }
 

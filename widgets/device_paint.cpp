@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QTransform>
 #include <QWidget>
-#include <cmath>
 
 namespace norvel {
 
@@ -99,13 +98,20 @@ bool SmallScalePaint::eventFilter(QObject* watched, QEvent* event) {
     const QPointF origin = QPointF(widget->mapTo(widget->window(), area.topLeft()));
     const QRectF exact(origin * ratio, QSizeF(area.size()) * ratio);
     const QRect covered = exact.toAlignedRect();
-    // Those edge pixels take the piece's own edge: the picture is drawn from
-    // a copy with its border repeated outwards, never blended with nothing.
-    const int border = static_cast<int>(std::ceil(1.0 / ratio)) + 1;
-    const QImage padded = withRepeatedBorder(logical, border);
-    const QRectF source((QPointF(covered.topLeft()) - exact.topLeft()) / ratio +
-                            QPointF(border, border),
-                        QSizeF(covered.size()) / ratio);
+    // Averaged down to about the device size first (as a board bitmap is
+    // shown scaled), then placed at the piece's fractional position. The
+    // device pixels at the edges take the piece's own edge: the picture is
+    // drawn from a copy with its border repeated outwards, never blended
+    // with nothing.
+    const QSize near = (QSizeF(area.size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    constexpr int kBorder = 2;
+    const QImage padded = withRepeatedBorder(
+        logical.scaled(near, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), kBorder);
+    const double fx = near.width() / exact.width();
+    const double fy = near.height() / exact.height();
+    const QPointF offset = QPointF(covered.topLeft()) - exact.topLeft();
+    const QRectF source(offset.x() * fx + kBorder, offset.y() * fy + kBorder, covered.width() * fx,
+                        covered.height() * fy);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(covered), padded, source);
     return true;

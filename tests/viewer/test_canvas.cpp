@@ -2,16 +2,16 @@
 // The page canvas: draws and their tear-down, hover, tooltip, cursor,
 // point-and-read, find-it judging, broken content.
 
+#include "logic/board/find_it.h"
 #include "logic/book/book.h"
+#include "logic/package/resource_ids.h"
 #include "platform/module.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
-#include "logic/package/resource_ids.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
 #include "tests/support/widget_input.h"
 #include "tests/viewer/viewer_fixture.h"
-#include "logic/board/find_it.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -71,6 +71,7 @@ private slots:
     void brokenDocumentOneMessagePerDraw();
     void noPictureShowsTheBoardAndKeepsHotspots_data();
     void noPictureShowsTheBoardAndKeepsHotspots();
+    void repaintKeepsThePictureButStillTearsDown();
 };
 
 void CanvasTest::firstDrawShowsSpreadOneAndReleasesNothing() {
@@ -451,6 +452,37 @@ void CanvasTest::noPictureShowsTheBoardAndKeepsHotspots() {
     QCOMPARE(v.dlg->toolTip()->text(), QString("First sentence"));
     sendClick(v.canvas(), kOnFirst);
     QCOMPARE(norvel::moduleLoadCount(kYP1), 1);
+}
+
+void CanvasTest::repaintKeepsThePictureButStillTearsDown() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    QCOMPARE(c->pictureDecodeCount(), 1);
+    // A point-and-read click, then a repaint of the same spread (a window that
+    // covered the canvas went away): the draw stops the sound and releases
+    // the package as ever, but shows the picture it kept.
+    sendMove(c, kOnFirst);
+    sendClick(c, kOnFirst);
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 1);
+    norvel::clearSoundRequests();
+    const int before = c->drawCount();
+    c->update();
+    QVERIFY(v.waitDraw(before));
+    QCOMPARE(countKind(norvel::soundRequests(), SoundRequest::Stopped), 1);
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
+    QCOMPARE(c->pictureDecodeCount(), 1);
+    QVERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {450, 285}),
+                                     norvel::test::spreadColour(1)));
+    // A turn decodes the new spread once, and turning back decodes spread 1 again.
+    QVERIFY(drawSpread(v, 2));
+    QCOMPARE(c->pictureDecodeCount(), 2);
+    QTRY_VERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {450, 285}),
+                                         norvel::test::spreadColour(2)));
+    QVERIFY(drawSpread(v, 1));
+    QCOMPARE(c->pictureDecodeCount(), 3);
+    QTRY_VERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {450, 285}),
+                                         norvel::test::spreadColour(1)));
 }
 
 QTEST_MAIN(CanvasTest)
