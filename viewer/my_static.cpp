@@ -141,10 +141,16 @@ void CMyStatic::paintEvent(QPaintEvent*) {
     if (!image.isNull()) {
         QPainter painter(this);
         norvel::fitPainterToDevice(painter);
-        // At device size the picture maps pixel for pixel; smoothing would
-        // only blur it by the fractional place of a scaled canvas.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, image.size() != device);
-        painter.drawImage(rect(), image);
+        if (image.size() == device) {
+            // At device size the picture is copied pixel for pixel, from the
+            // device pixel the canvas starts at: no scaling, no smoothing.
+            const QPoint origin = painter.deviceTransform().map(QPointF(0, 0)).toPoint();
+            painter.setWorldTransform(painter.deviceTransform().inverted(), true);
+            painter.drawImage(origin, image);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(rect(), image);
+        }
     } else {
         paintBoardBeneath();
     }
