@@ -4,6 +4,7 @@
 #include <QBackingStore>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTransform>
@@ -65,6 +66,13 @@ bool SmallScalePaint::eventFilter(QObject* watched, QEvent* event) {
     QBackingStore* store = widget->backingStore();
     if (!(ratio > 0.0) || ratio >= 1.0 || store == nullptr)
         return false;
+    // Only a paint of the window's backing store, which the window system
+    // has clipped to what this paint covers; a grab into a picture of its
+    // own goes on as Qt paints it.
+    QPaintDevice* const device = store->paintDevice();
+    QPaintEngine* const engine = device != nullptr ? device->paintEngine() : nullptr;
+    if (engine == nullptr || engine->systemClip().isEmpty())
+        return false;
     const QRect area = static_cast<QPaintEvent*>(event)->rect();
     if (area.isEmpty())
         return true;
@@ -88,9 +96,6 @@ bool SmallScalePaint::eventFilter(QObject* watched, QEvent* event) {
     // Every device pixel the piece touches is painted, so that none inside
     // the clip the window system set on the store for this paint stays
     // unpainted at the piece's fractional edges; the clip cuts off the rest.
-    QPaintDevice* device = store->paintDevice();
-    if (device == nullptr)
-        return true;
     QPainter painter(device);
     if (!painter.isActive())
         return true;
