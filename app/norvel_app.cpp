@@ -74,7 +74,7 @@ CNorvelApp::CNorvelApp(int argc, char** argv)
         installTranslator(&m_qtTexts);
     // Qt paints nothing below one device pixel per logical one: on a board
     // smaller than its own size the widgets' pictures are fitted to it here.
-    if (bareCommandLine().boardScale < 1.0)
+    if (bareCommandLine().boardScale < 1.0 && norvel::painterNeedsFitting())
         installEventFilter(new norvel::SmallScalePaint(this));
     connect(&m_exitSignals, &norvel::ExitSignals::received, this, &CNorvelApp::OnEndSession);
 }

@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
         scale = *factor;
     qputenv("QT_SCALE_FACTOR", norvel::launch::formatBoardScale(scale).c_str());
     QApplication app(argc, argv);
-    if (scale < 1.0)
+    if (scale < 1.0 && norvel::painterNeedsFitting())
         app.installEventFilter(new norvel::SmallScalePaint(&app));
     std::printf("board scale %s\n", norvel::launch::formatBoardScale(scale).c_str());
 

@@ -20,8 +20,11 @@ double fitPainterToDevice(QPainter& painter) {
         return 1.0;
     // Just begun, the painter's device transform is the move to the widget's
     // place in its window, in logical units; a logical point p belongs at
-    // ratio * (p + place).
+    // ratio * (p + place). A painter that scales by the ratio itself is left
+    // as it is.
     const QTransform begun = painter.deviceTransform();
+    if (begun.type() > QTransform::TxTranslate)
+        return 1.0;
     const QPointF place(begun.dx(), begun.dy());
     QTransform fit;
     fit.translate(-place.x(), -place.y());
@@ -29,6 +32,13 @@ double fitPainterToDevice(QPainter& painter) {
     fit.translate(place.x(), place.y());
     painter.setWorldTransform(painter.worldTransform() * fit);
     return ratio;
+}
+
+bool painterNeedsFitting() {
+    QImage probe(2, 2, QImage::Format_RGB32);
+    probe.setDevicePixelRatio(0.5);
+    QPainter painter(&probe);
+    return painter.deviceTransform().type() <= QTransform::TxTranslate;
 }
 
 namespace {

@@ -24,6 +24,10 @@ inline constexpr const char* kPaintsAtDeviceScale = "norvelPaintsAtDeviceScale";
 // Nothing changes at a ratio of 1 or above. The ratio it applied (1 when none).
 double fitPainterToDevice(QPainter& painter);
 
+// Whether this Qt's painter paints at ratio 1 on a device whose ratio is
+// below 1, so that SmallScalePaint is needed there.
+bool painterNeedsFitting();
+
 // Installed on the application where the board's factor is below 1: every
 // widget that does not paint at device scale itself paints the piece a paint
 // asks for at its logical size, and that picture is drawn smoothed into the

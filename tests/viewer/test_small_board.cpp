@@ -220,7 +220,7 @@ void SmallBoardTest::tipPaintedWhole() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // What the program installs for a board below a factor of 1.
-    if (qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() < 1.0)
+    if (qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() < 1.0 && norvel::painterNeedsFitting())
         app.installEventFilter(new norvel::SmallScalePaint(&app));
     SmallBoardTest test;
     return QTest::qExec(&test, argc, argv);
