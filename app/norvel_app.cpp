@@ -3,15 +3,15 @@
 
 #include "app/splash_wnd.h"
 #include "logic/board/board_scale.h"
-#include "logic/package/resource_ids.h"
 #include "platform/memory_return.h"
+#include "widgets/message_box.h"
 #include "platform/own_resources.h"
 #include "player/my_dialog_full.h"
 #include "player/my_video_dialog.h"
 #include "player/set_video_package_state.h"
+#include "logic/package/resource_ids.h"
 #include "viewer/norvel_dlg.h"
 #include "widgets/device_paint.h"
-#include "widgets/message_box.h"
 
 #include <QIcon>
 #include <QLibraryInfo>

@@ -14,17 +14,17 @@
 // of the source tree); otherwise a book of generated 1804 x 1140 pictures with
 // hotspots and sentence sounds.
 
+#include "logic/book/book.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_up.h"
-#include "logic/board/board_scale.h"
-#include "logic/book/book.h"
-#include "logic/package/pe_writer.h"
 #include "platform/module.h"
+#include "logic/package/pe_writer.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/widget_input.h"
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 #include "viewer/turn_page_event.h"
+#include "logic/board/board_scale.h"
 #include "widgets/device_paint.h"
 
 #include <benchmark/benchmark.h>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/my_static.h"
 
+#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
-#include "logic/board/find_it.h"
-#include "logic/book/book.h"
-#include "logic/package/resource_ids.h"
+#include "widgets/message_box.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
+#include "logic/package/resource_ids.h"
+#include "logic/board/find_it.h"
 #include "viewer/find_it_game.h"
 #include "widgets/device_paint.h"
-#include "widgets/message_box.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/norvel_dlg.h"
 
+#include "logic/book/book.h"
+#include "logic/board/go_to_page.h"
 #include "controls/my_button_full.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_out.h"
@@ -8,21 +10,19 @@
 #include "controls/my_button_up.h"
 #include "controls/my_button_zyz.h"
 #include "controls/page_box_edit.h"
-#include "logic/board/find_it.h"
-#include "logic/board/go_to_page.h"
-#include "logic/board/page_box.h"
-#include "logic/board/page_turn.h"
-#include "logic/board/window_placement.h"
-#include "logic/book/book.h"
-#include "logic/package/resource_ids.h"
+#include "widgets/message_box.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
+#include "widgets/window_helpers.h"
 #include "player/my_dialog_full.h"
 #include "player/my_video_dialog.h"
+#include "logic/package/resource_ids.h"
+#include "logic/board/find_it.h"
 #include "viewer/my_static.h"
+#include "logic/board/page_box.h"
+#include "logic/board/page_turn.h"
 #include "viewer/turn_page_event.h"
-#include "widgets/message_box.h"
-#include "widgets/window_helpers.h"
+#include "logic/board/window_placement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 // Page pictures from a package: found by ("JPG", id), decoded at canvas size
 // where the reader scales while decoding, refused quietly when broken.
 
-#include "content/page_image.h"
 #include "logic/book/book.h"
-#include "logic/package/pe_writer.h"
+#include "content/page_image.h"
 #include "platform/module.h"
+#include "logic/package/pe_writer.h"
 
 #include <QBuffer>
 #include <QFile>

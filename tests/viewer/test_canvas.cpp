@@ -2,16 +2,16 @@
 // The page canvas: draws and their tear-down, hover, tooltip, cursor,
 // point-and-read, find-it judging, broken content.
 
-#include "logic/board/find_it.h"
 #include "logic/book/book.h"
-#include "logic/package/resource_ids.h"
 #include "platform/module.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
+#include "logic/package/resource_ids.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/screen_grab.h"
 #include "tests/support/widget_input.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "logic/board/find_it.h"
 
 #include <QApplication>
 #include <QLabel>
