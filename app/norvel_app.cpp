@@ -11,6 +11,7 @@
 #include "player/set_video_package_state.h"
 #include "logic/package/resource_ids.h"
 #include "viewer/norvel_dlg.h"
+#include "widgets/device_paint.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
@@ -24,6 +25,7 @@ struct BareCommandLine {
     int argc = 1;
     std::string program = "norvel";
     char* argv[2] = {nullptr, nullptr};
+    double boardScale = 1.0; // the factor handed to Qt
 };
 
 BareCommandLine& bareCommandLine() {
@@ -53,8 +55,11 @@ int& prepareStart(int argc, char** argv) {
           "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DEVICE_PIXEL_RATIO", "QT_USE_PHYSICAL_DPI"})
         qunsetenv(name);
     const QByteArray chosen = qgetenv(norvel::launch::kBoardScaleVariable);
-    if (const auto factor = norvel::launch::parseBoardScale(chosen.toStdString()))
+    line.boardScale = 1.0;
+    if (const auto factor = norvel::launch::parseBoardScale(chosen.toStdString())) {
         qputenv("QT_SCALE_FACTOR", norvel::launch::formatBoardScale(*factor).c_str());
+        line.boardScale = *factor;
+    }
     return line.argc;
 }
 
@@ -67,6 +72,10 @@ CNorvelApp::CNorvelApp(int argc, char** argv)
     if (m_qtTexts.load(QStringLiteral("qtbase_zh_CN"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTexts);
+    // Qt paints nothing below one device pixel per logical one: on a board
+    // smaller than its own size the widgets' pictures are fitted to it here.
+    if (bareCommandLine().boardScale < 1.0 && norvel::painterNeedsFitting())
+        installEventFilter(new norvel::SmallScalePaint(this));
     connect(&m_exitSignals, &norvel::ExitSignals::received, this, &CNorvelApp::OnEndSession);
 }
 

@@ -25,6 +25,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <turbojpeg.h>
 
@@ -254,6 +255,68 @@ void BM_TurboJpegHalfScale(benchmark::State& state) {
 }
 BENCHMARK(BM_TurboJpegHalfScale)->Unit(benchmark::kMillisecond);
 
+// The canvas's decode of a turn at a board factor (the argument, in
+// hundredths): the decoder's scale for the canvas's device size and the pass
+// to that size, into the decoder's kept buffers; beside libjpeg-turbo's own
+// decode at the same scale.
+QSize canvasAt(int hundredths) {
+    return (QSizeF(norvel::book::kCanvasWidth, norvel::book::kCanvasHeight) * (hundredths / 100.0))
+        .toSize();
+}
+
+void BM_CanvasDecodeAtScale(benchmark::State& state) {
+    const QSize target = canvasAt(static_cast<int>(state.range(0)));
+    norvel::PagePictureDecoder decoder;
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kSpreads + 1;
+        const auto& bytes = fixture->jpegs[std::size_t(n - 1)];
+        const QImage& image = decoder.decode(bytes.data(), bytes.size(), target);
+        if (image.size() != target) {
+            state.SkipWithError("the decoder did not reach the canvas size");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(std::to_string(decoder.lastScaleEighths()) + "/8");
+}
+BENCHMARK(BM_CanvasDecodeAtScale)
+    ->Arg(93)
+    ->Arg(100)
+    ->Arg(149)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_TurboJpegAtScale(benchmark::State& state) {
+    const QSize target = canvasAt(static_cast<int>(state.range(0)));
+    tjhandle handle = tjInitDecompress();
+    std::vector<unsigned char> pixels;
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kSpreads + 1;
+        auto& bytes = fixture->jpegs[std::size_t(n - 1)];
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
+                            &height, &subsampling, &colourspace);
+        const tjscalingfactor scale{norvel::jpegScaleEighths(QSize(width, height), target), 8};
+        const int w = TJSCALED(width, scale), h = TJSCALED(height, scale);
+        pixels.resize(std::size_t(w) * std::size_t(h) * 4);
+        if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                          pixels.data(), w, 0, h, TJPF_BGRX, 0) != 0) {
+            state.SkipWithError("libjpeg-turbo did not decode the picture");
+            break;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    tjDestroy(handle);
+}
+BENCHMARK(BM_TurboJpegAtScale)
+    ->Arg(93)
+    ->Arg(100)
+    ->Arg(149)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+
 // The board bitmap as every paint of the window and of a button loads it,
 // beside Qt's general reader of the same bytes and a plain copy of them.
 void BM_BoardQtReader(benchmark::State& state) {
@@ -328,6 +391,15 @@ int main(int argc, char** argv) {
         std::printf("page turn content work %.3f ms, libjpeg-turbo decode %.3f ms, ratio %.2f "
                     "(aim: within 1.50)\n",
                     content->second, limit->second, content->second / limit->second);
+    for (const char* factor : {"93", "100", "149", "200"}) {
+        const auto canvas = reporter.times.find(std::string("BM_CanvasDecodeAtScale/") + factor);
+        const auto turbo = reporter.times.find(std::string("BM_TurboJpegAtScale/") + factor);
+        if (canvas != reporter.times.end() && turbo != reporter.times.end() && turbo->second > 0)
+            std::printf("canvas decode at board factor %.2f: %.3f ms, libjpeg-turbo at the scale "
+                        "used %.3f ms, ratio %.2f (aim: within 1.50)\n",
+                        std::atoi(factor) / 100.0, canvas->second, turbo->second,
+                        canvas->second / turbo->second);
+    }
     const auto board = reporter.times.find("BM_BoardLoad");
     const auto qtBoard = reporter.times.find("BM_BoardQtReader");
     const auto copy = reporter.times.find("BM_BoardBytesCopied");

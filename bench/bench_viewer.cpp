@@ -2,8 +2,9 @@
 // The viewer's hot paths, offscreen, on a book with full-size spread pictures:
 //   BM_PageTurn   a posted page turn until the canvas has drawn the new spread
 //   BM_PressTurn  a press on the Next sign until the canvas has drawn
-//   BM_TurboJpegHalfScale  libjpeg-turbo's own decode of the same spreads at
-//                 half scale, the limit the three above are printed against
+//   BM_TurboJpegAtScale  libjpeg-turbo's own decode of the same spreads at the
+//                 scaling factor the canvas decodes them at, the limit the turns
+//                 are printed against (CPU time of the whole process, as for them)
 //   BM_Hover      a mouse move over the canvas until the tooltip has painted the text
 //   BM_HeardSentence  a click on a sentence until the canvas has painted it as
 //                 heard, beside BM_QtRepaintLimit, Qt's own repaint of a widget
@@ -11,6 +12,8 @@
 //   BM_MarksRepaint  the marks' own repaint over the kept picture, beside the same limit
 //   BM_Memory     resident memory after 1,000 turns and 1,000 point-and-read
 //                 clicks against that after the first turn (printed)
+// The board's factor comes from NORVEL_SCALE as in the program (1 without it):
+//   NORVEL_SCALE=1.49 build/bench/bench_viewer
 // The demo book is used when it has been built (<build>/demo/BK, or build/demo/BK
 // of the source tree); otherwise a book of generated 1804 x 1140 pictures with
 // hotspots and sentence sounds.
@@ -25,6 +28,8 @@
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 #include "viewer/turn_page_event.h"
+#include "logic/board/board_scale.h"
+#include "widgets/device_paint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,7 +152,11 @@ void BM_PageTurn(benchmark::State& state) {
     for (auto _ : state)
         turnOnce(forward);
 }
-BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_PageTurn)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(5);
 
 // A press on the Next sign (the Up sign at the last spread) until the canvas
 // has drawn: the posted turn, the canvas and the sign's own repaint.
@@ -166,12 +175,32 @@ void BM_PressTurn(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(); // the sign's own repaint after the release
     }
 }
-BENCHMARK(BM_PressTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_PressTurn)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(5);
 
-// The limit: libjpeg-turbo's own half-scale decode of the same spread
-// pictures (the first and the last, as the turns bounce between them), as
-// tjbench -scale 1/2 times it.
-void BM_TurboJpegHalfScale(benchmark::State& state) {
+// A repaint of the canvas on the same spread (a window that covered it goes
+// away): the draw's other work, the picture kept from the turn.
+void BM_Redraw(benchmark::State& state) {
+    for (auto _ : state) {
+        const int before = drawsNow();
+        g_dlg->canvas()->update();
+        while (drawsNow() == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+BENCHMARK(BM_Redraw)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(5);
+
+// The limit: libjpeg-turbo's own decode of the same spread pictures (the
+// first and the last, as the turns bounce between them) at the scaling
+// factor the canvas chose for its device size, as tjbench -scale n/8 times it.
+void BM_TurboJpegAtScale(benchmark::State& state) {
     HMODULE module = norvel::loadModule(QDir::current().filePath("BK/BK.dll").toStdString());
     std::vector<std::vector<unsigned char>> pictures;
     for (int spread : {1, norvel::book::kLastSpread})
@@ -179,10 +208,12 @@ void BM_TurboJpegHalfScale(benchmark::State& state) {
                                                     norvel::book::pictureId(spread)))
             pictures.emplace_back(bytes->begin(), bytes->end());
     norvel::freeModule(module);
-    if (pictures.size() != 2) {
-        state.SkipWithError("the book has no pictures for its first and last spreads");
+    const int eighths = g_dlg->canvas()->pictureScaleEighths();
+    if (pictures.size() != 2 || eighths <= 0) {
+        state.SkipWithError("the book has no JPEG pictures for its first and last spreads");
         return;
     }
+    state.SetLabel("scale " + std::to_string(eighths) + "/8");
     tjhandle handle = tjInitDecompress();
     std::vector<unsigned char> pixels;
     std::size_t n = 0;
@@ -191,8 +222,8 @@ void BM_TurboJpegHalfScale(benchmark::State& state) {
         int width = 0, height = 0, subsampling = 0, colourspace = 0;
         tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
                             &height, &subsampling, &colourspace);
-        const tjscalingfactor half{1, 2};
-        const int w = TJSCALED(width, half), h = TJSCALED(height, half);
+        const tjscalingfactor scale{eighths, 8};
+        const int w = TJSCALED(width, scale), h = TJSCALED(height, scale);
         pixels.resize(std::size_t(w) * std::size_t(h) * 4);
         if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
                           pixels.data(), w, 0, h, TJPF_BGRX, 0) != 0) {
@@ -203,7 +234,11 @@ void BM_TurboJpegHalfScale(benchmark::State& state) {
     }
     tjDestroy(handle);
 }
-BENCHMARK(BM_TurboJpegHalfScale)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_TurboJpegAtScale)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(5);
 
 void BM_Hover(benchmark::State& state) {
     while (g_dlg->canvas()->curSpread() != 1)
@@ -225,7 +260,11 @@ void BM_Hover(benchmark::State& state) {
     if (g_dlg->toolTip()->text() != g_dlg->canvas()->hotspotTexts()[onA ? 0 : 1])
         state.SkipWithError("the tooltip does not show the hovered text");
 }
-BENCHMARK(BM_Hover)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_Hover)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(5);
 
 void BM_HeardSentence(benchmark::State& state) {
     while (g_dlg->canvas()->curSpread() != 1)
@@ -347,12 +386,19 @@ public:
         const auto found = m_medians.find(name);
         return found == m_medians.end() ? 0.0 : found->second;
     }
+    double cpuMedian(const std::string& name) const {
+        const auto found = m_cpuMedians.find(name);
+        return found == m_cpuMedians.end() ? 0.0 : found->second;
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
+                run.aggregate_name == "median") {
                 m_medians[run.run_name.function_name] =
                     run.GetAdjustedRealTime() * toMilliseconds(run.time_unit);
+                m_cpuMedians[run.run_name.function_name] =
+                    run.GetAdjustedCPUTime() * toMilliseconds(run.time_unit);
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -371,6 +417,7 @@ private:
         return 1.0;
     }
     std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_cpuMedians;
 };
 
 } // namespace
@@ -380,7 +427,17 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
+    // The board's factor as the program takes it from the launcher.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    double scale = 1.0;
+    if (const auto factor = norvel::launch::parseBoardScale(
+            qgetenv(norvel::launch::kBoardScaleVariable).toStdString()))
+        scale = *factor;
+    qputenv("QT_SCALE_FACTOR", norvel::launch::formatBoardScale(scale).c_str());
     QApplication app(argc, argv);
+    if (scale < 1.0 && norvel::painterNeedsFitting())
+        app.installEventFilter(new norvel::SmallScalePaint(&app));
+    std::printf("board scale %s\n", norvel::launch::formatBoardScale(scale).c_str());
 
     g_folder = std::make_unique<norvel::test::FixtureFolder>();
     QString demo = QStringLiteral(NORVEL_BINARY_DIR "/demo");
@@ -409,25 +466,30 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double limit = reporter.median("BM_TurboJpegHalfScale");
+    const double limit = reporter.cpuMedian("BM_TurboJpegAtScale");
     if (limit > 0) {
-        std::printf("libjpeg-turbo half-scale decode of the same spreads: %.3f ms\n", limit);
+        std::printf("libjpeg-turbo decode of the same spreads at %d/8: %.3f ms CPU\n",
+                    g_dlg->canvas()->pictureScaleEighths(), limit);
         const struct {
             const char* name;
             const char* what;
             double aim;
         } ratios[] = {{"BM_PageTurn", "page turn by Enter", 1.5},
                       {"BM_PressTurn", "page turn by a press on the Next sign", 2.0},
+                      {"BM_Redraw", "canvas repaint on the same spread", 0.0},
                       {"BM_Hover", "hover until the tip is painted", 0.0}};
         for (const auto& r : ratios) {
-            const double t = reporter.median(r.name);
-            if (t <= 0)
+            const double cpu = reporter.cpuMedian(r.name);
+            if (cpu <= 0)
                 continue;
+            const double wall = reporter.median(r.name);
             if (r.aim > 0)
-                std::printf("%s: %.3f ms, %.2fx the decode (aim: within %.2fx)\n", r.what, t,
-                            t / limit, r.aim);
+                std::printf(
+                    "%s: %.3f ms CPU (%.3f ms wall), %.2fx the decode (aim: within %.2fx)\n",
+                    r.what, cpu, wall, cpu / limit, r.aim);
             else
-                std::printf("%s: %.3f ms, %.2fx the decode\n", r.what, t, t / limit);
+                std::printf("%s: %.3f ms CPU (%.3f ms wall), %.2fx the decode\n", r.what, cpu, wall,
+                            cpu / limit);
         }
     }
     const double heard = reporter.median("BM_HeardSentence");

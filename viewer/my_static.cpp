@@ -13,6 +13,7 @@
 #include "viewer/canvas_marks.h"
 #include "viewer/sound_events.h"
 #include "logic/reading/reading_sequence.h"
+#include "widgets/device_paint.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -38,7 +39,9 @@ void makeActivationNeutral(QWidget* widget) {
 } // namespace
 
 CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
-    : QLabel(parent), m_pFindIt(findIt), m_nLastSpread(norvel::book::kLastSpread) {
+    : QLabel(parent), m_pFindIt(findIt),
+      m_pPictures(std::make_unique<norvel::PagePictureDecoder>()),
+      m_nLastSpread(norvel::book::kLastSpread) {
     // Stored unchecked: without the page package the canvas shows no picture,
     // while hotspots and sounds still work.
     m_hPageModule = norvel::loadModule(norvel::book::kPagePackage);
@@ -49,6 +52,9 @@ CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
     setAutoFillBackground(false);
     setMouseTracking(true);
     makeActivationNeutral(this);
+    // The picture is decoded at the device size and drawn pixel for pixel,
+    // below a factor of 1 too.
+    setProperty(norvel::kPaintsAtDeviceScale, true);
     resize(norvel::book::kCanvasWidth, norvel::book::kCanvasHeight);
     // Reached by Tab after the signs and the page box, never by a click: a
     // click stays the point-and-read it always was.
@@ -61,6 +67,14 @@ CMyStatic::~CMyStatic() {
     // The packages of clicks since the last draw are released too, so a
     // canvas that goes away leaves no package counted as loaded.
     releaseAudioModules();
+}
+
+int CMyStatic::pictureDecodeCount() const {
+    return m_pPictures->decodeCount();
+}
+
+int CMyStatic::pictureScaleEighths() const {
+    return m_pPictures->lastScaleEighths();
 }
 
 void CMyStatic::PlaceInParent() {
@@ -120,6 +134,21 @@ void CMyStatic::readSpreadHotspots() {
     }
 }
 
+void CMyStatic::drawPicture(QPainter& painter, const QImage& image, QSize device) {
+    if (image.size() == device) {
+        // At device size the picture is copied pixel for pixel, from the
+        // device pixel the canvas starts at: no scaling, no smoothing.
+        painter.save();
+        const QPoint origin = painter.deviceTransform().map(QPointF(0, 0)).toPoint();
+        painter.setWorldTransform(painter.deviceTransform().inverted(), true);
+        painter.drawImage(origin, image);
+        painter.restore();
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), image);
+    }
+}
+
 void CMyStatic::paintEvent(QPaintEvent* event) {
     // A repaint asked for by the marks alone (the sentence heard, the focus
     // ring, the recording sign, a take's mark) paints them over the last
@@ -128,15 +157,20 @@ void CMyStatic::paintEvent(QPaintEvent* event) {
         (event->region() - m_marksPending).isEmpty()) {
         m_marksPending = QRegion();
         ++m_nMarkRepaints;
-        if (m_image.isNull())
+        // The decoder still holds the last draw's picture (same spread, same
+        // size), so this decodes nothing.
+        const QSize device = (QSizeF(size()) * devicePixelRatioF()).toSize();
+        const QImage& image = m_hPageModule
+                                  ? m_pPictures->picture(m_hPageModule,
+                                                         norvel::book::pictureId(m_nCurSpread),
+                                                         device)
+                                  : QImage();
+        if (image.isNull())
             paintBoardBeneath();
         QPainter painter(this);
-        if (!m_image.isNull()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                                  m_image.size() !=
-                                      (QSizeF(size()) * devicePixelRatioF()).toSize());
-            painter.drawImage(rect(), m_image);
-        }
+        norvel::fitPainterToDevice(painter);
+        if (!image.isNull())
+            drawPicture(painter, image, device);
         paintMarks(painter);
         return;
     }
@@ -156,18 +190,15 @@ void CMyStatic::paintEvent(QPaintEvent* event) {
 
     // Decoded at the size the scaled board shows it, so enlarged pages stay sharp.
     const QSize device = (QSizeF(size()) * devicePixelRatioF()).toSize();
-    QImage image;
-    norvel::LoadPageImage(image, m_hPageModule, norvel::book::pictureId(m_nCurSpread), device);
+    const QImage& image =
+        m_pPictures->picture(m_hPageModule, norvel::book::pictureId(m_nCurSpread), device);
     if (!image.isNull()) {
         QPainter painter(this);
-        // At device size the picture maps pixel for pixel; smoothing would
-        // only blur it by the fractional place of a scaled canvas.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, image.size() != device);
-        painter.drawImage(rect(), image);
+        norvel::fitPainterToDevice(painter);
+        drawPicture(painter, image, device);
     } else {
         paintBoardBeneath();
     }
-    m_image = image;
 
     const int drawnBefore = m_nDrawnSpread;
     readSpreadHotspots();
@@ -377,6 +408,7 @@ void CMyStatic::paintBoardBeneath() {
     const double sy = static_cast<double>(board.height()) / parent->height();
     const QRectF beneath(x() * sx, y() * sy, width() * sx, height() * sy);
     QPainter painter(this);
+    norvel::fitPainterToDevice(painter);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(rect()), board, beneath);
 }

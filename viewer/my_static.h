@@ -13,10 +13,14 @@
 #include <QLabel>
 #include <QRegion>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class CFindItGame;
+namespace norvel {
+class PagePictureDecoder;
+}
 
 class CMyStatic : public QLabel {
     Q_OBJECT
@@ -51,6 +55,10 @@ public:
     bool pageModuleLoaded() const { return m_hPageModule != nullptr; }
     // How many draws have run (for tests and the benchmark).
     int drawCount() const { return m_nDrawCount; }
+    // How many of them decoded the picture, and at which of the decoder's
+    // scaling factors, in eighths, the last JPEG was decoded.
+    int pictureDecodeCount() const;
+    int pictureScaleEighths() const;
 
     // Plays sentence `index` of the spread as a click does (its package
     // loaded and kept until the next draw) and shows it heard while its sound
@@ -110,8 +118,13 @@ private:
     void readSpreadHotspots();
     void setOverHotspot(int over);
     void paintBoardBeneath();
+    // The page picture, pixel for pixel where it has the device size.
+    void drawPicture(QPainter& painter, const QImage& image, QSize device);
 
     CFindItGame* m_pFindIt;
+    // The spread's picture at the canvas's device size, decoded again only
+    // when the spread or the size changes.
+    std::unique_ptr<norvel::PagePictureDecoder> m_pPictures;
     HMODULE m_hPageModule = nullptr;
     std::vector<HMODULE> m_vecAudioModules;
     std::vector<norvel::HotspotRect> m_vecHotspotRects;
@@ -124,7 +137,6 @@ private:
     int m_nDrawCount = 0;
     bool m_bXmlMessageQueued = false; // one "err xml" box at a time
 
-    QImage m_image;         // the last draw's picture, for repaints of the marks alone
     QRegion m_marksPending; // asked to repaint for the marks only
     int m_nMarkRepaints = 0;
     int m_nHeard = -1; // the sentence being heard

@@ -379,6 +379,14 @@ void CNorvelDlg::paintEvent(QPaintEvent* event) {
     if (piece.isNull())
         return;
     QPainter painter(this);
+    if (piece.size() != area.size()) {
+        // At some factors the window's device size, rounded, makes it a
+        // logical row or column larger than the board: the board is
+        // stretched over the whole of it, as it is over a larger window.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), norvel::loadBitmap(norvel::res::kBitmapBoard));
+        return;
+    }
     painter.drawImage(area.topLeft(), piece);
 }
 

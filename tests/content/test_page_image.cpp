@@ -82,6 +82,12 @@ private slots:
     void otherFormatsAndCutOffPictures();
     void sameAsTheImageReader_data();
     void sameAsTheImageReader();
+    void scaleEighths_data();
+    void scaleEighths();
+    void decoderReachesEveryBoardSize_data();
+    void decoderReachesEveryBoardSize();
+    void decoderKeepsThePictureAndItsMemory();
+    void decoderRefusesWhatTheLoaderRefuses();
 
 private:
     QTemporaryDir m_dir;
@@ -194,6 +200,114 @@ void TestPageImage::sameAsTheImageReader() {
     QVERIFY(norvel::LoadPageImage(image, m_module, static_cast<std::uint16_t>(id)));
     QCOMPARE(image.format(), expected.format());
     QCOMPARE(image, expected);
+}
+
+void TestPageImage::scaleEighths_data() {
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<int>("eighths");
+    const QSize stored(1804, 1140);
+    QTest::newRow("board at 0.5") << stored << QSize(451, 285) << 2;
+    QTest::newRow("board at 0.93") << stored << QSize(839, 530) << 4;
+    QTest::newRow("board at 1") << stored << QSize(902, 570) << 4;
+    QTest::newRow("board at 1.01: one pixel more is the next eighth")
+        << stored << QSize(911, 576) << 5;
+    QTest::newRow("board at 1.49") << stored << QSize(1344, 849) << 6;
+    QTest::newRow("board at 2") << stored << QSize(1804, 1140) << 8;
+    QTest::newRow("height decides") << stored << QSize(902, 571) << 5;
+    QTest::newRow("odd size rounds up") << QSize(1805, 1141) << QSize(903, 571) << 4;
+    QTest::newRow("picture at canvas size shown at 2")
+        << QSize(902, 570) << QSize(1804, 1140) << 16;
+    QTest::newRow("picture too small even at 2") << QSize(451, 285) << QSize(1804, 1140) << 16;
+}
+
+void TestPageImage::scaleEighths() {
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QFETCH(int, eighths);
+    QCOMPARE(norvel::jpegScaleEighths(source, target), eighths);
+}
+
+void TestPageImage::decoderReachesEveryBoardSize_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<int>("eighths");
+    QTest::newRow("0.5, an eighth exactly") << 11000 << QSize(451, 285) << 2;
+    QTest::newRow("0.93, resampled from 4/8") << 11000 << QSize(839, 530) << 4;
+    QTest::newRow("1, an eighth exactly") << 11000 << QSize(902, 570) << 4;
+    QTest::newRow("1.49, resampled from 6/8") << 11000 << QSize(1344, 849) << 6;
+    QTest::newRow("2, the stored size") << 11000 << QSize(1804, 1140) << 8;
+    QTest::newRow("small picture enlarged past 16/8") << 11005 << QSize(1804, 1140) << 16;
+    QTest::newRow("progressive at 1.49") << 11008 << QSize(1344, 849) << 6;
+}
+
+void TestPageImage::decoderReachesEveryBoardSize() {
+    QFETCH(int, id);
+    QFETCH(QSize, target);
+    QFETCH(int, eighths);
+    norvel::PagePictureDecoder decoder;
+    const QImage image = decoder.picture(m_module, static_cast<std::uint16_t>(id), target);
+    QCOMPARE(image.size(), target);
+    QCOMPARE(decoder.lastScaleEighths(), eighths);
+    // Close to the whole picture smoothly scaled to the size: the same
+    // place on the page everywhere, no shift, no lost edge rows or columns.
+    QImage full;
+    full.loadFromData(m_bytes[id].data(), static_cast<int>(m_bytes[id].size()));
+    const QImage expected = full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+    qint64 difference = 0;
+    int worstRow = 0;
+    for (int y = 0; y < target.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        int row = 0;
+        for (int x = 0; x < target.width(); ++x)
+            row += std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x])) +
+                   std::abs(qBlue(a[x]) - qBlue(b[x]));
+        difference += row;
+        worstRow = std::max(worstRow, row / target.width());
+    }
+    const double mean = double(difference) / (double(target.width()) * target.height() * 3);
+    QVERIFY2(mean < 3.0, qPrintable(QString::number(mean)));
+    QVERIFY2(worstRow < 40, qPrintable(QString::number(worstRow)));
+}
+
+void TestPageImage::decoderKeepsThePictureAndItsMemory() {
+    norvel::PagePictureDecoder decoder;
+    const QSize at149(1344, 849);
+    const uchar* memory = decoder.picture(m_module, 11000, at149).constBits();
+    QCOMPARE(decoder.decodeCount(), 1);
+    // A repaint of the same spread: the same picture, not decoded again.
+    QCOMPARE(decoder.picture(m_module, 11000, at149).constBits(), memory);
+    QCOMPARE(decoder.decodeCount(), 1);
+    // Another spread at the same size is decoded into the same memory.
+    const QImage& other = decoder.picture(m_module, 11008, at149);
+    QCOMPARE(decoder.decodeCount(), 2);
+    QCOMPARE(other.constBits(), memory);
+    // Other bytes or another size decode again; so does the first spread
+    // once the second was shown.
+    decoder.picture(m_module, 11000, QSize(902, 570));
+    QCOMPARE(decoder.decodeCount(), 3);
+    decoder.picture(m_module, 11000, at149);
+    QCOMPARE(decoder.decodeCount(), 4);
+    // A picture someone still holds is never written over.
+    const QImage held = decoder.picture(m_module, 11000, at149);
+    const QImage copy = held.copy();
+    decoder.picture(m_module, 11008, at149);
+    QCOMPARE(held, copy);
+}
+
+void TestPageImage::decoderRefusesWhatTheLoaderRefuses() {
+    norvel::PagePictureDecoder decoder;
+    QVERIFY(!decoder.picture(m_module, 11000, QSize(902, 570)).isNull());
+    // Missing, undecodable and absurdly large pictures: nothing shown, and
+    // nothing of the picture before kept either.
+    for (const std::uint16_t id : {11036, 11002, 11004})
+        QVERIFY2(decoder.picture(m_module, id, QSize(902, 570)).isNull(),
+                 qPrintable(QString::number(id)));
+    // Other formats and a cut-off JPEG still give a picture of the size.
+    for (const std::uint16_t id : {11001, 11003})
+        QCOMPARE(decoder.picture(m_module, id, QSize(839, 530)).size(), QSize(839, 530));
 }
 
 QTEST_MAIN(TestPageImage)

@@ -72,6 +72,7 @@ private slots:
     void brokenDocumentOneMessagePerDraw();
     void noPictureShowsTheBoardAndKeepsHotspots_data();
     void noPictureShowsTheBoardAndKeepsHotspots();
+    void repaintKeepsThePictureButStillTearsDown();
 };
 
 void CanvasTest::firstDrawShowsSpreadOneAndReleasesNothing() {
@@ -452,6 +453,37 @@ void CanvasTest::noPictureShowsTheBoardAndKeepsHotspots() {
     QCOMPARE(v.dlg->toolTip()->text(), QString("First sentence"));
     sendClick(v.canvas(), kOnFirst);
     QCOMPARE(norvel::moduleLoadCount(kYP1), 1);
+}
+
+void CanvasTest::repaintKeepsThePictureButStillTearsDown() {
+    Viewer v;
+    QVERIFY(v.show());
+    CMyStatic* c = v.canvas();
+    QCOMPARE(c->pictureDecodeCount(), 1);
+    // A point-and-read click, then a repaint of the same spread (a window that
+    // covered the canvas went away): the draw stops the sound and releases
+    // the package as ever, but shows the picture it kept.
+    sendMove(c, kOnFirst);
+    sendClick(c, kOnFirst);
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 1);
+    norvel::clearSoundRequests();
+    const int before = c->drawCount();
+    c->update();
+    QVERIFY(v.waitDraw(before));
+    QCOMPARE(countKind(norvel::soundRequests(), SoundRequest::Stopped), 1);
+    QCOMPARE(norvel::moduleLoadCount(kYP1), 0);
+    QCOMPARE(c->pictureDecodeCount(), 1);
+    QVERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {450, 285}),
+                                     norvel::test::spreadColour(1)));
+    // A turn decodes the new spread once, and turning back decodes spread 1 again.
+    QVERIFY(drawSpread(v, 2));
+    QCOMPARE(c->pictureDecodeCount(), 2);
+    QTRY_VERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {450, 285}),
+                                         norvel::test::spreadColour(2)));
+    QVERIFY(drawSpread(v, 1));
+    QCOMPARE(c->pictureDecodeCount(), 3);
+    QTRY_VERIFY(norvel::test::colourNear(norvel::test::shownColourAt(c, {450, 285}),
+                                         norvel::test::spreadColour(1)));
 }
 
 QTEST_MAIN(CanvasTest)
