@@ -23,6 +23,8 @@ namespace {
 // picture, and the decoder works with its tables still in the cache.
 constexpr std::size_t kPicturesAhead = 12;
 constexpr std::size_t kRefillAt = 3;
+// And no more of them than this takes (pictures made for a large screen are large).
+constexpr std::size_t kWaitingBytes = std::size_t{48} << 20;
 // The sound likewise: topped up to kSoundAhead once less than kSoundLow is held.
 constexpr double kSoundAhead = 0.5;
 constexpr double kSoundLow = 0.25;
@@ -222,8 +224,16 @@ PicturePtr MediaEngine::takeDue(double* wait) {
     return shown;
 }
 
+bool MediaEngine::waitingFull() const {
+    std::size_t bytes = 0;
+    for (const Waiting& waiting : m_waiting)
+        bytes += waiting.picture->bytes();
+    return m_waiting.size() >= kPicturesAhead ||
+           (m_waiting.size() > kRefillAt + 1 && bytes >= kWaitingBytes);
+}
+
 bool MediaEngine::wantPicture() const {
-    return m_filling && !m_decoder->picturesEnded() && m_waiting.size() < kPicturesAhead;
+    return m_filling && !m_decoder->picturesEnded() && !waitingFull();
 }
 
 bool MediaEngine::wantSound() const {
@@ -256,7 +266,7 @@ MediaEngine::Step MediaEngine::decodeStep(std::unique_lock<std::mutex>& lock, do
         lock.lock();
         return Step::Worked;
     }
-    if (m_filling && (m_waiting.size() >= kPicturesAhead || m_decoder->picturesEnded()))
+    if (m_filling && (waitingFull() || m_decoder->picturesEnded()))
         m_filling = false;
     const double held = m_audio ? m_audio->heldSeconds() : 0.0;
     const bool sound = m_audio && !m_decoder->soundEnded();

@@ -89,6 +89,7 @@ private:
     enum class Step { Worked, WaitTimed, Wait };
     void decodeLoop();
     Step decodeStep(std::unique_lock<std::mutex>& lock, double* waitSeconds);
+    bool waitingFull() const; // with m_mutex held
     bool wantPicture() const; // with m_mutex held
     bool wantSound() const;   // with m_mutex held
     void decodePicture(std::unique_lock<std::mutex>& lock);
