@@ -426,12 +426,13 @@ public:
     std::vector<std::pair<std::string, std::map<std::string, double>>> found;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred || run.counters.count("ratio") == 0)
+            if (run.error_occurred || run.counters.count("ffmpeg_cpu_s_per_10s") == 0)
                 continue;
             std::map<std::string, double> counters;
             for (const char* name : {"ratio", "ratio_min", "ratio_max", "dialog_cpu_s_per_10s",
                                      "ffmpeg_cpu_s_per_10s"})
-                counters[name] = run.counters.at(name);
+                if (const auto counter = run.counters.find(name); counter != run.counters.end())
+                    counters[name] = counter->second;
             found.emplace_back(run.benchmark_name(), counters);
         }
         ConsoleReporter::ReportRuns(runs);

@@ -236,10 +236,6 @@ bool MediaEngine::wantPicture() const {
     return m_filling && !m_decoder->picturesEnded() && !waitingFull();
 }
 
-bool MediaEngine::wantSound() const {
-    return m_audio && !m_decoder->soundEnded() && m_audio->heldSeconds() < kSoundAhead;
-}
-
 void MediaEngine::decodeLoop() {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
@@ -339,15 +335,21 @@ void MediaEngine::decodeSound(std::unique_lock<std::mutex>& lock) {
     const std::size_t frames = m_sound.size() / 2;
     // Where this sound belongs: right after the sound queued before it, from
     // the seek point on. Sound before that point is dropped to the frame; a
-    // gap in the file's sound is kept as silence.
+    // gap in the file's sound is kept as silence, at most kLongestGap a
+    // block; times that run back by more than that (a file whose clock
+    // starts again) go on where the queue ends.
     const double start = std::max(m_soundEnd, m_dropBefore);
     double drop = 0.0;
+    double silent = 0.0;
+    bool restarted = false;
     if (time < m_dropBefore) {
         drop = m_dropBefore - time;
     } else if (time > start + kSoundSlack) {
-        const std::vector<std::int16_t> silence(
-            static_cast<std::size_t>(std::min(time - start, kLongestGap) * rate) * 2, 0);
+        silent = std::min(time - start, kLongestGap);
+        const std::vector<std::int16_t> silence(static_cast<std::size_t>(silent * rate) * 2, 0);
         m_audio->queue(silence.data(), silence.size() / 2);
+    } else if (time < start - kLongestGap) {
+        restarted = true;
     } else if (time < start - kSoundSlack) {
         drop = start - time;
     }
@@ -356,7 +358,10 @@ void MediaEngine::decodeSound(std::unique_lock<std::mutex>& lock) {
         drop += -ahead;
     const std::size_t from = std::min(frames, static_cast<std::size_t>(drop * rate));
     m_audio->queue(m_sound.data() + from * 2, frames - from);
-    m_soundEnd = std::max(time + seconds, start);
+    if (restarted || silent > 0.0)
+        m_soundEnd = start + silent + seconds;
+    else
+        m_soundEnd = std::max(time + seconds, start);
 }
 
 } // namespace norvel::media

@@ -91,7 +91,6 @@ private:
     Step decodeStep(std::unique_lock<std::mutex>& lock, double* waitSeconds);
     bool waitingFull() const; // with m_mutex held
     bool wantPicture() const; // with m_mutex held
-    bool wantSound() const;   // with m_mutex held
     void decodePicture(std::unique_lock<std::mutex>& lock);
     void decodeSound(std::unique_lock<std::mutex>& lock);
     double now() const { return m_clockSource->now(); }
