@@ -63,7 +63,8 @@ void AudioOut::fill(void* self, std::uint8_t* stream, int bytes) {
     const std::size_t wanted = bytes > 0 ? static_cast<std::size_t>(bytes) / 2 : 0;
     std::lock_guard lock(out->m_mutex);
     const std::size_t given = std::min(wanted, out->m_queue.size() - out->m_read);
-    std::memcpy(stream, out->m_queue.data() + out->m_read, given * 2);
+    if (given > 0)
+        std::memcpy(stream, out->m_queue.data() + out->m_read, given * 2);
     std::memset(stream + given * 2, 0, (wanted - given) * 2); // ran dry
     out->m_read += given;
     if (out->m_read == out->m_queue.size()) {
