@@ -161,9 +161,9 @@ PicturePtr PictureMaker::smoothScaled(const AVFrame* frame, double time, int wid
         // fast form of it only enlarges, a picture made smaller gets the
         // filter widened to the step (no aliasing where rows are skipped).
         const bool enlarged = width >= frame->width && height >= frame->height;
-        m_scaler = sws_getContext(frame->width, frame->height, format, width, height,
-                                  AV_PIX_FMT_YUV420P, enlarged ? SWS_FAST_BILINEAR : SWS_BILINEAR,
-                                  nullptr, nullptr, nullptr);
+        m_scaler =
+            sws_getContext(frame->width, frame->height, format, width, height, AV_PIX_FMT_YUV420P,
+                           enlarged ? SWS_FAST_BILINEAR : SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (m_scaler == nullptr)
             return nullptr;
         std::copy(key, key + 5, m_scalerKey);
