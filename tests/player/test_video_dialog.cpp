@@ -279,12 +279,12 @@ void TestVideoDialog::unitWithoutAPictureSaysSo() {
     QFETCH(bool, withSound);
     QFETCH(QString, note);
     const QString clip = m_videoDir.filePath(withSound ? "huge.mp4" : "huge-mute.mp4");
-    QStringList streams{"-f", "lavfi", "-i", "color=c=blue:size=8192x8192:rate=2"};
+    QStringList streams{"-f", "lavfi", "-i", "color=c=blue:size=8192x8192:rate=1"};
     if (withSound)
         streams << QStringList{"-f", "lavfi", "-i", "sine=frequency=440"};
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-y"} + streams +
-                               QStringList{"-t", "3", "-c:v", "libx264", "-preset", "ultrafast",
+                               QStringList{"-t", "2", "-c:v", "libx264", "-preset", "ultrafast",
                                            "-pix_fmt", "yuv420p", "-c:a", "aac", clip});
     QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
     QVERIFY(writeFile(unitPath(2), storedFrom(readFile(clip))));
