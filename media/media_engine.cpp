@@ -36,9 +36,11 @@ constexpr double kLongestGap = 1.0; // silence put in for a gap in the sound, at
 // A drift between the sound and the clock is taken up over about this long,
 // by the stretch it takes (at most kMaxStretch).
 constexpr double kSettleSeconds = 1.0;
-// Sound heard this far behind the clock is dropped to meet it: the device
-// ran dry (a machine too busy to decode in time), no drift gets there.
-constexpr double kFarBehind = 0.15;
+// Sound heard this far behind the clock is dropped to meet it, to within
+// kCaughtUp: the device ran dry (a machine too busy to decode in time); no
+// drift gets there, the stretch keeps it within a few milliseconds.
+constexpr double kFarBehind = 0.08;
+constexpr double kCaughtUp = 0.005;
 // A picture found this far behind the playing point is dropped unconverted.
 constexpr double kLate = 0.1;
 // After a seek, a picture starting this little before the point is the one
@@ -84,7 +86,7 @@ bool MediaEngine::open(const char* path) {
         m_dropBefore = 0.0;
         m_soundEnd = m_audio ? 0.0 : -1.0;
         m_nextIsFirst = m_filling = true;
-        m_soundFilling = false;
+        m_soundFilling = m_catchingUp = false;
     }
     if (!m_outputs.ownThread)
         return true;
@@ -161,6 +163,7 @@ void MediaEngine::seek(double seconds) {
         ++m_generation;
         m_waiting.clear();
         m_nextIsFirst = m_filling = true;
+        m_catchingUp = false;
         if (m_audio) {
             m_audio->clear();
             m_soundEnd = to;
@@ -353,8 +356,13 @@ void MediaEngine::decodeSound(std::unique_lock<std::mutex>& lock) {
     } else if (time < start - kSoundSlack) {
         drop = start - time;
     }
-    // Heard far behind the pictures (the device ran dry): dropped to meet them.
+    // Heard far behind the pictures (the device ran dry): dropped to meet
+    // them, over as many blocks as it takes.
     if (ahead < -kFarBehind)
+        m_catchingUp = true;
+    if (m_catchingUp && ahead >= -kCaughtUp)
+        m_catchingUp = false;
+    if (m_catchingUp)
         drop += -ahead;
     const std::size_t from = std::min(frames, static_cast<std::size_t>(drop * rate));
     m_audio->queue(m_sound.data() + from * 2, frames - from);

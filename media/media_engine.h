@@ -116,6 +116,7 @@ private:
     bool m_nextIsFirst = true;
     bool m_filling = true;       // pictures are decoded in runs, from few waiting to many
     bool m_soundFilling = false; // and the sound topped up in one go once it runs low
+    bool m_catchingUp = false;   // sound is dropped until it meets the clock again
     int m_areaWidth = 0;
     int m_areaHeight = 0;
     std::vector<double> m_times; // takeDue's, kept to spare an allocation per picture

@@ -120,6 +120,7 @@ private slots:
     void stopsAtTheEnd();
     void soundStaysWholeAndWithThePictures_data();
     void soundStaysWholeAndWithThePictures();
+    void soundMeetsThePicturesAfterTheDeviceRanDry();
     void onlyPicturesOrOnlySound_data();
     void onlyPicturesOrOnlySound();
     void notAVideo_data();
@@ -306,6 +307,31 @@ void TestMediaEngine::soundStaysWholeAndWithThePictures() {
     QCOMPARE(pauses, 19);
     // The pictures kept to the clock all the while.
     QCOMPARE(rig.shown, 500);
+}
+
+void TestMediaEngine::soundMeetsThePicturesAfterTheDeviceRanDry() {
+    // A machine too busy to decode for 0.8 s: the device plays out what it
+    // holds and then silence, so the sound comes late by a few tenths. It
+    // drops what it must to meet the pictures again at once, rather than
+    // stay late (a stretch of 1% would take half a minute to make it up).
+    Rig rig;
+    QVERIFY(rig.open(m_bursts));
+    rig.engine->run();
+    rig.play(2.0);
+    rig.clock->advance(0.8); // nothing decoded meanwhile
+    rig.play(6.0);
+    const auto runs = silentRuns(rig.record->heard, 8);
+    int met = 0;
+    for (const Run& run : runs) {
+        const double heardAt = (run.start + run.length) / double(kRate);
+        if (heardAt < 2.9 || heardAt > 8.5)
+            continue;
+        // Each burst heard after that begins on a whole second of the clock.
+        QVERIFY2(std::abs(heardAt - std::round(heardAt)) < 0.04,
+                 qPrintable(QStringLiteral("a burst heard at %1").arg(heardAt)));
+        ++met;
+    }
+    QCOMPARE(met, 6); // 3 ... 8 s
 }
 
 void TestMediaEngine::onlyPicturesOrOnlySound_data() {
