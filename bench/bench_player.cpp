@@ -4,19 +4,26 @@
 //    same run and interleaved, so their ratio shows whether the time grows
 //    with the package's size (it should not: only the head is mapped);
 //  - the process's CPU time while the animation dialog plays 10 s of a unit
-//    video into its 661 x 475 video area, beside ffmpeg's own single-thread
+//    video into its 661 x 475 video area, and while the full-screen window
+//    plays it on a 1920 x 1080 screen, beside ffmpeg's own single-thread
 //    decode of the same clip in rounds taken in turn, with the GUI, decoding
-//    and sound-device threads' shares; and while it stands paused (no new
+//    and sound-device threads' shares; the clip is a 640 x 480 test picture
+//    at 25 a second, and the demo book's Unit One (640 x 480, 12 a second)
+//    where the build made it; and while the dialog stands paused (no new
 //    frames: near 0);
+//  - how far each picture is shown before or after its sound is heard;
 //  - the resident size over 100 dialog open/play/close cycles, against the
 //    limit of 20 MB growth after the first cycle.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "platform/memory_return.h"
-#include "media/avplayer.h"
-#include "player/my_video_dialog.h"
-#include "platform/video_package.h"
 #include "logic/package/video_package_format.h"
+#include "media/avplayer.h"
+#include "media/media_engine.h"
+#include "platform/memory_return.h"
+#include "platform/video_package.h"
+#include "player/my_dialog_full.h"
+#include "player/my_video_dialog.h"
+#include "player/set_video_package_state.h"
 #include "tests/player/package_fixtures.h"
 #include "tests/support/fixture_book.h"
 
@@ -37,6 +44,7 @@
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -166,16 +174,27 @@ void runEvents(int ms) {
 // The clip the benchmarks below play: 14 s of 640 x 480 with sound.
 constexpr int kClipSeconds = 14;
 QString g_clip;
+// The demo book's Unit One, where the build has made it.
+const QString kDemoUnit = QStringLiteral(NORVEL_BINARY_DIR "/demo/src/videos/unit1.mp4");
 
-// The limit for the dialog: ffmpeg's own single-thread decode of the same
-// clip, per 10 s of it.
-double ffmpegCpuPerTenSeconds() {
+// A clip's length in seconds, as ffprobe reads it; 0 when it cannot.
+double clipSeconds(const QString& clip) {
+    QProcess ffprobe;
+    ffprobe.start("ffprobe",
+                  {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", clip});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return 0.0;
+    return ffprobe.readAllStandardOutput().trimmed().toDouble();
+}
+
+// The limit: ffmpeg's own single-thread decode of the same clip, per 10 s of it.
+double ffmpegCpuPerTenSeconds(const QString& clip = g_clip, double seconds = kClipSeconds) {
     const double before = childrenCpuSeconds();
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", g_clip, "-f", "null", "-"});
+    ffmpeg.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return -1.0;
-    return (childrenCpuSeconds() - before) * 10.0 / kClipSeconds;
+    return (childrenCpuSeconds() - before) * 10.0 / seconds;
 }
 
 struct PlayCpu {
@@ -184,44 +203,77 @@ struct PlayCpu {
     double played = 0.0;
 };
 
-PlayCpu dialogPlaysTenSeconds() {
-    CMyVideoDialog dialog;
-    dialog.show();
-    dialog.OnUnit(1);
-    runEvents(500);
+// The CPU of the next `seconds` of play, per 10 s.
+PlayCpu measurePlay(avplayer* player, int seconds = 10) {
     const double cpuBefore = cpuSeconds();
     const std::map<int, ThreadCpu> threadsBefore = threadCpu();
     QElapsedTimer wall;
     wall.start();
-    runEvents(10000);
+    runEvents(seconds * 1000);
     PlayCpu cpu;
     const double elapsed = wall.elapsed() / 1000.0;
     cpu.total = (cpuSeconds() - cpuBefore) * 10.0 / elapsed;
     threadSeconds(threadsBefore, threadCpu(), 10.0 / elapsed, &cpu.gui, &cpu.decode, &cpu.device);
-    cpu.played = dialog.player()->curr_play_time();
+    cpu.played = player->curr_play_time();
+    return cpu;
+}
+
+PlayCpu dialogPlaysTenSeconds(int seconds) {
+    CMyVideoDialog dialog;
+    dialog.show();
+    dialog.OnUnit(1);
+    runEvents(500);
+    const PlayCpu cpu = measurePlay(dialog.player(), seconds);
     dialog.close();
     return cpu;
 }
 
-// Rounds of ffmpeg's decode and the dialog's 10 s, one after the other, so
+// As the hand-over starts it, on a 1920 x 1080 screen: the picture fills
+// its height (1440 x 1080) between black bars.
+PlayCpu fullScreenPlaysTenSeconds(int seconds) {
+    CMyDialogFull full;
+    full.setGeometry(0, 0, 1920, 1080);
+    full.show();
+    const char* package = norvel::video::kUnitPackages[0];
+    norvel::video::SetVideoPackageState(package, VideoPackageState::Playable, &full);
+    avplayer* player = full.player();
+    player->subclasswindow(&full, 1);
+    player->open(package, 0, 0);
+    player->play(0);
+    runEvents(500);
+    const PlayCpu cpu = measurePlay(player, seconds);
+    full.close();
+    return cpu;
+}
+
+// Rounds of ffmpeg's decode and the window's 10 s, one after the other, so
 // that both meet the same load and clock speed; the ratio is the median
 // round's. The machine's pace drifts by more than the difference sought.
-void BM_UnitPlayingBesideFfmpeg(benchmark::State& state) {
+// Argument 0 plays the test clip, 1 the demo book's Unit One.
+void playingBesideFfmpeg(benchmark::State& state, PlayCpu (*play)(int seconds)) {
     constexpr int kRounds = 3;
+    const QString clip = state.range(0) == 0 ? g_clip : kDemoUnit;
+    const double length = state.range(0) == 0 ? kClipSeconds : clipSeconds(clip);
+    // Ten seconds where the clip is long enough, else what it has after the first half second.
+    const int seconds = std::min(10, static_cast<int>(length - 1.0));
+    if (!QFile::exists(clip) || seconds < 3) {
+        state.SkipWithError("no such clip (the demo book is made by the demo-book target)");
+        return;
+    }
     norvel::test::FixtureFolder folder; // the current directory, with the packages in its BK
     QDir(folder.path()).mkdir("BK");
     for (const char* package : norvel::video::kUnitPackages)
-        QFile::copy(g_clip, QString::fromLatin1(package)); // playable is as good as stored here
+        QFile::copy(clip, QString::fromLatin1(package)); // playable is as good as stored here
     for (auto _ : state) {
         std::vector<double> ratios, dialogs, ffmpegs;
         PlayCpu sum;
         for (int round = 0; round < kRounds; ++round) {
-            const double ffmpeg = ffmpegCpuPerTenSeconds();
+            const double ffmpeg = ffmpegCpuPerTenSeconds(clip, length);
             if (ffmpeg <= 0.0) {
                 state.SkipWithError("ffmpeg failed");
                 return;
             }
-            const PlayCpu cpu = dialogPlaysTenSeconds();
+            const PlayCpu cpu = play(seconds);
             ratios.push_back(cpu.total / ffmpeg);
             dialogs.push_back(cpu.total);
             ffmpegs.push_back(ffmpeg);
@@ -241,7 +293,61 @@ void BM_UnitPlayingBesideFfmpeg(benchmark::State& state) {
         state.counters["played_s"] = sum.played;
     }
 }
-BENCHMARK(BM_UnitPlayingBesideFfmpeg)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_UnitPlayingBesideFfmpeg(benchmark::State& state) {
+    playingBesideFfmpeg(state, &dialogPlaysTenSeconds);
+}
+BENCHMARK(BM_UnitPlayingBesideFfmpeg)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_FullScreenBesideFfmpeg(benchmark::State& state) {
+    playingBesideFfmpeg(state, &fullScreenPlaysTenSeconds);
+}
+BENCHMARK(BM_FullScreenBesideFfmpeg)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// How far each picture is shown before the sound of its time is heard
+// (above 0: the picture first), on the engine's own thread, the steady clock
+// and SDL's dummy device, over 8 s of the clip as the display takes it.
+// What a real device's own output adds after the buffer it took is not seen.
+void BM_PictureBesideSound(benchmark::State& state) {
+    for (auto _ : state) {
+        norvel::media::MediaEngine engine({});
+        if (!engine.open(QFile::encodeName(g_clip).constData())) {
+            state.SkipWithError("cannot open the clip");
+            return;
+        }
+        engine.run();
+        std::vector<double> offsets;
+        QElapsedTimer wall;
+        wall.start();
+        while (wall.elapsed() < 8000) {
+            double wait = 0.0;
+            if (norvel::media::PicturePtr picture = engine.takeDue(&wait))
+                offsets.push_back((picture->time - engine.soundPoint()) * 1000.0);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        std::sort(offsets.begin(), offsets.end());
+        if (offsets.size() < 10) {
+            state.SkipWithError("too few pictures");
+            return;
+        }
+        // The first second settles; the extremes are the 2nd and 98th percentiles.
+        state.counters["pictures"] = static_cast<double>(offsets.size());
+        state.counters["picture_first_ms_p2"] = offsets[offsets.size() / 50];
+        state.counters["picture_first_ms_median"] = offsets[offsets.size() / 2];
+        state.counters["picture_first_ms_p98"] = offsets[offsets.size() - 1 - offsets.size() / 50];
+    }
+}
+BENCHMARK(BM_PictureBesideSound)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_DialogPausedFiveSeconds(benchmark::State& state) {
     norvel::test::FixtureFolder folder;
@@ -314,18 +420,21 @@ void BM_DialogCyclesMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogCyclesMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Prints the runs as usual and keeps the unit video's ratio for the summary.
+// Prints the runs as usual and keeps each playing run's ratio for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> found;
+    std::vector<std::pair<std::string, std::map<std::string, double>>> found;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.counters.count("ffmpeg_cpu_s_per_10s") == 0)
+                continue;
+            std::map<std::string, double> counters;
             for (const char* name : {"ratio", "ratio_min", "ratio_max", "dialog_cpu_s_per_10s",
-                                     "ffmpeg_cpu_s_per_10s"}) {
-                const auto counter = run.counters.find(name);
-                if (!run.error_occurred && counter != run.counters.end())
-                    found[name] = counter->second;
-            }
+                                     "ffmpeg_cpu_s_per_10s"})
+                if (const auto counter = run.counters.find(name); counter != run.counters.end())
+                    counters[name] = counter->second;
+            found.emplace_back(run.benchmark_name(), counters);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -352,11 +461,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.found.count("ratio") != 0)
-        std::printf("unit video %.2f s CPU per 10 s, ffmpeg -threads 1 %.2f s, ratio %.2f "
+    // /0 the test clip, /1 the demo book's Unit One.
+    for (auto& [name, found] : reporter.found)
+        std::printf("%s: %.2f s CPU per 10 s, ffmpeg -threads 1 %.2f s, ratio %.2f "
                     "(rounds %.2f to %.2f; aim: within 2.00)\n",
-                    reporter.found["dialog_cpu_s_per_10s"], reporter.found["ffmpeg_cpu_s_per_10s"],
-                    reporter.found["ratio"], reporter.found["ratio_min"],
-                    reporter.found["ratio_max"]);
+                    name.c_str(), found["dialog_cpu_s_per_10s"], found["ffmpeg_cpu_s_per_10s"],
+                    found["ratio"], found["ratio_min"], found["ratio_max"]);
     return 0;
 }

@@ -81,12 +81,17 @@ void pull(norvel::media::MediaDecoder& decoder, norvel::media::PictureMaker& mak
         if (own)
             checkPicture(converter,
                          maker.make(frame, time, own->width * 97 / 100, own->height * 97 / 100));
+        // Much larger than a small picture: scaled smoothly on this side too.
+        checkPicture(converter, maker.make(frame, time, 640, 480));
     }
     std::vector<std::int16_t> stereo;
     for (int i = 0; i < sounds; ++i) {
         double time = 0.0;
+        double seconds = 0.0;
         stereo.clear();
-        if (!decoder.nextSound(stereo, &time))
+        // The sound stretched and squeezed by turns, as a drifting device has it.
+        decoder.setSoundStretch(i % 3 == 0 ? 0.0 : (i % 3 == 1 ? 0.01 : -0.01));
+        if (!decoder.nextSound(stereo, &time, &seconds))
             break;
         if (stereo.size() % 2 != 0)
             std::abort();

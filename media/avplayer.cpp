@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
+#include <sys/stat.h>
+#include <thread>
 
 avplayer::avplayer()
     : m_sink(new QObject()), m_hold(std::make_unique<norvel::video::PackageHold>()) {
@@ -65,13 +68,33 @@ int avplayer::open(const char* path, int, int) {
     if (path == nullptr)
         return -1;
     close();
-    // Another copy of the program must not store the package under us.
-    m_hold->take(path);
+    // Another copy of the program must not store the package under us, and
+    // a package it holds exclusively is one its toggle is rewriting: the
+    // player waits for that as long as a toggle waits for a player, then
+    // gives up and plays nothing (-1, a duration of 0) rather than read a
+    // head that is changing under it.
+    if (!takeHold(path))
+        return -1;
     if (!m_engine->open(path)) {
         m_hold->release();
         return -1;
     }
     return 0;
+}
+
+bool avplayer::takeHold(const char* path) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(norvel::video::kLockWaitMs);
+    for (;;) {
+        if (m_hold->take(path))
+            return true;
+        // Nothing to wait for where there is no package to hold.
+        struct stat file {};
+        if (::stat(path, &file) != 0 || !S_ISREG(file.st_mode) ||
+            std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 int avplayer::play(int) {
@@ -158,4 +181,12 @@ void avplayer::present() {
         m_timer->start(static_cast<int>(std::ceil(wait * 1000.0)));
     else
         m_timer->stop();
+}
+
+bool avplayer::isOpen() const {
+    return m_engine->isOpen();
+}
+
+bool avplayer::showsPicture() const {
+    return m_engine->hasPictures();
 }

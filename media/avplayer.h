@@ -38,9 +38,13 @@ public:
     int unsubclasswindow(QWidget* window);
 
     // Returns once the file is loaded (or failed), paused at its start;
-    // `duration` is valid then.
+    // `duration` is valid then. Fails when the file is no playable video, and
+    // when another copy of the program keeps the package locked exclusively
+    // for longer than its toggle waits (video::kLockWaitMs).
     int open(const char* path, int, int);
-    int play(int); // from the beginning
+    bool isOpen() const;       // whether a file is open
+    bool showsPicture() const; // whether the open file has pictures to show (not sound alone)
+    int play(int);             // from the beginning
     int pause();
     int resume();
     int stop();                    // halts playback; the file stays open until close
@@ -52,6 +56,8 @@ public:
 private:
     // Shows the picture that is due and sets the timer for the next one.
     void present();
+    // Holds the package shared; false when it is no file or stays held exclusively.
+    bool takeHold(const char* path);
 
     std::unique_ptr<norvel::media::MediaEngine> m_engine;
     norvel::media::PictureConverter m_converter; // the GUI thread's

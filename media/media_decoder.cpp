@@ -7,7 +7,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace norvel::media {
 
@@ -154,7 +156,11 @@ const AVFrame* MediaDecoder::nextPicture(double* time) {
     return nullptr;
 }
 
-bool MediaDecoder::nextSound(std::vector<std::int16_t>& stereo, double* time) {
+void MediaDecoder::setSoundStretch(double share) {
+    m_stretch = std::isfinite(share) ? share : 0.0;
+}
+
+bool MediaDecoder::nextSound(std::vector<std::int16_t>& stereo, double* time, double* seconds) {
     if (soundEnded() || m_frame == nullptr)
         return false;
     while (receive(Want::Audio)) {
@@ -164,8 +170,16 @@ bool MediaDecoder::nextSound(std::vector<std::int16_t>& stereo, double* time) {
         if (rate <= 0 || rate > kMaxSoundRate || channels <= 0 || channels > kMaxSoundChannels ||
             frames <= 0 || frames > kMaxSoundFrames || !resampleFor(rate, channels))
             continue;
-        const int room = swr_get_out_samples(m_resampler, frames);
-        if (room <= 0 || room > kMaxSoundFrames * 8)
+        // The frames this sound gains or loses, spread over the frames it makes.
+        const auto made = static_cast<int>(static_cast<std::int64_t>(frames) * m_soundRate / rate);
+        const auto delta = static_cast<int>(std::lround(made * m_stretch));
+        if (delta != 0 || m_compensating) {
+            m_compensating = delta != 0;
+            if (swr_set_compensation(m_resampler, delta, delta != 0 ? std::max(made, 1) : 0) < 0)
+                m_compensating = false;
+        }
+        const int room = swr_get_out_samples(m_resampler, frames) + std::abs(delta) + 16;
+        if (room <= 16 || room > kMaxSoundFrames * 8)
             continue;
         const std::size_t at = stereo.size();
         stereo.resize(at + static_cast<std::size_t>(room) * 2);
@@ -175,7 +189,8 @@ bool MediaDecoder::nextSound(std::vector<std::int16_t>& stereo, double* time) {
                         const_cast<const std::uint8_t**>(m_frame->extended_data), frames);
         stereo.resize(at + static_cast<std::size_t>(got > 0 ? got : 0) * 2);
         *time = m_file->audioTime(m_frame, m_audioNext);
-        m_audioNext = *time + static_cast<double>(frames) / rate;
+        *seconds = static_cast<double>(frames) / rate;
+        m_audioNext = *time + *seconds;
         return true;
     }
     m_audioEnded = true;
@@ -187,7 +202,8 @@ void MediaDecoder::seek(double seconds) {
     freeAll(m_audioPackets, m_audioBytes);
     m_file->seek(seconds);
     if (m_resampler != nullptr)
-        swr_init(m_resampler); // drops what it held back
+        swr_init(m_resampler); // drops what it held back, and any stretch
+    m_compensating = false;
     m_fileEnded = m_videoFlushed = m_audioFlushed = false;
     m_videoEnded = m_audioEnded = false;
     m_videoNext = m_audioNext = seconds;

@@ -35,9 +35,12 @@ public:
     // The next decoded picture and its time; null at the end of the pictures.
     // The frame stays valid until the next call.
     const AVFrame* nextPicture(double* time);
-    // The next sound, appended to `stereo` (interleaved pairs); false at the
-    // end of the sound.
-    bool nextSound(std::vector<std::int16_t>& stereo, double* time);
+    // The next sound, appended to `stereo` (interleaved pairs), with its
+    // time and how long it lasts in the file; false at the end of the sound.
+    bool nextSound(std::vector<std::int16_t>& stereo, double* time, double* seconds);
+    // The sound from now on made longer (above 0) or shorter by this share
+    // of its length, spread evenly over its samples by the resampler.
+    void setSoundStretch(double share);
     // Reading goes on from the last key picture at or before `seconds`.
     void seek(double seconds);
 
@@ -59,6 +62,8 @@ private:
     int m_resamplerFormat = -1;
     int m_resamplerRate = 0;
     int m_resamplerChannels = 0;
+    double m_stretch = 0.0;
+    bool m_compensating = false; // the resampler was given a stretch
     std::deque<AVPacket*> m_videoPackets;
     std::deque<AVPacket*> m_audioPackets;
     std::size_t m_videoBytes = 0;

@@ -23,11 +23,24 @@ namespace {
 // picture, and the decoder works with its tables still in the cache.
 constexpr std::size_t kPicturesAhead = 12;
 constexpr std::size_t kRefillAt = 3;
-// The sound likewise: topped up to kSoundAhead once less than kSoundLow is queued.
+// And no more of them than this takes (pictures made for a large screen are large).
+constexpr std::size_t kWaitingBytes = std::size_t{48} << 20;
+// The sound likewise: topped up to kSoundAhead once less than kSoundLow is held.
 constexpr double kSoundAhead = 0.5;
 constexpr double kSoundLow = 0.25;
-constexpr double kSoundSlack = 0.04; // sound this far off its place is trimmed or padded
-constexpr double kLongestGap = 1.0;  // silence put in for a gap in the sound, at most
+// A block of the file's sound this far after the end of the one before is a
+// gap in the file (silence goes in), this far before it overlaps (the part
+// before is dropped); the unit videos' sound is continuous to the sample.
+constexpr double kSoundSlack = 0.04;
+constexpr double kLongestGap = 1.0; // silence put in for a gap in the sound, at most
+// A drift between the sound and the clock is taken up over about this long,
+// by the stretch it takes (at most kMaxStretch).
+constexpr double kSettleSeconds = 1.0;
+// Sound heard this far behind the clock is dropped to meet it, to within
+// kCaughtUp: the device ran dry (a machine too busy to decode in time); no
+// drift gets there, the stretch keeps it within a few milliseconds.
+constexpr double kFarBehind = 0.08;
+constexpr double kCaughtUp = 0.005;
 // A picture found this far behind the playing point is dropped unconverted.
 constexpr double kLate = 0.1;
 // After a seek, a picture starting this little before the point is the one
@@ -36,15 +49,15 @@ constexpr double kSeekTolerance = 0.035;
 
 } // namespace
 
-MediaEngine::MediaEngine(std::function<void()> wake) : m_wake(std::move(wake)) {}
+MediaEngine::MediaEngine(std::function<void()> wake, MediaOutputs outputs)
+    : m_wake(std::move(wake)), m_outputs(std::move(outputs)),
+      m_clockSource(m_outputs.clock ? m_outputs.clock : std::make_shared<SteadyClock>()) {
+    if (!m_outputs.makeSound)
+        m_outputs.makeSound = [] { return std::make_unique<AudioOut>(); };
+}
 
 MediaEngine::~MediaEngine() {
     close();
-}
-
-double MediaEngine::now() {
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(since).count();
 }
 
 bool MediaEngine::open(const char* path) {
@@ -52,9 +65,11 @@ bool MediaEngine::open(const char* path) {
     std::unique_ptr<MediaFile> file = MediaFile::open(path);
     if (!file)
         return false;
-    auto audio = std::make_unique<AudioOut>();
+    std::unique_ptr<SoundSink> audio;
     int rate = 0;
-    if (file->audio() != nullptr && audio->open(file->audio()->sample_rate))
+    if (file->audio() != nullptr)
+        audio = m_outputs.makeSound();
+    if (audio && audio->open(file->audio()->sample_rate) && audio->rate() > 0)
         rate = audio->rate();
     else
         audio.reset();
@@ -69,9 +84,12 @@ bool MediaEngine::open(const char* path) {
         m_waiting.clear();
         m_quit = m_seekAsked = false;
         m_dropBefore = 0.0;
-        m_soundEnd = -1.0;
+        m_soundEnd = m_audio ? 0.0 : -1.0;
         m_nextIsFirst = m_filling = true;
+        m_soundFilling = m_catchingUp = false;
     }
+    if (!m_outputs.ownThread)
+        return true;
     try {
         m_thread = std::thread([this] { decodeLoop(); });
     } catch (const std::system_error&) { // no thread to be had: nothing plays
@@ -145,6 +163,7 @@ void MediaEngine::seek(double seconds) {
         ++m_generation;
         m_waiting.clear();
         m_nextIsFirst = m_filling = true;
+        m_catchingUp = false;
         if (m_audio) {
             m_audio->clear();
             m_soundEnd = to;
@@ -157,7 +176,20 @@ double MediaEngine::soundPoint() const {
     std::lock_guard lock(m_mutex);
     if (!m_audio || m_soundEnd < 0.0)
         return -1.0;
-    return std::max(m_soundEnd - m_audio->queuedSeconds(), 0.0);
+    return std::max(m_soundEnd - m_audio->heldSeconds(), 0.0);
+}
+
+bool MediaEngine::hasPictures() const {
+    return m_decoder && m_decoder->hasPictures();
+}
+
+void MediaEngine::catchUp() {
+    if (!m_decoder || m_outputs.ownThread)
+        return;
+    std::unique_lock lock(m_mutex);
+    double wait = 0.0;
+    while (!m_quit && decodeStep(lock, &wait) == Step::Worked) {
+    }
 }
 
 void MediaEngine::setArea(int width, int height) {
@@ -195,43 +227,67 @@ PicturePtr MediaEngine::takeDue(double* wait) {
     return shown;
 }
 
-bool MediaEngine::wantPicture() const {
-    return m_filling && !m_decoder->picturesEnded() && m_waiting.size() < kPicturesAhead;
+bool MediaEngine::waitingFull() const {
+    std::size_t bytes = 0;
+    for (const Waiting& waiting : m_waiting)
+        bytes += waiting.picture->bytes();
+    return m_waiting.size() >= kPicturesAhead ||
+           (m_waiting.size() > kRefillAt + 1 && bytes >= kWaitingBytes);
 }
 
-bool MediaEngine::wantSound() const {
-    return m_audio && !m_decoder->soundEnded() && m_audio->queuedSeconds() < kSoundAhead;
+bool MediaEngine::wantPicture() const {
+    return m_filling && !m_decoder->picturesEnded() && !waitingFull();
 }
 
 void MediaEngine::decodeLoop() {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
-        if (m_seekAsked) {
-            m_seekAsked = false;
-            const double to = m_seekTo;
-            lock.unlock();
-            m_decoder->seek(to);
-            lock.lock();
-            continue;
-        }
-        if (m_filling && (m_waiting.size() >= kPicturesAhead || m_decoder->picturesEnded()))
-            m_filling = false;
-        const double queued = m_audio ? m_audio->queuedSeconds() : 0.0;
-        const bool soundLow = m_audio && !m_decoder->soundEnded() && queued < kSoundLow;
-        if (soundLow) {
-            // Topped up in one go, before any further picture.
-            while (!m_quit && !m_seekAsked && wantSound())
-                decodeSound(lock);
-        } else if (wantPicture()) {
-            decodePicture(lock);
-        } else if (m_clock.running() && m_audio && !m_decoder->soundEnded()) {
-            // The sound drains without telling: look again when it runs low.
-            const double until = std::max(queued - kSoundLow, 0.005);
-            m_changed.wait_for(lock, std::chrono::duration<double>(until));
-        } else {
+        double wait = 0.0;
+        switch (decodeStep(lock, &wait)) {
+        case Step::Worked:
+            break;
+        case Step::WaitTimed:
+            m_changed.wait_for(lock, std::chrono::duration<double>(wait));
+            break;
+        case Step::Wait:
             m_changed.wait(lock);
+            break;
         }
     }
+}
+
+MediaEngine::Step MediaEngine::decodeStep(std::unique_lock<std::mutex>& lock, double* waitSeconds) {
+    if (m_seekAsked) {
+        m_seekAsked = false;
+        const double to = m_seekTo;
+        lock.unlock();
+        m_decoder->seek(to);
+        lock.lock();
+        return Step::Worked;
+    }
+    if (m_filling && (waitingFull() || m_decoder->picturesEnded()))
+        m_filling = false;
+    const double held = m_audio ? m_audio->heldSeconds() : 0.0;
+    const bool sound = m_audio && !m_decoder->soundEnded();
+    if (sound && held < kSoundLow)
+        m_soundFilling = true;
+    if (m_soundFilling && (!sound || held >= kSoundAhead))
+        m_soundFilling = false;
+    if (m_soundFilling) {
+        // Topped up in one go, before any further picture.
+        decodeSound(lock);
+        return Step::Worked;
+    }
+    if (wantPicture()) {
+        decodePicture(lock);
+        return Step::Worked;
+    }
+    if (m_clock.running() && sound) {
+        // The sound drains without telling: look again when it runs low.
+        *waitSeconds = std::max(held - kSoundLow, 0.005);
+        return Step::WaitTimed;
+    }
+    return Step::Wait;
 }
 
 void MediaEngine::decodePicture(std::unique_lock<std::mutex>& lock) {
@@ -263,30 +319,57 @@ void MediaEngine::decodePicture(std::unique_lock<std::mutex>& lock) {
 
 void MediaEngine::decodeSound(std::unique_lock<std::mutex>& lock) {
     const unsigned generation = m_generation;
+    // Where the sound heard now stands beside the clock (above 0: ahead of
+    // it). The next sound is made that much longer, spread over a second or
+    // so, or shorter where it is behind: no gap and no jump while it plays.
+    double ahead = 0.0;
+    if (m_clock.running())
+        ahead = (m_soundEnd - m_audio->heldSeconds()) - m_clock.position(now());
+    m_decoder->setSoundStretch(std::clamp(ahead / kSettleSeconds, -kMaxStretch, kMaxStretch));
     lock.unlock();
     m_sound.clear();
     double time = 0.0;
-    const bool got = m_decoder->nextSound(m_sound, &time);
+    double seconds = 0.0;
+    const bool got = m_decoder->nextSound(m_sound, &time, &seconds);
     lock.lock();
     if (!got || generation != m_generation || m_quit)
         return;
     const int rate = m_audio->rate();
     const std::size_t frames = m_sound.size() / 2;
-    // Where this sound belongs in the queue: after what is queued, from the
-    // playing point (or the seek point, whichever is later).
-    const double expected =
-        std::max(m_clock.position(now()) + m_audio->queuedSeconds(), m_dropBefore);
-    const double off = time - expected;
-    std::size_t from = 0;
-    if (off < -kSoundSlack) {
-        from = std::min(frames, static_cast<std::size_t>(-off * rate));
-    } else if (off > kSoundSlack) {
-        const std::vector<std::int16_t> silence(
-            static_cast<std::size_t>(std::min(off, kLongestGap) * rate) * 2, 0);
+    // Where this sound belongs: right after the sound queued before it, from
+    // the seek point on. Sound before that point is dropped to the frame; a
+    // gap in the file's sound is kept as silence, at most kLongestGap a
+    // block; times that run back by more than that (a file whose clock
+    // starts again) go on where the queue ends.
+    const double start = std::max(m_soundEnd, m_dropBefore);
+    double drop = 0.0;
+    double silent = 0.0;
+    bool restarted = false;
+    if (time < m_dropBefore) {
+        drop = m_dropBefore - time;
+    } else if (time > start + kSoundSlack) {
+        silent = std::min(time - start, kLongestGap);
+        const std::vector<std::int16_t> silence(static_cast<std::size_t>(silent * rate) * 2, 0);
         m_audio->queue(silence.data(), silence.size() / 2);
+    } else if (time < start - kLongestGap) {
+        restarted = true;
+    } else if (time < start - kSoundSlack) {
+        drop = start - time;
     }
+    // Heard far behind the pictures (the device ran dry): dropped to meet
+    // them, over as many blocks as it takes.
+    if (ahead < -kFarBehind)
+        m_catchingUp = true;
+    if (m_catchingUp && ahead >= -kCaughtUp)
+        m_catchingUp = false;
+    if (m_catchingUp)
+        drop += -ahead;
+    const std::size_t from = std::min(frames, static_cast<std::size_t>(drop * rate));
     m_audio->queue(m_sound.data() + from * 2, frames - from);
-    m_soundEnd = std::max(time + static_cast<double>(frames) / rate, expected);
+    if (restarted || silent > 0.0)
+        m_soundEnd = start + silent + seconds;
+    else
+        m_soundEnd = std::max(time + seconds, start);
 }
 
 } // namespace norvel::media

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/picture.h"
 
-#include "media/media_file.h"
 #include "logic/play/video_fit.h"
+#include "media/media_file.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t kAlign = 64;
 constexpr std::size_t kKeptFree = 16; // enough for the pictures waiting and the one shown
+constexpr std::size_t kKeptFreeBytes = std::size_t{64} << 20; // and no more than this
 
 int swsSpace(const AVFrame* frame) {
     switch (frame->colorspace) {
@@ -107,7 +108,7 @@ struct PicturePool {
     }
     void give(std::uint8_t* buffer, std::size_t size) {
         std::lock_guard lock(mutex);
-        if (size == bytes && free.size() < kKeptFree)
+        if (size == bytes && free.size() < kKeptFree && (free.size() + 1) * size <= kKeptFreeBytes)
             free.push_back(buffer);
         else
             std::free(buffer);
@@ -122,7 +123,79 @@ Picture::~Picture() {
 
 PictureMaker::PictureMaker() : m_pool(std::make_shared<PicturePool>()) {}
 
-PictureMaker::~PictureMaker() = default;
+PictureMaker::~PictureMaker() {
+    sws_freeContext(m_scaler);
+}
+
+std::shared_ptr<Picture> PictureMaker::pooledPicture(int width, int height, int planeHeight) {
+    const std::size_t lumaStride = aligned(static_cast<std::size_t>(width));
+    const std::size_t chromaStride = aligned(static_cast<std::size_t>(width + 1) / 2);
+    const std::size_t lumaBytes = lumaStride * static_cast<std::size_t>(planeHeight);
+    const std::size_t chromaBytes = chromaStride * static_cast<std::size_t>((planeHeight + 1) / 2);
+    const std::size_t bytes = lumaBytes + 2 * chromaBytes;
+    std::uint8_t* pooled = m_pool->take(bytes);
+    if (pooled == nullptr)
+        return nullptr;
+    auto picture = std::make_shared<Picture>();
+    picture->m_pooled = pooled;
+    picture->m_bytes = bytes;
+    picture->m_pool = m_pool;
+    picture->planes[0] = pooled;
+    picture->planes[1] = pooled + lumaBytes;
+    picture->planes[2] = pooled + lumaBytes + chromaBytes;
+    picture->strides[0] = static_cast<int>(lumaStride);
+    picture->strides[1] = picture->strides[2] = static_cast<int>(chromaStride);
+    picture->width = width;
+    picture->height = height;
+    picture->planeWidth = width;
+    picture->planeHeight = planeHeight;
+    return picture;
+}
+
+PicturePtr PictureMaker::smoothScaled(const AVFrame* frame, double time, int width, int height) {
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    const int key[5] = {frame->width, frame->height, frame->format, width, height};
+    if (m_scaler == nullptr || !std::equal(key, key + 5, m_scalerKey)) {
+        sws_freeContext(m_scaler);
+        // Bilinear both ways, as Qt's smooth scaling enlarges; the library's
+        // fast form of it only enlarges, a picture made smaller gets the
+        // filter widened to the step (no aliasing where rows are skipped).
+        const bool enlarged = width >= frame->width && height >= frame->height;
+        m_scaler =
+            sws_getContext(frame->width, frame->height, format, width, height, AV_PIX_FMT_YUV420P,
+                           enlarged ? SWS_FAST_BILINEAR : SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (m_scaler == nullptr)
+            return nullptr;
+        std::copy(key, key + 5, m_scalerKey);
+    }
+    // The colours pass through as they are: the converter that paints the
+    // picture reads them with the frame's own colour space and range.
+    const int space = swsSpace(frame);
+    const int range = fullRange(frame) ? 1 : 0;
+    sws_setColorspaceDetails(m_scaler, sws_getCoefficients(space), range,
+                             sws_getCoefficients(space), range, 0, 1 << 16, 1 << 16);
+    // The converter's fast path takes an even number of rows: an odd
+    // picture gets its last row twice, and the copy is not shown.
+    std::shared_ptr<Picture> picture = pooledPicture(width, height, height + height % 2);
+    if (!picture)
+        return nullptr;
+    std::uint8_t* planes[4] = {const_cast<std::uint8_t*>(picture->planes[0]),
+                               const_cast<std::uint8_t*>(picture->planes[1]),
+                               const_cast<std::uint8_t*>(picture->planes[2]), nullptr};
+    const int strides[4] = {picture->strides[0], picture->strides[1], picture->strides[2], 0};
+    if (sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) !=
+        height)
+        return nullptr;
+    if (height % 2 != 0)
+        std::memcpy(planes[0] + static_cast<std::ptrdiff_t>(strides[0]) * height,
+                    planes[0] + static_cast<std::ptrdiff_t>(strides[0]) * (height - 1),
+                    static_cast<std::size_t>(width));
+    picture->time = time;
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->space = space;
+    picture->fullRange = range != 0;
+    return picture;
+}
 
 PicturePtr PictureMaker::scaled(const AVFrame* frame, double time, int width, int height) {
     const int key[4] = {frame->width, frame->height, width, height};
@@ -137,36 +210,20 @@ PicturePtr PictureMaker::scaled(const AVFrame* frame, double time, int width, in
         m_runs[1] = video::runsOf(video::nearestIndices((frame->width + 1) / 2, (width + 1) / 2));
         m_rows[1] = video::nearestIndices((frame->height + 1) / 2, (height + 1) / 2);
     }
-    const std::size_t lumaStride = aligned(static_cast<std::size_t>(width));
-    const std::size_t chromaStride = aligned(static_cast<std::size_t>(width + 1) / 2);
-    const std::size_t lumaBytes = lumaStride * m_rows[0].size();
-    const std::size_t chromaBytes = chromaStride * m_rows[1].size();
-    const std::size_t bytes = lumaBytes + 2 * chromaBytes;
-    std::uint8_t* pooled = m_pool->take(bytes);
-    if (pooled == nullptr)
+    std::shared_ptr<Picture> picture =
+        pooledPicture(width, height, static_cast<int>(m_rows[0].size()));
+    if (!picture)
         return nullptr;
-    auto picture = std::make_shared<Picture>();
-    picture->m_pooled = pooled;
-    picture->m_bytes = bytes;
-    picture->m_pool = m_pool;
-    std::uint8_t* planes[3] = {pooled, pooled + lumaBytes, pooled + lumaBytes + chromaBytes};
-    const int strides[3] = {static_cast<int>(lumaStride), static_cast<int>(chromaStride),
-                            static_cast<int>(chromaStride)};
     for (int p = 0; p < 3; ++p) {
         const int side = p == 0 ? 0 : 1;
         const int planeWidth = p == 0 ? frame->width : (frame->width + 1) / 2;
         const int planeHeight = p == 0 ? frame->height : (frame->height + 1) / 2;
-        video::scalePlane({frame->data[p], frame->linesize[p], planeWidth, planeHeight}, planes[p],
-                          strides[p], m_runs[side], m_rows[side]);
-        picture->planes[p] = planes[p];
-        picture->strides[p] = strides[p];
+        video::scalePlane({frame->data[p], frame->linesize[p], planeWidth, planeHeight},
+                          const_cast<std::uint8_t*>(picture->planes[p]), picture->strides[p],
+                          m_runs[side], m_rows[side]);
     }
     picture->time = time;
-    picture->width = width;
-    picture->height = height;
     picture->format = frame->format;
-    picture->planeWidth = width;
-    picture->planeHeight = static_cast<int>(m_rows[0].size());
     picture->space = swsSpace(frame);
     picture->fullRange = fullRange(frame);
     return picture;
@@ -180,15 +237,20 @@ PicturePtr PictureMaker::make(const AVFrame* frame, double time, int areaWidth, 
         return nullptr;
     int width = 0, height = 0;
     displaySize(frame, &width, &height);
-    // A picture shown at nearly its own size is scaled here, plane by plane
-    // to the nearest sample, as the display would have scaled it; a bigger
-    // change is left to the display's smooth scaling.
+    // A picture is made at the size it is shown: at nearly its own size
+    // plane by plane to the nearest sample (nobody sees a line in ten
+    // doubled in a moving picture), a bigger change smoothly.
     const video::FitRect fit = video::fitPicture(width, height, areaWidth, areaHeight);
-    if (isPlanar420(format) && fit.width > 0 &&
-        (fit.width != frame->width || fit.height != frame->height) &&
-        !video::needsSmoothScale(frame->width, frame->height, fit.width, fit.height) &&
-        frame->linesize[0] > 0 && frame->linesize[1] > 0 && frame->linesize[2] > 0)
+    const bool resized =
+        fit.width > 0 && (fit.width != frame->width || fit.height != frame->height);
+    const bool smooth =
+        resized && video::needsSmoothScale(frame->width, frame->height, fit.width, fit.height);
+    if (resized && !smooth && isPlanar420(format) && frame->linesize[0] > 0 &&
+        frame->linesize[1] > 0 && frame->linesize[2] > 0)
         return scaled(frame, time, fit.width, fit.height);
+    if (smooth && frame->linesize[0] > 0)
+        if (PicturePtr picture = smoothScaled(frame, time, fit.width, fit.height))
+            return picture;
 
     // Otherwise the decoded frame itself, at its display size.
     AVFrame* kept = av_frame_clone(frame);

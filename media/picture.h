@@ -48,6 +48,9 @@ private:
     std::uint8_t* m_pooled = nullptr; // else the scaled planes, from the maker's pool
     std::size_t m_bytes = 0;
     std::shared_ptr<PicturePool> m_pool;
+
+public:
+    std::size_t bytes() const { return m_bytes; } // what its pooled planes take, 0 for a frame
 };
 using PicturePtr = std::shared_ptr<const Picture>;
 
@@ -60,17 +63,24 @@ public:
     PictureMaker& operator=(const PictureMaker&) = delete;
 
     // The picture of `frame` for an area of areaWidth x areaHeight (0 x 0:
-    // no area). Where the picture fits the area with little change of size
-    // (see needsSmoothScale), its planes are scaled to the size it is shown,
-    // so the display draws it unscaled; otherwise it keeps its own display
+    // no area), made at the size it is shown there so that the display
+    // paints it one to one: where that is close to its own size (see
+    // needsSmoothScale) its 4:2:0 planes are scaled to the nearest sample,
+    // otherwise libswscale scales it bilinearly (as smooth as Qt's smooth
+    // scaling) into 4:2:0 planes. Without an area it keeps its own display
     // size. Null when the frame cannot be shown (a pixel format or size the
     // converter refuses).
     PicturePtr make(const AVFrame* frame, double time, int areaWidth, int areaHeight);
 
 private:
     PicturePtr scaled(const AVFrame* frame, double time, int width, int height);
+    PicturePtr smoothScaled(const AVFrame* frame, double time, int width, int height);
+    // Pooled 4:2:0 planes for width x height (one row more where height is odd).
+    std::shared_ptr<Picture> pooledPicture(int width, int height, int planeHeight);
 
     std::shared_ptr<PicturePool> m_pool;
+    SwsContext* m_scaler = nullptr; // the smooth scaling's, made again when a size changes
+    int m_scalerKey[5] = {};
     int m_indexKey[4] = {};            // the sizes the indices below were made for
     std::vector<video::Run> m_runs[2]; // luma, chroma
     std::vector<int> m_rows[2];

@@ -2,16 +2,16 @@
 #include "player/my_video_dialog.h"
 
 #include "controls/my_slider_ctrl.h"
-#include "platform/memory_return.h"
-#include "widgets/message_box.h"
-#include "platform/own_resources.h"
-#include "widgets/window_helpers.h"
-#include "media/avplayer.h"
-#include "player/my_dialog_full.h"
-#include "logic/play/play_position.h"
-#include "player/set_video_package_state.h"
-#include "logic/package/video_package_format.h"
 #include "logic/package/resource_ids.h"
+#include "logic/package/video_package_format.h"
+#include "logic/play/play_position.h"
+#include "media/avplayer.h"
+#include "platform/memory_return.h"
+#include "platform/own_resources.h"
+#include "player/my_dialog_full.h"
+#include "player/set_video_package_state.h"
+#include "widgets/message_box.h"
+#include "widgets/window_helpers.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +44,13 @@ QString playLabel() {
 QString pauseLabel() {
     return QStringLiteral("暂停");
 }
+// What the video area says when a unit plays without a picture, or not at all.
+QString soundOnlyNote() {
+    return QStringLiteral("这个动画的画面无法显示，只播放声音");
+}
+QString unplayableNote() {
+    return QStringLiteral("这个动画无法播放");
+}
 
 } // namespace
 
@@ -58,6 +65,12 @@ CMyVideoDialog::CMyVideoDialog(QWidget* mainWindow, CMyDialogFull* fullDlg)
 
     m_videoArea = new QLabel(this);
     m_videoArea->installEventFilter(this);
+    m_videoArea->setAlignment(Qt::AlignCenter);
+    m_videoArea->setFont(m_fontButtons);
+    QPalette dark = m_videoArea->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    m_videoArea->setPalette(dark);
     m_slider = new CMySliderCtrl(this);
     for (int i = 0; i < norvel::video::kUnitCount; ++i) {
         m_btnUnits[i] = new QPushButton(QString::fromLatin1(kUnitNames[i]), this);
@@ -159,11 +172,23 @@ void CMyVideoDialog::OnUnit(int unit) {
     m_strVideoPath = QString::fromLatin1(path);
     m_pPlayer->open(path, 0, 0);
     m_pPlayer->play(0);
-    m_btnPlayPause->setEnabled(true);
-    m_btnPlayPause->setText(pauseLabel());
+    // A unit that cannot play, or plays its sound alone (a picture too large
+    // or in a form the player does not show), says so in the video area
+    // rather than stand as if it played.
+    const bool plays = m_pPlayer->isOpen();
+    showNote(!plays ? unplayableNote() : !m_pPlayer->showsPicture() ? soundOnlyNote() : QString());
+    m_btnPlayPause->setEnabled(plays);
+    m_btnPlayPause->setText(plays ? pauseLabel() : playLabel());
     startRefresh();
     m_slider->setRange(0, norvel::video::wholeSeconds(m_pPlayer->duration()));
     m_bPlayerOpen = 1;
+}
+
+void CMyVideoDialog::showNote(const QString& note) {
+    // The note stands on a dark area; without one the area is clear, so the
+    // background shows wherever the player draws nothing.
+    m_videoArea->setText(note);
+    m_videoArea->setAutoFillBackground(!note.isEmpty());
 }
 
 void CMyVideoDialog::timerEvent(QTimerEvent*) {

@@ -55,6 +55,7 @@ private:
     void OnInitDialog();
     void startRefresh();
     void stopRefresh();
+    void showNote(const QString& note); // in the video area; empty: none
 
     QFont m_fontButtons;
     avplayer* m_pPlayer = nullptr; // owned

@@ -75,12 +75,19 @@ bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CVideoSurface::paintDirect(QPainter& painter, const QRect& picture) {
-    // Only into the plain 32-bit rows of a raster backing store, at a pure
-    // offset, and only where the whole picture is to be repainted; a grab,
-    // a scaled screen or a partial repaint goes through an image instead.
+    // This writes into the painter's pixels behind its back, which holds
+    // only for Qt's raster engine painting a QImage (the backing store of a
+    // raster window, or an image a widget is rendered into): that engine
+    // draws straight into the image's rows, its device transform is where
+    // the widget lies in them, and its system clip is the region being
+    // repainted. Every other engine or device (a pixmap of another kind, a
+    // recorded picture, a printer, an OpenGL surface) and every other row
+    // layout, pixel ratio, transform or partial repaint goes through an image
+    // of the frame and QPainter::drawImage instead, which any device takes.
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (!m_frame.paintInto || device == nullptr || device->devType() != QInternal::Image)
+    if (!m_frame.paintInto || device == nullptr || engine->type() != QPaintEngine::Raster ||
+        device->devType() != QInternal::Image)
         return false;
     auto* rows = static_cast<QImage*>(device);
     const QImage::Format format = rows->format();

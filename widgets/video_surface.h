@@ -46,6 +46,9 @@ private:
     QRect pictureRect() const; // where the frame goes in the area
     // The columns of the bar right of `picture` that its conversion may write into.
     int spareBeside(const QRect& picture) const;
+    // Writes the frame straight into the rows the painter paints (Qt's
+    // raster engine on a 32-bit image only); false, having written nothing,
+    // on any other device, and the frame is then drawn from its image.
     bool paintDirect(QPainter& painter, const QRect& picture);
 
     Frame m_frame;

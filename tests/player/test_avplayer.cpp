@@ -4,8 +4,8 @@
 // Mouse events go through the window, so they reach the widget that Qt picks
 // at the point, as a real click would.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "package_fixtures.h"
 #include "media/avplayer.h"
+#include "package_fixtures.h"
 #include "platform/video_package.h"
 #include "tests/support/screen_grab.h"
 
@@ -16,10 +16,12 @@
 #include <QTest>
 #include <QWidget>
 #include <cmath>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +63,8 @@ private slots:
     void playPauseSeek();
     void closeLetsGoOfTheFile();
     void secondPlayerOpensAStoppedFile();
+    void packageHeldByAnotherCopy_data();
+    void packageHeldByAnotherCopy();
     void drawsIntoTheWidget();
     void pictureKeepsItsProportions_data();
     void pictureKeepsItsProportions();
@@ -158,6 +162,54 @@ void TestAvPlayer::secondPlayerOpensAStoppedFile() {
     second.play(0);
     second.seek_to(stoppedAt / second.duration());
     QVERIFY(QTest::qWaitFor([&] { return second.curr_play_time() >= stoppedAt; }));
+}
+
+void TestAvPlayer::packageHeldByAnotherCopy_data() {
+    // Another copy's toggle holds the package exclusively while it rewrites
+    // the head: for a moment, or (a stuck copy) for longer than a toggle waits.
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("for a moment") << 200 << true;
+    QTest::newRow("longer than a toggle waits") << 3 * norvel::video::kLockWaitMs << false;
+}
+
+void TestAvPlayer::packageHeldByAnotherCopy() {
+    QFETCH(int, heldMs);
+    QFETCH(bool, plays);
+    const QByteArray path = QFile::encodeName(m_video);
+    int locked[2];
+    QCOMPARE(::pipe(locked), 0);
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        const char done = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+        if (::write(locked[1], &done, 1) != 1)
+            ::_exit(1);
+        ::usleep(static_cast<useconds_t>(heldMs) * 1000);
+        ::_exit(0);
+    }
+    char done = 0;
+    QCOMPARE(::read(locked[0], &done, 1), ssize_t{1});
+    ::close(locked[0]);
+    ::close(locked[1]);
+    QCOMPARE(done, char{1});
+    avplayer player;
+    const int opened = player.open(path.constData(), 0, 0);
+    QCOMPARE(opened == 0, plays);
+    QCOMPARE(player.isOpen(), plays);
+    QCOMPARE(player.duration() > 3.5, plays);
+    if (!plays) {
+        // Nothing is read and nothing of the package is held.
+        QCOMPARE(descriptorsOn(m_video), 0);
+        QCOMPARE(player.play(0), -1);
+        QCOMPARE(player.curr_play_time(), 0.0);
+    }
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
+    // Once the other copy lets go, the package plays.
+    QCOMPARE(player.open(path.constData(), 0, 0), 0);
+    QVERIFY(player.duration() > 3.5);
+    player.close();
 }
 
 // The share of sampled pixels in `band` of `shot` that are not black.

@@ -6,17 +6,18 @@
 
 #define QTEST_QPA_MOUSE_HANDLING
 #include "controls/my_slider_ctrl.h"
-#include "package_fixtures.h"
+#include "logic/package/video_package_format.h"
 #include "media/avplayer.h"
+#include "package_fixtures.h"
 #include "player/my_dialog_full.h"
 #include "player/my_video_dialog.h"
-#include "logic/package/video_package_format.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
 #include "viewer/norvel_dlg.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ private slots:
     void playPauseHoldsThePosition();
     void unitRestartsAndSwitches();
     void seekingByScrollCode();
+    void unitWithoutAPictureSaysSo_data();
+    void unitWithoutAPictureSaysSo();
     void doubleClickBeforeAnyUnit();
     void enterDoesNothing();
     void escapeClosesLikeTheCloseBox();
@@ -261,6 +264,56 @@ void TestVideoDialog::seekingByScrollCode() {
     QVERIFY(pos > 0);
     QVERIFY(QTest::qWaitFor([&] { return std::abs(player->curr_play_time() - pos) < 0.2; }));
     dialog.close();
+}
+
+void TestVideoDialog::unitWithoutAPictureSaysSo_data() {
+    // An 8192 x 8192 picture is more than the player shows.
+    QTest::addColumn<bool>("withSound");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("with its sound: the sound alone")
+        << true << QStringLiteral("这个动画的画面无法显示，只播放声音");
+    QTest::newRow("without sound: nothing") << false << QStringLiteral("这个动画无法播放");
+}
+
+void TestVideoDialog::unitWithoutAPictureSaysSo() {
+    QFETCH(bool, withSound);
+    QFETCH(QString, note);
+    const QString clip = m_videoDir.filePath(withSound ? "huge.mp4" : "huge-mute.mp4");
+    QStringList streams{"-f", "lavfi", "-i", "color=c=blue:size=8192x8192:rate=1"};
+    if (withSound)
+        streams << QStringList{"-f", "lavfi", "-i", "sine=frequency=440"};
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-y"} + streams +
+                               QStringList{"-t", "2", "-c:v", "libx264", "-preset", "ultrafast",
+                                           "-pix_fmt", "yuv420p", "-c:a", "aac", clip});
+    QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    QVERIFY(writeFile(unitPath(2), storedFrom(readFile(clip))));
+    {
+        CMyVideoDialog dialog(m_main.get(), m_main->fullDialog());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        runUnit(dialog, 2);
+        QCOMPARE(dialog.videoArea()->text(), note);
+        // The note stands on a dark area: nothing of the background shows.
+        const QImage area = dialog.videoArea()->grab().toImage();
+        int lit = 0;
+        for (int y = 0; y < area.height(); y += 5)
+            for (int x = 0; x < area.width(); x += 5)
+                lit += qGray(area.pixel(x, y)) > 40 ? 1 : 0;
+        QVERIFY2(lit > 0 && lit < 200, qPrintable(QString::number(lit))); // the note's letters
+        // Playing only where something plays: the sound's clock moves the knob.
+        QCOMPARE(dialog.playPauseButton()->isEnabled(), withSound);
+        QCOMPARE(dialog.playPauseButton()->text(),
+                 withSound ? QStringLiteral("暂停") : QStringLiteral("播放"));
+        if (withSound)
+            QVERIFY(QTest::qWaitFor([&] { return dialog.slider()->value() >= 1; }, 4000));
+        // A unit with its picture clears the note again.
+        runUnit(dialog, 1);
+        QVERIFY(dialog.videoArea()->text().isEmpty());
+        QVERIFY(dialog.playPauseButton()->isEnabled());
+        dialog.close();
+    }
+    QCOMPARE(readFile(unitPath(2)), storedFrom(readFile(clip)));
 }
 
 void TestVideoDialog::doubleClickBeforeAnyUnit() {
