@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/module.h"
 
-#include "platform/own_resources.h"
 #include "logic/package/pe_reader.h"
+#include "platform/own_resources.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -192,6 +192,13 @@ std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::strin
         !unchangedSinceLoad(*module))
         return std::nullopt;
     return bytes;
+}
+
+bool hasResource(HMODULE module, std::string_view type, std::uint16_t id) {
+    std::lock_guard guard(registryLock());
+    if (!module)
+        return findOwnResource(type, id).has_value();
+    return isLive(module) && module->table.find(type, id) != nullptr;
 }
 
 int moduleLoadCount(const std::string& path) {

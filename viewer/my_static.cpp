@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/my_static.h"
 
-#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
-#include "widgets/message_box.h"
+#include "logic/board/find_it.h"
+#include "logic/book/book.h"
+#include "logic/package/resource_ids.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
-#include "logic/package/resource_ids.h"
-#include "logic/board/find_it.h"
 #include "viewer/find_it_game.h"
+#include "widgets/message_box.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,11 +32,14 @@ void makeActivationNeutral(QWidget* widget) {
 
 } // namespace
 
-CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
-    : QLabel(parent), m_pFindIt(findIt), m_nLastSpread(norvel::book::kLastSpread) {
+CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt) : QLabel(parent), m_pFindIt(findIt) {
     // Stored unchecked: without the page package the canvas shows no picture,
     // while hotspots and sounds still work.
     m_hPageModule = norvel::loadModule(norvel::book::kPagePackage);
+    // The book is as long as its run of pictures; fixed for the canvas's life.
+    m_nLastSpread = norvel::book::lastSpreadOf([this](std::uint16_t id) {
+        return m_hPageModule && norvel::hasResource(m_hPageModule, norvel::book::kPictureType, id);
+    });
     // Opaque: a repaint of the window around it (an activation change) must
     // not draw the canvas, since every draw closes the open question. Where a
     // draw has no picture it paints the board beneath itself instead.

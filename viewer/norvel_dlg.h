@@ -86,6 +86,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Whether the content folder holds a video package of any unit.
+    static bool anyUnitPackage();
+
     // Declared before the canvas is made, so it outlives the canvas's use.
     CFindItGame m_findIt;
     CCanvasTip* m_toolTip = nullptr;     // m_strTip at the pointer, hidden when empty

@@ -4,13 +4,13 @@
 // beside it, corrections kept, recordings and videos used or reported, and
 // bad material refused before anything is written.
 
-#include "tools/bookmake/audio/book_audio.h"
-#include "logic/book/book.h"
 #include "content/hotspots.h"
+#include "logic/book/book.h"
 #include "logic/package/video_package_format.h"
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
+#include "tools/bookmake/audio/book_audio.h"
 #include "tools/bookrules/review_file.h"
 #include "tools/bookrules/wave_format.h"
 
@@ -130,6 +130,7 @@ class TestMake : public QObject {
 private slots:
     void makesABookFromPicturesAndPdf();
     void rerunGivesTheSameBytes();
+    void aBookOfAnyLengthIsComplete();
     void correctionsAreKept();
     void recordingsThatCannotBeUsedAreReported();
     void videosAreStored();
@@ -148,9 +149,10 @@ void TestMake::makesABookFromPicturesAndPdf() {
     const QStringList said = lines(r.out);
     QVERIFY2(said.size() >= 4, r.out.constData());
     QCOMPARE(said.mid(0, 3), (QStringList{"spread 1 of 3", "spread 2 of 3", "spread 3 of 3"}));
-    // The check's summary ends the run: the 34 spreads beyond the pages and
-    // the six videos are what it misses.
-    QCOMPARE(said.last(), QString("37 spreads, 20 hotspots, 6 video packages: 40 problems"));
+    // The check's summary ends the run: a book of three spreads without
+    // videos is a complete book.
+    QCOMPARE(said.last(), QString("3 spreads, 20 hotspots, 0 video packages: 0 problems"));
+    QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), r.err.constData());
 
     for (int n = 1; n <= 3; ++n) {
@@ -183,7 +185,8 @@ void TestMake::makesABookFromPicturesAndPdf() {
     QVERIFY(!QFile::exists(out + "/YP4.dll"));
     const QString sentences = QString::fromUtf8(readAll(out + "-review/sentences.txt"));
     QVERIFY(sentences.contains("\nspread 1\n0\t"));
-    QVERIFY(sentences.contains("\nspread 37\n"));
+    QVERIFY(sentences.contains("\nspread 3\n"));
+    QVERIFY(!sentences.contains("\nspread 4\n"));
 }
 
 void TestMake::rerunGivesTheSameBytes() {
@@ -204,6 +207,50 @@ void TestMake::rerunGivesTheSameBytes() {
     QCOMPARE(a.size(), b.size());
     for (const auto& [name, bytes] : a)
         QVERIFY2(b.at(name) == bytes, qPrintable(name));
+}
+
+void TestMake::aBookOfAnyLengthIsComplete() {
+    QTemporaryDir dir;
+    QImage blank(90, 114, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("blank.png")));
+    // The sentences file lists every spread, so no page is read by OCR:
+    // spread 41 alone has a hotspot.
+    const auto textsFor = [&](int spreads) {
+        QByteArray text;
+        for (int n = 1; n <= spreads; ++n)
+            text += "spread " + QByteArray::number(n) + "\n";
+        text += "0\t100\t100\t300\t140\tThe last page.\n";
+        return text;
+    };
+    QVERIFY(writeFile(dir.filePath("long.txt"), textsFor(41)));
+    QVERIFY(writeFile(dir.filePath("short.txt"), textsFor(6)));
+    const QString out = dir.filePath("BK");
+    // Pages 2 to 82: 41 spreads, more than the school's book has.
+    QStringList args{"make", out, "--texts", dir.filePath("long.txt"), "--pages"};
+    for (int page = 2; page <= 82; ++page)
+        args << dir.filePath("blank.png");
+    ToolResult r = pack(args);
+    QVERIFY(r.ran);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QCOMPARE(lines(r.out).last(), QString("41 spreads, 1 hotspots, 0 video packages: 0 problems"));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(QFile::exists(out + "/YP41.dll"));
+    QVERIFY(QFile::exists(out + "-review/spread-41.png"));
+
+    // Made again over it from 12 pages: what belonged to the longer book goes.
+    args = QStringList{"make", out, "--texts", dir.filePath("short.txt"), "--pages"};
+    for (int page = 2; page <= 13; ++page)
+        args << dir.filePath("blank.png");
+    r = pack(args);
+    QCOMPARE(lines(r.out).last(), QString("6 spreads, 1 hotspots, 0 video packages: 0 problems"));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(!QFile::exists(out + "/YP41.dll"));
+    QVERIFY(!QFile::exists(out + "-review/spread-07.png"));
+    QVERIFY(QFile::exists(out + "/YP6.dll"));
+    const QString sentences = QString::fromUtf8(readAll(out + "-review/sentences.txt"));
+    QVERIFY(sentences.contains("\nspread 6\n0\t"));
+    QVERIFY(!sentences.contains("\nspread 7\n"));
 }
 
 void TestMake::correctionsAreKept() {
@@ -336,6 +383,12 @@ void TestMake::videosAreStored() {
     QVERIFY(said.contains("unit3.mp4: missing; no 53.dll written"));
     QVERIFY(!QFile::exists(out + "/52.dll"));
     QVERIFY(!said.contains("51.dll: video package missing"));
+
+    // Made again without videos, the book has none: the old packages go.
+    r = pack({"make", out, "--pages", writePage(dir.path(), 2, "PNG")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(!QFile::exists(out + "/51.dll"));
+    QVERIFY2(lines(r.out).last().endsWith("0 video packages: 0 problems"), r.out.constData());
 }
 
 void TestMake::badMaterialIsRefused_data() {
@@ -347,9 +400,10 @@ void TestMake::badMaterialIsRefused_data() {
     QTest::newRow("a PDF that does not open")
         << QStringList{"--pages", "broken.pdf"} << "broken.pdf: not a PDF";
     QStringList many{"--pages"};
-    for (int i = 0; i < 75; ++i)
+    for (int i = 0; i < 401; ++i)
         many << "page.png";
-    QTest::newRow("more pages than the book has") << many << "more than 74 pages";
+    QTest::newRow("more pages than a book has")
+        << many << "more than 400 pages: a book has at most pages 2 to 401";
     QTest::newRow("no pages") << QStringList{"--pages"} << "no pages";
     QTest::newRow("unknown language")
         << QStringList{"--pages", "page.png", "--lang", "fra"} << "unknown language \"fra\"";

@@ -86,6 +86,9 @@ struct Book {
     };
     QByteArray corruptPicture;
     std::function<QByteArray(QByteArray)> document = [](QByteArray xml) { return xml; };
+    int spreads = norvel::book::kDefaultLastSpread;  // spreads with hotspots and sounds
+    int pictures = norvel::book::kDefaultLastSpread; // spreads 1 .. pictures have a picture
+    int videos = norvel::video::kUnitCount;          // units 1 .. videos have a package
 };
 
 // Two hotspots per spread, one sound each, six stored video packages.
@@ -94,23 +97,24 @@ bool writeBook(const QString& folder, const Book& content) {
     const QByteArray jpeg = tinyJpeg();
     std::vector<pe::ResourceInput> pictures;
     std::map<int, std::vector<WrittenHotspot>> spreads;
-    for (int n = 1; n <= book::kLastSpread; ++n) {
-        if (content.hasPicture(n))
+    for (int n = 1; n <= std::max(content.spreads, content.pictures); ++n) {
+        if (n <= content.pictures && content.hasPicture(n))
             pictures.push_back(
                 {book::kPictureType, book::pictureId(n), 1033,
                  raw(n == 2 && !content.corruptPicture.isNull() ? content.corruptPicture : jpeg)});
         std::vector<pe::ResourceInput> sounds;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2 && n <= content.spreads; ++i) {
             const int left = content.left(n, i);
             spreads[n].push_back({{left, 40, left + 40, 70}, "Hello " + std::to_string(i)});
             if (content.hasSound(n, i))
                 sounds.push_back(
                     {book::kSoundType, book::sentenceSoundId(i), 1033, raw("RIFF sound")});
         }
-        if (!writePackage(inFolder(folder, book::audioPackagePath(n)), sounds))
+        if (n <= content.spreads &&
+            !writePackage(inFolder(folder, book::audioPackagePath(n)), sounds))
             return false;
     }
-    for (int unit = 0; unit < video::kUnitCount; ++unit) {
+    for (int unit = 0; unit < content.videos; ++unit) {
         QByteArray videoBytes(600, '\x11');
         videoBytes[0] = static_cast<char>(content.videoMarker(unit));
         if (!writeFile(inFolder(folder, video::kUnitPackages[unit]), videoBytes))
@@ -139,6 +143,8 @@ private slots:
     void hotspotsAsTheViewerReadsThem();
     void checkReportsEachProblem_data();
     void checkReportsEachProblem();
+    void checkJudgesABookByItsOwnLength_data();
+    void checkJudgesABookByItsOwnLength();
     void everyCommandHasHelp_data();
     void everyCommandHasHelp();
     void buildKeepsMaterialThatPlays();
@@ -292,7 +298,21 @@ void TestPack::checkReportsEachProblem_data() {
     QTest::newRow("good folder") << F([](Book&) {}) << QString() << 0;
     QTest::newRow("missing picture")
         << F([](Book& b) { b.hasPicture = [](int n) { return n != 6; }; })
-        << "spread 6: picture JPG 11005 missing from BK.dll" << 1;
+        << "spread 6: picture JPG 11005 missing from BK.dll, so the book ends at spread 5 and 31 "
+           "later pictures are never shown"
+        << 1;
+    QTest::newRow("the last picture missing")
+        << F([](Book& b) { b.hasPicture = [](int n) { return n != 37; }; })
+        << "UserInfo.dll: spread 37 has hotspots but no picture in BK.dll (the book ends at "
+           "spread 36)"
+        << 1;
+    QTest::newRow("hotspots past the pictures") << F([](Book& b) { b.pictures = 30; })
+                                                << "UserInfo.dll: spreads 31 to 37 have hotspots "
+                                                   "but no picture in BK.dll (the book ends at "
+                                                   "spread 30)"
+                                                << 1;
+    QTest::newRow("some unit videos only")
+        << F([](Book& b) { b.videos = 2; }) << "53.dll: video package missing" << 4;
     QTest::newRow("picture that does not decode")
         << F([](Book& b) { b.corruptPicture = "not a picture at all"; })
         << "spread 2: picture JPG 11001 in BK.dll does not decode" << 1;
@@ -354,6 +374,40 @@ void TestPack::checkReportsEachProblem() {
     QCOMPARE(out[0], problem);
     const QString summary = problems == 1 ? ": 1 problem" : QString(": %1 problems").arg(problems);
     QVERIFY2(out.last().endsWith(summary), qPrintable(out.last()));
+}
+
+void TestPack::checkJudgesABookByItsOwnLength_data() {
+    QTest::addColumn<int>("spreads");
+    QTest::addColumn<int>("videos");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("12 spreads without videos")
+        << 12 << 0 << "12 spreads, 24 hotspots, 0 video packages: 0 problems";
+    QTest::newRow("one spread") << 1 << 6 << "1 spread, 2 hotspots, 6 video packages: 0 problems";
+    QTest::newRow("the longest book")
+        << 200 << 6 << "200 spreads, 400 hotspots, 6 video packages: 0 problems";
+}
+
+void TestPack::checkJudgesABookByItsOwnLength() {
+    QFETCH(int, spreads);
+    QFETCH(int, videos);
+    QFETCH(QString, summary);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("BK");
+    QVERIFY(QDir().mkdir(folder));
+    Book book;
+    book.spreads = book.pictures = spreads;
+    book.videos = videos;
+    QVERIFY(writeBook(folder, book));
+    ToolResult r = pack({"check", folder});
+    QVERIFY(r.ran);
+    QCOMPARE(lines(r.out), QStringList{summary});
+    QCOMPARE(r.exitCode, 0);
+    // Its hotspots are there to the last spread, and none after it.
+    const QString document = folder + "/UserInfo.dll";
+    QCOMPARE(pack({"hotspots", document, QString::number(spreads)}).exitCode, 0);
+    r = pack({"hotspots", document, QString::number(spreads + 1)});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("no spread " + QByteArray::number(spreads + 1)), r.err.constData());
 }
 
 void TestPack::everyCommandHasHelp_data() {

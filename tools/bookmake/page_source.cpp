@@ -25,7 +25,8 @@ QImage fitted(const QImage& page) {
 }
 
 std::string tooMany(int maxPages) {
-    return "more than " + std::to_string(maxPages) + " pages: the book has pages 2 to 75";
+    return "more than " + std::to_string(maxPages) + " pages: a book has at most pages 2 to " +
+           std::to_string(maxPages + 1);
 }
 
 bool startsWith(const QByteArray& head, const char* magic) {
@@ -99,6 +100,10 @@ PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
         }
         const bool picture = startsWith(head, "\xFF\xD8\xFF") || startsWith(head, "\x89PNG") ||
                              startsWith(head, "II*") || startsWith(head, "MM");
+        if (picture && static_cast<int>(source.pages.size()) >= maxPages) {
+            source.error = tooMany(maxPages);
+            return source;
+        }
         QImageReader reader(QString::fromStdString(file));
         reader.setAutoTransform(true);
         QImage image;
@@ -106,10 +111,6 @@ PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
             image = reader.read();
         if (image.isNull()) {
             source.error = file + ": not a JPEG, PNG, TIFF or PDF page that decodes";
-            return source;
-        }
-        if (static_cast<int>(source.pages.size()) >= maxPages) {
-            source.error = tooMany(maxPages);
             return source;
         }
         source.pages.push_back(fitted(image));

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/pack/package_commands.h"
 
-#include "logic/book/book.h"
 #include "content/hotspots.h"
-#include "platform/module.h"
+#include "logic/book/book.h"
 #include "logic/package/pe_reader.h"
 #include "logic/package/pe_writer.h"
+#include "platform/module.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookrules/wave_format.h"
@@ -149,12 +149,12 @@ namespace {
 
 // No element for spread n nor for any later spread of the book.
 bool beyondDocument(const std::string& document, int n) {
-    if (n > book::kLastSpread)
+    if (n > book::kMaxSpreads)
         return true;
     std::vector<SpreadShape> shapes;
-    if (readSpreadShapes(document, book::kLastSpread, shapes) != DocumentShape::Read)
+    if (readSpreadShapes(document, book::kMaxSpreads, shapes) != DocumentShape::Read)
         return true;
-    for (int m = n; m <= book::kLastSpread; ++m)
+    for (int m = n; m <= book::kMaxSpreads; ++m)
         if (shapes[static_cast<std::size_t>(m - 1)].found)
             return false;
     return true;
