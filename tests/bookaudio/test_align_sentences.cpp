@@ -63,6 +63,12 @@ private slots:
             << family << "eng" << Reader{"en+f4", 260} << 5u << 0.0;
         QTest::newRow("mixed Chinese and English")
             << mixed << "chi_sim+eng" << Reader{"cmn+f3", 150} << 6u << 0.0;
+        // English sentences of a book read with Chinese beside English are
+        // aligned with an English reading all the same.
+        QTest::newRow("family, Chinese and English mode")
+            << family << "chi_sim+eng" << Reader{"en+f3", 170} << 11u << 0.0;
+        QTest::newRow("classroom, Chinese and English mode, breaths at commas")
+            << classroom << "chi_sim+eng" << Reader{"en-us+m3", 150} << 12u << 0.4;
         // Pauses inside sentences as long as those between them: only the
         // alignment can tell which pause ends a sentence.
         QTest::newRow("rainbow, a breath at every comma")

@@ -106,6 +106,11 @@ class TestMakeRules : public QObject {
 private slots:
     void wordsBecomeSentences_data();
     void wordsBecomeSentences();
+    void aChineseBookKeepsHan_data();
+    void aChineseBookKeepsHan();
+    void anEnglishPageLeavesHanOut_data();
+    void anEnglishPageLeavesHanOut();
+    void aGlossReadIntoItsWordIsLeftOutOfTheBox();
     void aSentenceOverTwoLinesHasOneBox();
     void hotspotsNeverOverlap();
     void sentencesFileRoundTrip();
@@ -162,12 +167,6 @@ void TestMakeRules::wordsBecomeSentences_data() {
     QTest::newRow("the bar of a sans-serif capital I")
         << L{{0, 100, 100, {"|", "can", "swim.", "|s", "it", "cold?", "|'m", "cold."}}}
         << QStringList{"I can swim.", "Is it cold?", "I'm cold."};
-    QTest::newRow("Chinese: no spaces, its own stops")
-        << L{{0, 100, 100, {"我", "是", "学生。", "你", "好", "吗？"}}}
-        << QStringList{QString::fromUtf8("我是学生。"), QString::fromUtf8("你好吗？")};
-    QTest::newRow("Chinese beside English")
-        << L{{0, 100, 100, {"这", "是", "Tom.", "Hi", "你好！"}}}
-        << QStringList{QString::fromUtf8("这是Tom."), QString::fromUtf8("Hi你好！")};
     QTest::newRow("two columns read a column at a time")
         << L{{0, 100, 100, {"I", "like", "500:We", "swim"}},
              {0, 100, 150, {"cats.", "500:fast."}},
@@ -204,6 +203,73 @@ void TestMakeRules::wordsBecomeSentences() {
     for (OcrWord& w : words)
         w.firstLetterTop = w.text == "Sing." ? w.baseline - 26 : w.box.top;
     QCOMPARE(texts(buildSentences(words)), sentences);
+}
+
+void TestMakeRules::aChineseBookKeepsHan_data() {
+    QTest::addColumn<std::vector<Line>>("lines");
+    QTest::addColumn<QStringList>("sentences");
+    using L = std::vector<Line>;
+    QTest::newRow("Chinese: no spaces, its own stops")
+        << L{{0, 100, 100, {"我", "是", "学生。", "你", "好", "吗？"}}}
+        << QStringList{QString::fromUtf8("我是学生。"), QString::fromUtf8("你好吗？")};
+    QTest::newRow("Chinese beside English")
+        << L{{0, 100, 100, {"这", "是", "Tom.", "Hi", "你好！"}}}
+        << QStringList{QString::fromUtf8("这是Tom."), QString::fromUtf8("Hi你好！")};
+}
+
+void TestMakeRules::aChineseBookKeepsHan() {
+    QFETCH(std::vector<Line>, lines);
+    QFETCH(QStringList, sentences);
+    QCOMPARE(texts(buildSentences(lay(lines), true)), sentences);
+}
+
+void TestMakeRules::anEnglishPageLeavesHanOut_data() {
+    QTest::addColumn<std::vector<Line>>("lines");
+    QTest::addColumn<QStringList>("sentences");
+    using L = std::vector<Line>;
+    QTest::newRow("an instruction line")
+        << L{{0, 100, 100, {"听一听。"}}, {0, 100, 150, {"Look", "at", "the", "cat."}}}
+        << QStringList{"Look at the cat."};
+    QTest::newRow("an instruction read into the first word")
+        << L{{0, 100, 100, {"听一听Look", "at", "the", "cat."}}} << QStringList{"Look at the cat."};
+    QTest::newRow("glosses beside words")
+        << L{{0, 100, 100, {"pencil", "铅笔", "ruler", "尺子", "book"}}}
+        << QStringList{"pencil", "ruler", "book"};
+    QTest::newRow("glosses read into one word")
+        << L{{0, 100, 100, {"Pencil铅笔ruler尺子book"}}} << QStringList{"Pencil", "ruler", "book"};
+    QTest::newRow("a short word beside its gloss is no badge")
+        << L{{0, 100, 100, {"pen", "钢笔", "cat", "猫"}}} << QStringList{"pen", "cat"};
+    QTest::newRow("a gloss with its own stop")
+        << L{{0, 100, 100, {"apple", "苹果。"}}} << QStringList{"apple"};
+    QTest::newRow("a Chinese line parts the lines around it")
+        << L{{0, 100, 100, {"The", "dog", "runs"}},
+             {0, 100, 150, {"小狗在跑"}},
+             {0, 100, 200, {"in", "the", "park."}}}
+        << QStringList{"The dog runs", "In the park."};
+    QTest::newRow("Chinese beside English")
+        << L{{0, 100, 100, {"这", "是", "Tom.", "Hi", "你好！"}}} << QStringList{"Tom.", "Hi"};
+    QTest::newRow("a full-width stop of an English sentence stays")
+        << L{{0, 100, 100, {"I", "am", "Tom！"}}} << QStringList{QString::fromUtf8("I am Tom！")};
+    QTest::newRow("an exercise number before an instruction")
+        << L{{0, 100, 100, {"1.", "听录音，选图。"}}, {0, 100, 150, {"Look."}}}
+        << QStringList{"Look."};
+}
+
+void TestMakeRules::anEnglishPageLeavesHanOut() {
+    QFETCH(std::vector<Line>, lines);
+    QFETCH(QStringList, sentences);
+    QCOMPARE(texts(buildSentences(lay(lines))), sentences);
+}
+
+void TestMakeRules::aGlossReadIntoItsWordIsLeftOutOfTheBox() {
+    // "pencil" takes 6 of the word's 10 widths, the two Han characters 4.
+    std::vector<OcrWord> words = lay({{0, 100, 100, {"pencil铅笔"}}});
+    words[0].box.right = words[0].box.left + 200;
+    const auto found = buildSentences(words);
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].text, std::string("pencil"));
+    QCOMPARE(found[0].box.left, 100);
+    QCOMPARE(found[0].box.right, 100 + 120);
 }
 
 void TestMakeRules::aSentenceOverTwoLinesHasOneBox() {

@@ -69,8 +69,9 @@ public:
 
     int run() {
         const std::string& lang = m_options.language;
-        if (lang != "eng" && lang != "chi_sim+eng")
-            return pack::fail("unknown language \"" + lang + "\" (want eng or chi_sim+eng)");
+        if (lang != "eng" && lang != "chi_sim+eng" && lang != "chi_sim")
+            return pack::fail("unknown language \"" + lang +
+                              "\" (want eng, chi_sim+eng or chi_sim)");
         if (m_options.recordings) {
             std::error_code ec;
             if (!fs::is_directory(*m_options.recordings, ec))

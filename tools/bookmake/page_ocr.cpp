@@ -22,7 +22,8 @@ PixelBox back(int l, int t, int r, int b, const QRect& area) {
 
 } // namespace
 
-PageReader::PageReader(const std::string& language) : m_api(new tesseract::TessBaseAPI) {
+PageReader::PageReader(const std::string& language)
+    : m_api(new tesseract::TessBaseAPI), m_language(language) {
     // Null data path: the data Debian's tesseract-ocr-* packages install.
     m_ready = m_api->Init(nullptr, language.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
     if (m_ready) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/spread_hotspots.h"
 
+#include "tools/bookmake/spread_picture.h"
 #include "tools/bookrules/hotspot_layout.h"
 #include "tools/bookrules/sentence_builder.h"
-#include "tools/bookmake/spread_picture.h"
 
 namespace norvel::bookmake {
 
@@ -14,7 +14,7 @@ std::vector<WrittenHotspot> findSpreadHotspots(PageReader& reader, const QImage&
     const int half = kSpreadWidth / 2;
     for (int side = 0; side < (twoPages ? 2 : 1); ++side) {
         const auto words = reader.read(spread, QRect(side * half, 0, half, kSpreadHeight));
-        for (FoundSentence& s : buildSentences(words)) {
+        for (FoundSentence& s : buildSentences(words, reader.language() == "chi_sim")) {
             boxes.push_back(s.box);
             texts.push_back(std::move(s.text));
         }

@@ -76,13 +76,92 @@ int printHeight(const std::vector<OcrWord>& line) {
     return std::max(heights[heights.size() / 2], 1);
 }
 
+// A recognised word's pieces outside Han script, each with its share of the
+// word's box (a Han character is about twice as wide as a Latin letter), and
+// whether a Han run stood before it. A word without Han script is one piece.
+struct Unglossed {
+    OcrWord word;
+    bool afterHan = false;
+};
+
+std::vector<Unglossed> withoutHan(const OcrWord& w, bool& endsInHan) {
+    std::vector<char32_t> cps = codePoints(w.text);
+    endsInHan = false;
+    if (std::none_of(cps.begin(), cps.end(), isHan))
+        return {{w, false}};
+    // Punctuation and full-width forms that touch Han text belong to it.
+    std::vector<bool> han(cps.size(), false);
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        han[i] = isHan(cps[i]) || (isCjk(cps[i]) && i > 0 && han[i - 1]);
+    for (std::size_t i = cps.size(); i-- > 1;)
+        han[i - 1] = han[i - 1] || (isCjk(cps[i - 1]) && han[i] && !isTerminator(cps[i - 1]));
+    double total = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        total += han[i] ? 2 : 1;
+    std::vector<Unglossed> pieces;
+    double at = 0;
+    bool afterHan = false;
+    for (std::size_t i = 0; i < cps.size();) {
+        std::size_t j = i;
+        while (j < cps.size() && han[j] == han[i])
+            ++j;
+        const double width = static_cast<double>(j - i) * (han[i] ? 2 : 1);
+        if (han[i]) {
+            afterHan = true;
+        } else {
+            OcrWord piece = w;
+            piece.text = encodeUtf8(
+                {cps.begin() + static_cast<long>(i), cps.begin() + static_cast<long>(j)});
+            piece.box.left = w.box.left + static_cast<int>(std::floor(at / total * w.box.width()));
+            piece.box.right =
+                w.box.left + static_cast<int>(std::ceil((at + width) / total * w.box.width()));
+            pieces.push_back({std::move(piece), afterHan});
+        }
+        at += width;
+        i = j;
+    }
+    endsInHan = han.back();
+    return pieces;
+}
+
 // Joins punctuation that was read as a word of its own to the word before it,
-// drops other lone symbols, splits the line where the gaps are wide, and
-// drops the pieces that are badges, bullets or page numbers.
-std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
-    std::vector<std::vector<Word>> pieces(1);
+// drops other lone symbols, splits the line where the gaps are wide or where
+// Han script stands between English, and drops the pieces that are badges,
+// bullets or page numbers (a short word set apart by its gloss stays).
+std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex, bool hanSentences) {
+    std::vector<OcrWord> line;
+    // Where a Han run stood before line[i]; and after the last word.
+    std::vector<bool> hanBefore;
+    bool pendingHan = false;
+    for (const OcrWord& w : original) {
+        if (hanSentences) {
+            line.push_back(w);
+            hanBefore.push_back(false);
+            continue;
+        }
+        bool endsInHan = false;
+        for (Unglossed& piece : withoutHan(w, endsInHan)) {
+            hanBefore.push_back(pendingHan || piece.afterHan);
+            pendingHan = false;
+            line.push_back(std::move(piece.word));
+        }
+        pendingHan = pendingHan || endsInHan;
+    }
+    struct Piece {
+        std::vector<Word> words;
+        bool glossed = false; // a Han gloss stands beside it
+    };
+    std::vector<Piece> pieces(1);
     const int height = printHeight(line);
-    for (const OcrWord& w : line) {
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const OcrWord& w = line[k];
+        if (hanBefore[k]) {
+            if (!pieces.back().words.empty())
+                pieces.emplace_back();
+            pieces.back().glossed = true;
+            if (pieces.size() > 1)
+                pieces[pieces.size() - 2].glossed = true;
+        }
         // A picture's frame or a rule read as a letter stands far taller than the print.
         if (w.box.height() > kTallMark * height)
             continue;
@@ -90,7 +169,7 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
         readBarAsI(word);
         if (word.cps.empty())
             continue;
-        std::vector<Word>& piece = pieces.back();
+        std::vector<Word>& piece = pieces.back().words;
         // Gaps are measured between the words kept: a dropped mark leaves none.
         const int gap = piece.empty() ? 0 : w.box.left - piece.back().ocr.box.right;
         if (wordCharacters(word.cps) == 0) {
@@ -106,13 +185,17 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
         }
         if (!piece.empty() && gap > kApartGap * height)
             pieces.emplace_back();
-        if (pieces.back().empty())
+        if (pieces.back().words.empty())
             dropLeadingMarks(word);
-        pieces.back().push_back(std::move(word));
+        pieces.back().words.push_back(std::move(word));
     }
+    if (pendingHan && !pieces.back().words.empty())
+        pieces.back().glossed = true;
     std::vector<Run> runs;
-    for (std::vector<Word>& piece : pieces) {
-        if (piece.empty() || (piece.size() == 1 && isBadgeLike(piece.front().cps)))
+    for (Piece& glossedPiece : pieces) {
+        std::vector<Word>& piece = glossedPiece.words;
+        if (piece.empty() ||
+            (piece.size() == 1 && !glossedPiece.glossed && isBadgeLike(piece.front().cps)))
             continue;
         if (std::all_of(piece.begin(), piece.end(),
                         [](const Word& w) { return isNumberLike(w.cps); }))
@@ -139,6 +222,8 @@ struct Pending {
     double lastCap = 0;
     int lastLine = 0;
     int letters = 0;
+    int words = 0;
+    bool closed = false; // ended by a terminator
     std::vector<float> confidences;
     int order = 0;
 };
@@ -189,6 +274,7 @@ public:
                 current = open(run);
             add(*current, w, run);
             if (endsSentence(w.ocr.text)) {
+                current->closed = true;
                 finish(*current);
                 m_open.erase(m_open.begin() + (current - m_open.data()));
                 current = nullptr;
@@ -221,6 +307,7 @@ private:
             p.text += ' ';
         p.text += p.text.empty() ? w.ocr.text : smallLetterRead(w, run.cap);
         p.letters += wordCharacters(w.cps);
+        ++p.words;
         p.confidences.push_back(w.ocr.confidence);
         p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});
         p.lastRun = run.box;
@@ -244,7 +331,9 @@ private:
             return;
         // Print starts a sentence with a capital; a lower-case first letter is
         // the recogniser's misreading of one whose shapes are alike ("it's").
-        if (!p.text.empty() && p.text[0] >= 'a' && p.text[0] <= 'z')
+        // A word alone, as in a word list ("pencil"), is printed as it is said.
+        const bool wordAlone = p.words == 1 && !p.closed;
+        if (!wordAlone && !p.text.empty() && p.text[0] >= 'a' && p.text[0] <= 'z')
             p.text[0] = static_cast<char>(p.text[0] - 'a' + 'A');
         m_done.push_back(std::move(p));
     }
@@ -292,7 +381,7 @@ void orderByColumn(std::vector<FoundSentence>& sentences) {
 
 } // namespace
 
-std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words) {
+std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words, bool hanSentences) {
     Assembler assembler;
     for (std::size_t i = 0; i < words.size();) {
         std::vector<OcrWord> line;
@@ -301,7 +390,7 @@ std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words) {
             line.push_back(words[j]);
         const int lineIndex = words[i].line;
         i = j;
-        for (const Run& run : splitLine(line, lineIndex))
+        for (const Run& run : splitLine(line, lineIndex, hanSentences))
             assembler.addRun(run);
     }
     std::vector<FoundSentence> sentences = assembler.take();

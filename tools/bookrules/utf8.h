@@ -16,6 +16,8 @@ std::string encodeUtf8(const std::vector<char32_t>& codePoints);
 
 // Han characters and full-width punctuation: Chinese text has no spaces.
 bool isCjk(char32_t c);
+// Han characters alone (the unified ideographs and their extensions).
+bool isHan(char32_t c);
 // A letter or digit of any script (Han counts as a letter).
 bool isWordCharacter(char32_t c);
 bool isDigit(char32_t c);

@@ -31,11 +31,12 @@ constexpr std::array<Usage, 9> kUsages = {{
      "and prints every problem a pupil would meet, then a summary; exits 1 on a problem.\n"},
     {"make",
      "norvel-pack make OUT/BK --pages PAGES... [--recordings DIR] [--videos DIR] "
-     "[--texts FILE] [--lang eng|chi_sim+eng]",
+     "[--texts FILE] [--lang eng|chi_sim+eng|chi_sim]",
      "Makes the content folder OUT/BK from page pictures (JPEG, PNG, TIFF) or PDF files,\n"
      "given in order from page 2, up to 400 pages: pages 2n and 2n+1 become spread n, and\n"
      "the book ends with the last spread they fill. The sentences on each spread are found\n"
-     "by OCR (--lang eng, the default, or chi_sim+eng) and become its hotspots; each sounds\n"
+     "by OCR and become its hotspots: --lang eng (the default) or chi_sim+eng reads an\n"
+     "English book, whose Chinese lines and glosses get none; chi_sim a Chinese book. Each sounds\n"
      "from the teacher's recording of its page (DIR/page-NNN.* or DIR/spread-NN.*, WAV, MP3,\n"
      "FLAC or OGG) or, without one, from the speech synthesiser. --videos takes DIR/unit1.mp4 ... "
      "unit6.mp4.\n"

@@ -19,7 +19,9 @@ struct Pcm {
 // Any file libavformat opens (WAV/MP3/FLAC/OGG ...), mixed to mono; nullopt + reason.
 std::optional<Pcm> decodeFile(const std::string& path, std::string* error = nullptr);
 
-// espeak-ng reading `text`; lang "eng" or "chi_sim+eng" (the make command's --lang values).
+// espeak-ng reading `text`; lang is the make command's --lang. A text with Han
+// characters is read by the Mandarin voice where lang has chi_sim, any other
+// by the English voice.
 // Thread-safe: espeak-ng is not reentrant and carries state from one reading to
 // the next, so each call reads in a fresh engine of its own (a child process),
 // and the samples depend on `text` and `lang` alone. An empty text reads nothing.
