@@ -95,7 +95,7 @@ void BM_HotspotsOfOneSpread(benchmark::State& state) {
     std::size_t n = 0;
     for (auto _ : state) {
         auto hotspots =
-            norvel::bookmake::findSpreadHotspots(reader, fixture->spreads[n++ % kSpreads], true);
+            norvel::bookmake::findSpreadHotspots(&reader, fixture->spreads[n++ % kSpreads], true);
         benchmark::DoNotOptimize(hotspots);
     }
 }

@@ -131,6 +131,7 @@ private slots:
     void makesABookFromPicturesAndPdf();
     void rerunGivesTheSameBytes();
     void aBookOfAnyLengthIsComplete();
+    void aPdfsTextLayerGivesTheSentences();
     void correctionsAreKept();
     void recordingsThatCannotBeUsedAreReported();
     void videosAreStored();
@@ -251,6 +252,68 @@ void TestMake::aBookOfAnyLengthIsComplete() {
     const QString sentences = QString::fromUtf8(readAll(out + "-review/sentences.txt"));
     QVERIFY(sentences.contains("\nspread 6\n0\t"));
     QVERIFY(!sentences.contains("\nspread 7\n"));
+}
+
+void TestMake::aPdfsTextLayerGivesTheSentences() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.pdf");
+    // Page 2 is set in text, one sentence so pale that a scan of it would
+    // show nothing to read; page 3 is a picture of print, without text.
+    struct Printed {
+        QString text;
+        QColor colour;
+        QRectF box; // on the page, as a share of its width and height
+    };
+    std::vector<Printed> printed = {{"Hello, I am Ann.", Qt::black, {}},
+                                    {"What is your name?", QColor(236, 236, 236), {}},
+                                    {"My name is Bill.", Qt::black, {}}};
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(150);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&pdf);
+        QFont font("DejaVu Sans");
+        font.setPointSizeF(16);
+        painter.setFont(font);
+        const QSizeF page = painter.viewport().size();
+        const QFontMetricsF metrics(font, &pdf);
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            const QPointF at(150, 300 + 260 * static_cast<double>(i));
+            painter.setPen(printed[i].colour);
+            painter.drawText(at, printed[i].text);
+            const QRectF ink = metrics.tightBoundingRect(printed[i].text).translated(at);
+            printed[i].box = QRectF(ink.left() / page.width(), ink.top() / page.height(),
+                                    ink.width() / page.width(), ink.height() / page.height());
+        }
+        pdf.newPage();
+        const QImage image = drawFixturePage(3, PageKind::Plain).image;
+        painter.drawImage(QRect(QPoint(0, 0), image.size().scaled(painter.viewport().size(),
+                                                                  Qt::KeepAspectRatio)),
+                          image);
+    }
+    const QString out = dir.filePath("BK");
+    const ToolResult r = pack({"make", out, "--pages", path});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const Hotspots h = hotspotsOf(out, 1);
+    QStringList expected;
+    for (const Printed& p : printed)
+        expected << p.text;
+    QCOMPARE(texts(h), expected + fixtureTexts(3));
+    // An A4 page fills the height of its half of the 902 x 570 canvas.
+    const double pageWidth = 570.0 * 210 / 297;
+    const double left = (451 - pageWidth) / 2;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const QRectF truth(left + printed[i].box.left() * pageWidth, printed[i].box.top() * 570,
+                           printed[i].box.width() * pageWidth, printed[i].box.height() * 570);
+        const norvel::HotspotRect& r = h.rects[i];
+        const QRectF found(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        const QRectF both = truth.intersected(found);
+        const double iou = both.width() * both.height() /
+                           (truth.width() * truth.height() + found.width() * found.height() -
+                            both.width() * both.height());
+        QVERIFY2(iou >= 0.5, qPrintable(QString("%1: IoU %2").arg(i).arg(iou)));
+    }
 }
 
 void TestMake::correctionsAreKept() {

@@ -51,7 +51,7 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes() {
         if (!reader)
             reader = std::make_unique<norvel::bookmake::PageReader>("eng");
         found[static_cast<std::size_t>(item)] = norvel::bookmake::findSpreadHotspots(
-            *reader, spreads[static_cast<std::size_t>(item)].picture, true);
+            reader.get(), spreads[static_cast<std::size_t>(item)].picture, true);
     });
     QVERIFY(readers[0] && readers[0]->ready());
     norvel::test::Score total;

@@ -220,7 +220,7 @@ void TestMakeRules::aChineseBookKeepsHan_data() {
 void TestMakeRules::aChineseBookKeepsHan() {
     QFETCH(std::vector<Line>, lines);
     QFETCH(QStringList, sentences);
-    QCOMPARE(texts(buildSentences(lay(lines), true)), sentences);
+    QCOMPARE(texts(buildSentences(lay(lines), {.hanSentences = true})), sentences);
 }
 
 void TestMakeRules::anEnglishPageLeavesHanOut_data() {

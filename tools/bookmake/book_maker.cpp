@@ -89,10 +89,12 @@ public:
         if (source.pages.empty())
             return pack::fail("no pages given");
         m_pages = std::move(source.pages);
+        m_textLayers = std::move(source.textLayers);
+        m_textLayers.resize(m_pages.size());
         const int spreads = (static_cast<int>(m_pages.size()) + 1) / 2;
         if (m_options.texts && !readTexts(spreads))
             return 1;
-        if (!allCorrected(spreads)) {
+        if (needsOcr(spreads)) {
             m_readers[0] = std::make_unique<PageReader>(lang);
             if (!m_readers[0]->ready())
                 return pack::fail("no Tesseract data for \"" + lang +
@@ -117,11 +119,18 @@ private:
         return true;
     }
 
-    bool allCorrected(int spreads) const {
-        for (int n = 1; n <= spreads; ++n)
-            if (!m_corrected.count(n))
-                return false;
-        return true;
+    // Whether a spread is left whose hotspots neither the sentences file nor
+    // the text layers of its pages give.
+    bool needsOcr(int spreads) const {
+        for (int n = 1; n <= spreads; ++n) {
+            if (m_corrected.count(n))
+                continue;
+            const std::size_t left = 2 * static_cast<std::size_t>(n - 1);
+            if (m_textLayers[left].empty() ||
+                (left + 1 < m_pages.size() && m_textLayers[left + 1].empty()))
+                return true;
+        }
+        return false;
     }
 
     bool makeFolders() {
@@ -147,6 +156,12 @@ private:
             const bool twoPages = leftIndex + 1 < m_pages.size();
             const QImage spread =
                 composeSpread(m_pages[leftIndex], twoPages ? &m_pages[leftIndex + 1] : nullptr);
+            std::vector<OcrWord> leftWords =
+                wordsOnSpread(m_textLayers[leftIndex], m_pages[leftIndex].size(), 0);
+            std::vector<OcrWord> rightWords =
+                twoPages
+                    ? wordsOnSpread(m_textLayers[leftIndex + 1], m_pages[leftIndex + 1].size(), 1)
+                    : std::vector<OcrWord>{};
             // A long book's pages are let go of as soon as their spread is made.
             m_pages[leftIndex] = QImage();
             if (twoPages)
@@ -155,11 +170,15 @@ private:
             if (const auto it = m_corrected.find(n); it != m_corrected.end()) {
                 r.hotspots = it->second;
             } else {
-                // Engines start on first use, one per thread.
+                // Engines start on first use, one per thread, and only
+                // where a page has no text of its own.
                 auto& reader = m_readers[static_cast<std::size_t>(worker) % m_readers.size()];
-                if (!reader)
+                const bool known = !leftWords.empty() && (!twoPages || !rightWords.empty());
+                if (!reader && !known)
                     reader = std::make_unique<PageReader>(m_options.language);
-                r.hotspots = findSpreadHotspots(*reader, spread, twoPages);
+                r.hotspots =
+                    findSpreadHotspots(reader.get(), spread, twoPages,
+                                       {&leftWords, &rightWords, m_options.language == "chi_sim"});
             }
             SpreadSounds sounds = makeSpreadSounds(
                 n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
@@ -281,6 +300,7 @@ private:
     SpreadHotspots m_corrected;
     RecordingFolder m_recordings;
     std::vector<QImage> m_pages;
+    std::vector<std::vector<OcrWord>> m_textLayers; // one per page, empty: none
     std::vector<SpreadResult> m_results;
     std::vector<std::unique_ptr<PageReader>> m_readers =
         std::vector<std::unique_ptr<PageReader>>(64);

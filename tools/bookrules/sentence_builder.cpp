@@ -128,13 +128,14 @@ std::vector<Unglossed> withoutHan(const OcrWord& w, bool& endsInHan) {
 // drops other lone symbols, splits the line where the gaps are wide or where
 // Han script stands between English, and drops the pieces that are badges,
 // bullets or page numbers (a short word set apart by its gloss stays).
-std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex, bool hanSentences) {
+std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
+                           const SentenceRules& rules) {
     std::vector<OcrWord> line;
     // Where a Han run stood before line[i]; and after the last word.
     std::vector<bool> hanBefore;
     bool pendingHan = false;
     for (const OcrWord& w : original) {
-        if (hanSentences) {
+        if (rules.hanSentences) {
             line.push_back(w);
             hanBefore.push_back(false);
             continue;
@@ -166,7 +167,8 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex, 
         if (w.box.height() > kTallMark * height)
             continue;
         Word word{w, codePoints(w.text)};
-        readBarAsI(word);
+        if (!rules.exactText)
+            readBarAsI(word);
         if (word.cps.empty())
             continue;
         std::vector<Word>& piece = pieces.back().words;
@@ -245,6 +247,8 @@ bool continues(const Pending& p, const Run& run) {
 
 class Assembler {
 public:
+    explicit Assembler(const SentenceRules& rules) : m_rules(rules) {}
+
     void addRun(const Run& run) {
         // Sentences left open two lines ago will not run on any more.
         for (std::size_t i = 0; i < m_open.size();) {
@@ -302,10 +306,10 @@ private:
         return &m_open.back();
     }
 
-    static void add(Pending& p, const Word& w, const Run& run) {
+    void add(Pending& p, const Word& w, const Run& run) const {
         if (needsSpace(p.text, w.cps))
             p.text += ' ';
-        p.text += p.text.empty() ? w.ocr.text : smallLetterRead(w, run.cap);
+        p.text += p.text.empty() || m_rules.exactText ? w.ocr.text : smallLetterRead(w, run.cap);
         p.letters += wordCharacters(w.cps);
         ++p.words;
         p.confidences.push_back(w.ocr.confidence);
@@ -333,11 +337,13 @@ private:
         // the recogniser's misreading of one whose shapes are alike ("it's").
         // A word alone, as in a word list ("pencil"), is printed as it is said.
         const bool wordAlone = p.words == 1 && !p.closed;
-        if (!wordAlone && !p.text.empty() && p.text[0] >= 'a' && p.text[0] <= 'z')
+        if (!m_rules.exactText && !wordAlone && !p.text.empty() && p.text[0] >= 'a' &&
+            p.text[0] <= 'z')
             p.text[0] = static_cast<char>(p.text[0] - 'a' + 'A');
         m_done.push_back(std::move(p));
     }
 
+    SentenceRules m_rules;
     std::vector<Pending> m_open;
     std::vector<Pending> m_done;
     int m_next = 0;
@@ -381,8 +387,9 @@ void orderByColumn(std::vector<FoundSentence>& sentences) {
 
 } // namespace
 
-std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words, bool hanSentences) {
-    Assembler assembler;
+std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words,
+                                          const SentenceRules& rules) {
+    Assembler assembler(rules);
     for (std::size_t i = 0; i < words.size();) {
         std::vector<OcrWord> line;
         std::size_t j = i;
@@ -390,7 +397,7 @@ std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words, boo
             line.push_back(words[j]);
         const int lineIndex = words[i].line;
         i = j;
-        for (const Run& run : splitLine(line, lineIndex, hanSentences))
+        for (const Run& run : splitLine(line, lineIndex, rules))
             assembler.addRun(run);
     }
     std::vector<FoundSentence> sentences = assembler.take();
