@@ -66,7 +66,7 @@ QByteArray tinyJpeg() {
     return bytes;
 }
 
-// A well-formed WAVE in IMA ADPCM, which the viewer does not play.
+// A WAVE that claims IMA ADPCM with blocks of no samples: the viewer plays nothing of it.
 QByteArray adpcmWave() {
     QByteArray w("RIFF\0\0\0\0WAVEfmt ", 16);
     const char fmt[] = {20, 0, 0, 0, 0x11, 0, 1, 0, 0x22, 0x56, 0, 0,
@@ -148,6 +148,8 @@ private slots:
     void everyCommandHasHelp_data();
     void everyCommandHasHelp();
     void buildKeepsMaterialThatPlays();
+    void buildTakesEveryWaveTheViewerPlays_data();
+    void buildTakesEveryWaveTheViewerPlays();
     void videoStoredAndRestored();
     void extractRefusesATerminal();
 };
@@ -445,6 +447,70 @@ void TestPack::buildKeepsMaterialThatPlays() {
     QCOMPARE(built.exitCode, 0);
     QVERIFY(built.err.isEmpty());
     QCOMPARE(pack({"extract", dir.filePath("YP1.dll"), "JPG", "11000"}).out, tinyJpeg());
+}
+
+void TestPack::buildTakesEveryWaveTheViewerPlays_data() {
+    QTest::addColumn<QString>("encoder"); // ffmpeg's, for a two-second tone
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("cutTo");       // bytes kept of the file; 0: all
+    QTest::addColumn<int>("formatTag");   // written over the format's tag; 0: as encoded
+    QTest::addColumn<QString>("refusal"); // empty: built
+    QTest::newRow("PCM 8-bit") << "pcm_u8" << 22050 << 0 << 0 << QString();
+    QTest::newRow("PCM 24-bit") << "pcm_s24le" << 44100 << 0 << 0 << QString();
+    QTest::newRow("IEEE float") << "pcm_f32le" << 44100 << 0 << 0 << QString();
+    QTest::newRow("A-law") << "pcm_alaw" << 8000 << 0 << 0 << QString();
+    QTest::newRow("mu-law") << "pcm_mulaw" << 8000 << 0 << 0 << QString();
+    QTest::newRow("IMA ADPCM") << "adpcm_ima_wav" << 22050 << 0 << 0 << QString();
+    QTest::newRow("MS ADPCM") << "adpcm_ms" << 22050 << 0 << 0 << QString();
+    QTest::newRow("MPEG Layer-3") << "libmp3lame" << 22050 << 0 << 0 << QString();
+    QTest::newRow("GSM 6.10") << "libgsm_ms" << 8000 << 0 << 0 << QString();
+    QTest::newRow("A-law cut inside its header")
+        << "pcm_alaw" << 8000 << 30 << 0 << "has no format chunk before its samples";
+    QTest::newRow("MPEG Layer-3 cut inside its first frame")
+        << "libmp3lame" << 22050 << 120 << 0
+        << "is a WAVE format the viewer does not play: MPEG Layer-3 (format 0x0055)";
+    QTest::newRow("an encoding no decoder knows")
+        << "pcm_s16le" << 22050 << 0 << 0x7777
+        << "is a WAVE format the viewer does not play: format 0x7777, 16 bits, 1 channel, 22050 Hz";
+}
+
+void TestPack::buildTakesEveryWaveTheViewerPlays() {
+    QFETCH(QString, encoder);
+    QFETCH(int, rate);
+    QFETCH(int, cutTo);
+    QFETCH(int, formatTag);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("tone.wav");
+    const ToolResult made =
+        runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                           QStringLiteral("sine=frequency=440:sample_rate=%1:duration=2").arg(rate),
+                           "-ac", "1", "-c:a", encoder, "-f", "wav", wav});
+    if (!made.ran || made.exitCode != 0)
+        QSKIP("ffmpeg has no such encoder here");
+    QFile file(wav);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    if (cutTo > 0)
+        bytes.truncate(cutTo);
+    if (formatTag) {
+        const qsizetype fmt = bytes.indexOf("fmt ");
+        QVERIFY(fmt > 0);
+        bytes[fmt + 8] = static_cast<char>(formatTag & 0xFF);
+        bytes[fmt + 9] = static_cast<char>(formatTag >> 8);
+    }
+    file.close();
+    QVERIFY(writeFile(wav, bytes));
+    const ToolResult built = pack({"build", dir.filePath("YP1.dll"), "WAVE:14000=" + wav});
+    QVERIFY(built.ran);
+    if (refusal.isEmpty()) {
+        QVERIFY2(built.exitCode == 0, built.err.constData());
+        QCOMPARE(pack({"extract", dir.filePath("YP1.dll"), "WAVE", "14000"}).out, bytes);
+        return;
+    }
+    QCOMPARE(built.exitCode, 1);
+    QVERIFY2(built.err.contains(refusal.toUtf8()), built.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("YP1.dll")));
 }
 
 void TestPack::videoStoredAndRestored() {

@@ -6,6 +6,7 @@
 #include "logic/package/pe_reader.h"
 #include "logic/package/pe_writer.h"
 #include "platform/module.h"
+#include "platform/sound_decode.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookrules/wave_format.h"
@@ -65,8 +66,16 @@ bool sameType(const std::string& type, const char* name) {
 // What the viewer will do with the resource: play it as a sentence or show it as a spread.
 bool materialPlays(const pe::ResourceInput& input, const std::string& file, std::string& error) {
     if (sameType(input.type, book::kSoundType)) {
+        // Plain PCM and float are known to play; any other encoding is
+        // asked of the viewer's own decoders.
         const bookmake::WaveVerdict verdict = bookmake::checkWave(input.bytes);
-        if (verdict != bookmake::WaveVerdict::Plays) {
+        if (verdict == bookmake::WaveVerdict::UnplayableFormat) {
+            if (!soundPlays(input.bytes)) {
+                error = file + " " + bookmake::describe(verdict) + ": " +
+                        bookmake::waveFormatName(input.bytes) + " (--raw takes it as it is)";
+                return false;
+            }
+        } else if (verdict != bookmake::WaveVerdict::Plays) {
             error = file + " " + bookmake::describe(verdict) + " (--raw takes it as it is)";
             return false;
         }

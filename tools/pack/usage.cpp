@@ -16,8 +16,9 @@ struct Usage {
 constexpr std::array<Usage, 9> kUsages = {{
     {"build", "norvel-pack build [--raw] OUT.dll TYPE:ID[:LANGUAGE]=FILE...",
      "Writes a resource package holding each FILE as resource TYPE ID (language 1033 unless\n"
-     "given). A WAVE resource must be a RIFF/WAVE sound the viewer plays (PCM or float,\n"
-     "1 or 2 channels) and a JPG resource a JPEG that decodes; --raw takes any bytes.\n"},
+     "given). A WAVE resource must be a RIFF/WAVE sound the viewer plays (PCM, float,\n"
+     "A-law, mu-law, ADPCM, GSM 6.10, MPEG Layer-3 ...: whatever its decoders read) and a\n"
+     "JPG resource a JPEG that decodes; --raw takes any bytes.\n"},
     {"list", "norvel-pack list PACKAGE",
      "Prints each resource of PACKAGE: type, id, language and size, tab-separated.\n"},
     {"extract", "norvel-pack extract PACKAGE TYPE ID",
