@@ -3,9 +3,9 @@
 // recordings read by another voice at another pace, and the recordings that
 // must be refused.
 
-#include "tools/bookmake/audio/book_audio.h"
 #include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <QTest>
 
@@ -150,6 +150,40 @@ private slots:
         AlignProblem got = AlignProblem::None;
         QVERIFY(!alignSentences(recording, sentences, "eng", &got));
         QCOMPARE(got, problem);
+    }
+
+    // Each cut says how long its text takes at the reader's pace. Where the
+    // reader said at length what the page prints short, some cut is far
+    // longer or shorter than its text (the make then flags it); where the
+    // recording reads the page, none is.
+    void aCutKnowsHowLongItsTextReads_data() {
+        QTest::addColumn<std::vector<std::string>>("read");
+        QTest::addColumn<bool>("outOfLength");
+        QTest::newRow("the page as printed") << greeting << false;
+        QTest::newRow("a sentence said at length")
+            << std::vector<std::string>{"Hello, I'm Tom.",
+                                        "What's your name? Tell me, and tell me where you live, "
+                                        "and what you like to eat.",
+                                        "My name is Lily.", "Nice to meet you!"}
+            << true;
+    }
+
+    void aCutKnowsHowLongItsTextReads() {
+        QFETCH(std::vector<std::string>, read);
+        QFETCH(bool, outOfLength);
+        const auto page = norvel::test::readPage(read, Reader{"en+f3", 160}, 13);
+        AlignProblem problem = AlignProblem::Failed;
+        const auto segments = alignSentences(page.pcm, greeting, "eng", &problem);
+        QVERIFY(segments && segments->size() == greeting.size());
+        bool out = false;
+        QString seen;
+        for (const Segment& s : *segments) {
+            QVERIFY(s.predicted > 0);
+            const double ratio = (s.end - s.start) / s.predicted;
+            out = out || ratio > 2 || ratio < 0.5;
+            seen += QString::number(ratio) + " ";
+        }
+        QVERIFY2(out == outOfLength, qPrintable(seen));
     }
 
     void noSentencesNoSegments() {

@@ -11,6 +11,7 @@
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
 #include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/contact_sheet.h"
 #include "tools/bookrules/review_file.h"
 #include "tools/bookrules/wave_format.h"
 
@@ -132,6 +133,7 @@ private slots:
     void rerunGivesTheSameBytes();
     void aBookOfAnyLengthIsComplete();
     void aPdfsTextLayerGivesTheSentences();
+    void reviewPictureShowsOrderDoubtsAndLeftOutText();
     void correctionsAreKept();
     void recordingsThatCannotBeUsedAreReported();
     void videosAreStored();
@@ -314,6 +316,32 @@ void TestMake::aPdfsTextLayerGivesTheSentences() {
                             both.width() * both.height());
         QVERIFY2(iou >= 0.5, qPrintable(QString("%1: IoU %2").arg(i).arg(iou)));
     }
+}
+
+void TestMake::reviewPictureShowsOrderDoubtsAndLeftOutText() {
+    QImage spread(1804, 1140, QImage::Format_RGB32);
+    spread.fill(QColor(40, 40, 40)); // dark, so that the veil over left-out text shows
+    const std::vector<norvel::WrittenHotspot> hotspots = {{{100, 100, 200, 130}, "One."},
+                                                          {{100, 300, 200, 330}, "Two."},
+                                                          {{500, 100, 600, 130}, "Three."}};
+    const norvel::bookmake::SheetMarks marks{{false, true, false}, {{600, 400, 700, 430}}};
+    const QImage sheet = norvel::bookmake::drawContactSheet(spread, hotspots, marks);
+    const auto at = [&](int x, int y) { return sheet.pixelColor(2 * x, 2 * y); };
+    // Hotspot 0's outline is red, hotspot 1's (in doubt) orange.
+    QVERIFY2(at(100, 115).red() > 180 && at(100, 115).green() < 80,
+             qPrintable(at(100, 115).name()));
+    const QColor doubt = at(100, 315);
+    QVERIFY2(doubt.red() > 200 && doubt.green() > 100 && doubt.blue() < 60,
+             qPrintable(doubt.name()));
+    // The line from hotspot 0 to hotspot 1 runs down between them; none runs
+    // from 2 back to 0.
+    const QColor between = at(150, 215);
+    QVERIFY2(between.blue() > between.red() + 30, qPrintable(between.name()));
+    QCOMPARE(at(350, 115), QColor(40, 40, 40));
+    // The Chinese line left out is veiled, not outlined in red.
+    const QColor veiled = at(650, 415);
+    QVERIFY2(veiled.red() > 150 && std::abs(veiled.red() - veiled.blue()) < 10,
+             qPrintable(veiled.name()));
 }
 
 void TestMake::correctionsAreKept() {

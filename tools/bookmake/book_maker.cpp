@@ -167,6 +167,7 @@ private:
             if (twoPages)
                 m_pages[leftIndex + 1] = QImage();
             r.jpeg = encodeJpeg(spread);
+            std::vector<HotspotRect> leftOut;
             if (const auto it = m_corrected.find(n); it != m_corrected.end()) {
                 r.hotspots = it->second;
             } else {
@@ -176,18 +177,19 @@ private:
                 const bool known = !leftWords.empty() && (!twoPages || !rightWords.empty());
                 if (!reader && !known)
                     reader = std::make_unique<PageReader>(m_options.language);
-                r.hotspots =
-                    findSpreadHotspots(reader.get(), spread, twoPages,
-                                       {&leftWords, &rightWords, m_options.language == "chi_sim"});
+                r.hotspots = findSpreadHotspots(
+                    reader.get(), spread, twoPages,
+                    {&leftWords, &rightWords, m_options.language == "chi_sim"}, &leftOut);
             }
             SpreadSounds sounds = makeSpreadSounds(
                 n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
             r.waves = std::move(sounds.waves);
             r.reports = std::move(sounds.reports);
+            const SheetMarks marks{std::move(sounds.doubtful), std::move(leftOut)};
             // Each worker writes its own spread's review picture.
             std::string error;
-            if (!pack::writeFileAtomically(sheetPath(n), png(drawContactSheet(spread, r.hotspots)),
-                                           error))
+            if (!pack::writeFileAtomically(sheetPath(n),
+                                           png(drawContactSheet(spread, r.hotspots, marks)), error))
                 r.sheetError = error;
             std::lock_guard lock(progress);
             std::printf("spread %d of %d\n", ++done, spreads);

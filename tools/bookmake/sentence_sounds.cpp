@@ -3,6 +3,7 @@
 
 #include "tools/bookmake/audio/book_audio.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -31,8 +32,8 @@ std::string fileName(const std::string& path) {
 // Cuts `recording` into the sentences at `indices`; false (and a report) when it cannot.
 bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& hotspots,
                   const std::vector<std::size_t>& indices, const std::string& language,
-                  std::vector<std::optional<audio::Pcm>>& clips,
-                  std::vector<std::string>& reports) {
+                  std::vector<std::optional<audio::Pcm>>& clips, SpreadSounds& sounds) {
+    std::vector<std::string>& reports = sounds.reports;
     std::string error;
     const std::optional<audio::Pcm> recording = audio::decodeFile(path, &error);
     if (!recording) {
@@ -51,7 +52,17 @@ bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& ho
         return false;
     }
     for (std::size_t k = 0; k < indices.size(); ++k) {
-        audio::Pcm clip = audio::finishSentence(audio::slice(*recording, (*segments)[k]));
+        const audio::Segment& cut = (*segments)[k];
+        const double ratio = cut.predicted > 0 ? (cut.end - cut.start) / cut.predicted : 1;
+        if (ratio > kDoubtfulLength || ratio * kDoubtfulLength < 1) {
+            sounds.doubtful[indices[k]] = true;
+            char times[32];
+            std::snprintf(times, sizeof times, "%.1f", ratio);
+            reports.push_back(fileName(path) + ": hotspot " + std::to_string(indices[k]) + " \"" +
+                              hotspots[indices[k]].text + "\" sounds " + times +
+                              " times as long as its text reads: check it");
+        }
+        audio::Pcm clip = audio::finishSentence(audio::slice(*recording, cut));
         // A cut that holds only silence is no sound for a pupil.
         if (clip.samples.empty() || clip.rate <= 0)
             reports.push_back(fileName(path) + ": sentence \"" + hotspots[indices[k]].text +
@@ -68,12 +79,13 @@ SpreadSounds makeSpreadSounds(int spread, const std::vector<WrittenHotspot>& hot
                               const RecordingFolder* recordings, const std::string& language) {
     std::vector<std::optional<audio::Pcm>> clips(hotspots.size());
     SpreadSounds sounds;
+    sounds.doubtful.assign(hotspots.size(), false);
     if (recordings && !hotspots.empty()) {
         if (const auto it = recordings->spreads.find(spread); it != recordings->spreads.end()) {
             std::vector<std::size_t> all(hotspots.size());
             for (std::size_t i = 0; i < all.size(); ++i)
                 all[i] = i;
-            cutRecording(it->second, hotspots, all, language, clips, sounds.reports);
+            cutRecording(it->second, hotspots, all, language, clips, sounds);
         } else {
             for (int side = 0; side < 2; ++side) {
                 std::vector<std::size_t> onPage;
@@ -91,7 +103,7 @@ SpreadSounds makeSpreadSounds(int spread, const std::vector<WrittenHotspot>& hot
                     sounds.reports.push_back(pageRecordingName(page) +
                                              ": no recording; its sentences are synthesised");
                 else
-                    cutRecording(found->second, hotspots, onPage, language, clips, sounds.reports);
+                    cutRecording(found->second, hotspots, onPage, language, clips, sounds);
             }
         }
     }

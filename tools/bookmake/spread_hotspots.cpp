@@ -28,7 +28,9 @@ std::vector<OcrWord> wordsOnSpread(const std::vector<OcrWord>& words, QSize page
 }
 
 std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage& spread,
-                                               bool twoPages, const KnownWords& known) {
+                                               bool twoPages, const KnownWords& known,
+                                               std::vector<HotspotRect>* leftOut) {
+    std::vector<PixelBox> hanBoxes;
     std::vector<PixelBox> boxes;
     std::vector<std::string> texts;
     const int half = kSpreadWidth / 2;
@@ -43,11 +45,14 @@ std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage&
             words = reader->read(spread, QRect(side * half, 0, half, kSpreadHeight));
         }
         rules.hanSentences = known.chineseBook || (reader && reader->language() == "chi_sim");
-        for (FoundSentence& s : buildSentences(words, rules)) {
+        for (FoundSentence& s : buildSentences(words, rules, &hanBoxes)) {
             boxes.push_back(s.box);
             texts.push_back(std::move(s.text));
         }
     }
+    if (leftOut)
+        for (const PixelBox& b : hanBoxes)
+            leftOut->push_back({b.left / 2, b.top / 2, (b.right + 1) / 2, (b.bottom + 1) / 2});
     const std::vector<HotspotRect> rects = layoutHotspots(boxes);
     std::vector<WrittenHotspot> hotspots;
     for (std::size_t i = 0; i < rects.size(); ++i)

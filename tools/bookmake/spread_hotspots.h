@@ -23,8 +23,11 @@ struct KnownWords {
 // `spread` at kSpreadWidth x kSpreadHeight; a spread of one page is read on
 // its left half only. A half with known words takes them instead of OCR
 // (`reader` may then be null); both go through the same sentence rules.
+// `leftOut`, when given, receives the canvas rectangles of the Chinese text an
+// English book leaves out.
 std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage& spread,
-                                               bool twoPages, const KnownWords& known = {});
+                                               bool twoPages, const KnownWords& known = {},
+                                               std::vector<HotspotRect>* leftOut = nullptr);
 
 // A page's text-layer words moved to where the page lies on the spread.
 std::vector<OcrWord> wordsOnSpread(const std::vector<OcrWord>& words, QSize pageSize, int side);

@@ -84,7 +84,8 @@ struct Unglossed {
     bool afterHan = false;
 };
 
-std::vector<Unglossed> withoutHan(const OcrWord& w, bool& endsInHan) {
+std::vector<Unglossed> withoutHan(const OcrWord& w, bool& endsInHan,
+                                  std::vector<PixelBox>& hanBoxes) {
     std::vector<char32_t> cps = codePoints(w.text);
     endsInHan = false;
     if (std::none_of(cps.begin(), cps.end(), isHan))
@@ -106,15 +107,17 @@ std::vector<Unglossed> withoutHan(const OcrWord& w, bool& endsInHan) {
         while (j < cps.size() && han[j] == han[i])
             ++j;
         const double width = static_cast<double>(j - i) * (han[i] ? 2 : 1);
+        PixelBox box = w.box;
+        box.left = w.box.left + static_cast<int>(std::floor(at / total * w.box.width()));
+        box.right = w.box.left + static_cast<int>(std::ceil((at + width) / total * w.box.width()));
         if (han[i]) {
             afterHan = true;
+            hanBoxes.push_back(box);
         } else {
             OcrWord piece = w;
             piece.text = encodeUtf8(
                 {cps.begin() + static_cast<long>(i), cps.begin() + static_cast<long>(j)});
-            piece.box.left = w.box.left + static_cast<int>(std::floor(at / total * w.box.width()));
-            piece.box.right =
-                w.box.left + static_cast<int>(std::ceil((at + width) / total * w.box.width()));
+            piece.box = box;
             pieces.push_back({std::move(piece), afterHan});
         }
         at += width;
@@ -129,7 +132,7 @@ std::vector<Unglossed> withoutHan(const OcrWord& w, bool& endsInHan) {
 // Han script stands between English, and drops the pieces that are badges,
 // bullets or page numbers (a short word set apart by its gloss stays).
 std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
-                           const SentenceRules& rules) {
+                           const SentenceRules& rules, std::vector<PixelBox>& hanBoxes) {
     std::vector<OcrWord> line;
     // Where a Han run stood before line[i]; and after the last word.
     std::vector<bool> hanBefore;
@@ -141,7 +144,7 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
             continue;
         }
         bool endsInHan = false;
-        for (Unglossed& piece : withoutHan(w, endsInHan)) {
+        for (Unglossed& piece : withoutHan(w, endsInHan, hanBoxes)) {
             hanBefore.push_back(pendingHan || piece.afterHan);
             pendingHan = false;
             line.push_back(std::move(piece.word));
@@ -388,8 +391,10 @@ void orderByColumn(std::vector<FoundSentence>& sentences) {
 } // namespace
 
 std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words,
-                                          const SentenceRules& rules) {
+                                          const SentenceRules& rules,
+                                          std::vector<PixelBox>* leftOut) {
     Assembler assembler(rules);
+    std::vector<PixelBox> hanBoxes;
     for (std::size_t i = 0; i < words.size();) {
         std::vector<OcrWord> line;
         std::size_t j = i;
@@ -397,8 +402,19 @@ std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words,
             line.push_back(words[j]);
         const int lineIndex = words[i].line;
         i = j;
-        for (const Run& run : splitLine(line, lineIndex, rules))
+        for (const Run& run : splitLine(line, lineIndex, rules, hanBoxes))
             assembler.addRun(run);
+    }
+    if (leftOut) {
+        // Runs of Han on one line, side by side, are shown as one.
+        for (const PixelBox& box : hanBoxes) {
+            if (!leftOut->empty() && leftOut->back().top == box.top &&
+                leftOut->back().bottom == box.bottom &&
+                box.left - leftOut->back().right < box.height())
+                leftOut->back() = leftOut->back().united(box);
+            else
+                leftOut->push_back(box);
+        }
     }
     std::vector<FoundSentence> sentences = assembler.take();
     orderByColumn(sentences);

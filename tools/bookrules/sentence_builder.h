@@ -36,9 +36,11 @@ struct SentenceRules {
     bool exactText = false;
 };
 
-// `words` in reading order.
+// `words` in reading order. `leftOut`, when given, receives the boxes of the
+// Han text an English page leaves out (for the review picture).
 std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words,
-                                          const SentenceRules& rules = {});
+                                          const SentenceRules& rules = {},
+                                          std::vector<PixelBox>* leftOut = nullptr);
 
 // True when `word` closes a sentence: it ends in a terminator, perhaps followed
 // by closing quotes or brackets, and is no title such as "Mr.".

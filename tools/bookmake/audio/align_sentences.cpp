@@ -150,6 +150,9 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
         segments[b + 1].start = std::max(start, end);
     }
     segments.back().end = std::max(segments.back().start, std::min(length, spoken.end + tailGuard));
+    const double pace = (spoken.end - spoken.start) / readingLength;
+    for (std::size_t k = 0; k < segments.size(); ++k)
+        segments[k].predicted = (reading->sentences[k].end - reading->sentences[k].start) * pace;
     return segments;
 }
 

@@ -29,6 +29,10 @@ Pcm synthesize(const std::string& text, const std::string& lang);
 
 struct Segment {
     double start = 0, end = 0; // seconds in the recording
+    // How long the sentence's text takes at the reader's pace over the page
+    // (the synthesised reading scaled to the recording); 0 when not known.
+    // A cut much longer or shorter than this holds another sentence's sound.
+    double predicted = 0;
 };
 
 enum class AlignProblem { None, Silent, TooShort, Failed };
