@@ -43,7 +43,7 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
     QTest::newRow("Chinese instructions") << PageKind::Instructions << 0.90 << "chi_sim+eng";
     // A gloss the recogniser reads as Latin letters ("风筝" as "MSs") still
     // joins its word: far from the goal, kept here so that it gets no worse.
-    QTest::newRow("Chinese glosses") << PageKind::Glosses << 0.35 << "chi_sim+eng";
+    QTest::newRow("Chinese glosses") << PageKind::Glosses << 0.40 << "chi_sim+eng";
 }
 
 void TestMakeOcr::sentencesFoundWithTheirBoxes() {
@@ -69,8 +69,9 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes() {
         norvel::test::score(spreads[static_cast<std::size_t>(i)],
                             found[static_cast<std::size_t>(i)], total);
     const double rate = double(total.found) / total.sentences;
-    qInfo("%d of %d sentences found (%.1f %%), %d stray hotspots", total.found, total.sentences,
-          100 * rate, total.strays);
+    qInfo("%d of %d sentences found (%.1f %%; %.1f %% at an IoU of 0.5), %d stray hotspots",
+          total.found, total.sentences, 100 * rate, 100.0 * total.foundLoosely / total.sentences,
+          total.strays);
     for (const QString& m : total.misses)
         qInfo("%s", qPrintable(m));
     QVERIFY2(rate >= required, qPrintable(total.misses.join("; ")));

@@ -111,6 +111,7 @@ private slots:
     void anEnglishPageLeavesHanOut_data();
     void anEnglishPageLeavesHanOut();
     void aGlossReadIntoItsWordIsLeftOutOfTheBox();
+    void aGlossMisreadAsLettersIsLeftOut();
     void aSentenceOverTwoLinesHasOneBox();
     void hotspotsNeverOverlap();
     void sentencesFileRoundTrip();
@@ -270,6 +271,18 @@ void TestMakeRules::aGlossReadIntoItsWordIsLeftOutOfTheBox() {
     QCOMPARE(found[0].text, std::string("pencil"));
     QCOMPARE(found[0].box.left, 100);
     QCOMPARE(found[0].box.right, 100 + 120);
+}
+
+void TestMakeRules::aGlossMisreadAsLettersIsLeftOut() {
+    // "风筝" read as "Ms" and "香蕉" as "8", both all but rejected; "Go." is
+    // doubted too, but it ends a sentence.
+    std::vector<OcrWord> words =
+        lay({{0, 100, 100, {"kite", "Ms", "banana", "8"}}, {0, 100, 200, {"I", "can", "go."}}});
+    words[1].confidence = 28;
+    words[3].confidence = 0;
+    words[6].confidence = 30;
+    QCOMPARE(texts(buildSentences(words, {.doubtIsGloss = true})),
+             (QStringList{"kite", "banana", "I can go."}));
 }
 
 void TestMakeRules::aSentenceOverTwoLinesHasOneBox() {

@@ -43,6 +43,7 @@ std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage&
             rules.exactText = true;
         } else if (reader) {
             words = reader->read(spread, QRect(side * half, 0, half, kSpreadHeight));
+            rules.doubtIsGloss = reader->language() == "chi_sim+eng";
         }
         rules.hanSentences = known.chineseBook || (reader && reader->language() == "chi_sim");
         for (FoundSentence& s : buildSentences(words, rules, &hanBoxes)) {

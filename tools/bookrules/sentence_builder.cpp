@@ -21,6 +21,8 @@ constexpr double kApartGap = 1.2;
 // ("please.") stands this much lower than one with capitals.
 constexpr double kHeightChange = 0.3;
 constexpr double kSmallLetters = 0.55;
+// Under this confidence a word read for Chinese beside English is a gloss.
+constexpr float kMisreadGloss = 40.0f;
 // A "word" taller than this many heights of the line's print is no word.
 constexpr double kTallMark = 2.5;
 // From one baseline to the next, in heights of the ink above the baseline:
@@ -38,6 +40,7 @@ struct Run {
     double baseline = 0;
     double cap = 0; // ink above the baseline
     int line = 0;
+    bool glossed = false; // a gloss stands beside it: it is all of its sentence
 };
 
 void measure(Run& run) {
@@ -143,6 +146,13 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
             hanBefore.push_back(false);
             continue;
         }
+        // Read for Chinese beside English, a word the recogniser all but
+        // rejects is a gloss it could not read as Han ("风筝" as "Ms").
+        if (rules.doubtIsGloss && w.confidence < kMisreadGloss && !endsSentence(w.text)) {
+            hanBoxes.push_back(w.box);
+            pendingHan = true;
+            continue;
+        }
         bool endsInHan = false;
         for (Unglossed& piece : withoutHan(w, endsInHan, hanBoxes)) {
             hanBefore.push_back(pendingHan || piece.afterHan);
@@ -205,7 +215,7 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
         if (std::all_of(piece.begin(), piece.end(),
                         [](const Word& w) { return isNumberLike(w.cps); }))
             continue;
-        Run run{std::move(piece), {}, 0, 0, lineIndex};
+        Run run{std::move(piece), {}, 0, 0, lineIndex, glossedPiece.glossed};
         measure(run);
         runs.push_back(std::move(run));
     }
@@ -286,6 +296,11 @@ public:
                 m_open.erase(m_open.begin() + (current - m_open.data()));
                 current = nullptr;
             }
+        }
+        // A word with its gloss runs on to nothing.
+        if (run.glossed && current) {
+            finish(*current);
+            m_open.erase(m_open.begin() + (current - m_open.data()));
         }
     }
 

@@ -34,6 +34,9 @@ struct SentenceRules {
     // recogniser's misreadings (a bar for I, a capital for its small letter, a
     // small first letter) is left out.
     bool exactText = false;
+    // Read for Chinese beside English: a word the recogniser all but rejects
+    // is a Han gloss it could not read, and is left out like one.
+    bool doubtIsGloss = false;
 };
 
 // `words` in reading order. `leftOut`, when given, receives the boxes of the
