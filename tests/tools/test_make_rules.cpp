@@ -178,6 +178,23 @@ void TestMakeRules::wordsBecomeSentences_data() {
     QTest::newRow("a capital read for a small letter of the same shape")
         << L{{0, 100, 100, {"I", "like", "to", "Sing.", "I", "am", "Sam."}}}
         << QStringList{"I like to sing.", "I am Sam."};
+    QTest::newRow("an exercise number before a speaker")
+        << L{{0, 100, 100, {"(3)", "Amy:", "What", "colour", "is", "it?"}}}
+        << QStringList{"Amy: What colour is it?"};
+    QTest::newRow("numbered and lettered items")
+        << L{{0, 100, 100, {"1.", "Look", "at", "me."}},
+             {1, 100, 300, {"Q)", "Where", "is", "it?"}},
+             {2, 100, 500, {"①", "Hi."}}}
+        << QStringList{"Look at me.", "Where is it?", "Hi."};
+    QTest::newRow("a number that starts a sentence stays")
+        << L{{0, 100, 100, {"3", "apples", "are", "red."}}} << QStringList{"3 apples are red."};
+    QTest::newRow("a speaker set apart before what is said")
+        << L{{0, 40, 100, {"Tom:", "300:Good", "morning!"}}} << QStringList{"Tom: Good morning!"};
+    QTest::newRow("a speaker on a line before what is said")
+        << L{{0, 100, 100, {"Mike:"}}, {0, 100, 150, {"How", "are", "you?"}}}
+        << QStringList{"Mike: How are you?"};
+    QTest::newRow("a speaker's label alone is no sentence")
+        << L{{0, 100, 100, {"Mike:"}}, {1, 100, 400, {"Look."}}} << QStringList{"Look."};
     QTest::newRow("a heading in larger print does not run on") << L{} << QStringList{};
 }
 

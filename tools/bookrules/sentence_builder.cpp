@@ -200,17 +200,31 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
         }
         if (!piece.empty() && gap > kApartGap * height)
             pieces.emplace_back();
-        if (pieces.back().words.empty())
+        if (pieces.back().words.empty()) {
+            // An exercise's number is not part of what is heard.
+            if (isExerciseNumber(word.cps))
+                continue;
             dropLeadingMarks(word);
+        }
         pieces.back().words.push_back(std::move(word));
     }
     if (pendingHan && !pieces.back().words.empty())
         pieces.back().glossed = true;
+    // A speaker's label set apart before what the speaker says belongs to it.
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        std::vector<Word>& label = pieces[i].words;
+        std::vector<Word>& said = pieces[i + 1].words;
+        if (label.size() == 1 && !said.empty() && isSpeakerLabel(label.front().ocr.text)) {
+            said.insert(said.begin(), std::move(label.front()));
+            label.clear();
+        }
+    }
     std::vector<Run> runs;
     for (Piece& glossedPiece : pieces) {
         std::vector<Word>& piece = glossedPiece.words;
         if (piece.empty() ||
-            (piece.size() == 1 && !glossedPiece.glossed && isBadgeLike(piece.front().cps)))
+            (piece.size() == 1 && !glossedPiece.glossed &&
+             !isSpeakerLabel(piece.front().ocr.text) && isBadgeLike(piece.front().cps)))
             continue;
         if (std::all_of(piece.begin(), piece.end(),
                         [](const Word& w) { return isNumberLike(w.cps); }))
@@ -350,6 +364,9 @@ private:
 
     void finish(Pending& p) {
         if (p.letters < 2 || !sure(p))
+            return;
+        // A speaker's label with nothing said after it is no sentence.
+        if (p.words == 1 && isSpeakerLabel(p.text))
             return;
         // Print starts a sentence with a capital; a lower-case first letter is
         // the recogniser's misreading of one whose shapes are alike ("it's").
