@@ -186,6 +186,22 @@ private slots:
         QVERIFY2(out == outOfLength, qPrintable(seen));
     }
 
+    // A grid of words read column by column: the reading in that order is
+    // clearly more like the recording than the one row by row.
+    void theRecordingsOrderCostsLess() {
+        const std::vector<std::string> byColumn = {"Apple.",  "Pear.",   "Grape.",
+                                                   "Banana.", "Orange.", "Lemon."};
+        const std::vector<std::string> byRow = {"Apple.",  "Banana.", "Pear.",
+                                                "Orange.", "Grape.",  "Lemon."};
+        const auto page = norvel::test::readPage(byColumn, Reader{"en+m3", 150}, 14);
+        double columnCost = 0, rowCost = 0;
+        AlignProblem problem = AlignProblem::Failed;
+        QVERIFY(alignSentences(page.pcm, byColumn, "eng", &problem, &columnCost));
+        QVERIFY(alignSentences(page.pcm, byRow, "eng", &problem, &rowCost));
+        QVERIFY2(columnCost > 0 && columnCost < 0.95 * rowCost,
+                 qPrintable(QString("%1 against %2").arg(columnCost).arg(rowCost)));
+    }
+
     void noSentencesNoSegments() {
         const auto page = norvel::test::readPage({"Hello!"}, Reader{"en", 175}, 10);
         AlignProblem problem = AlignProblem::Failed;

@@ -7,6 +7,7 @@
 #include "content/hotspots.h"
 #include "logic/book/book.h"
 #include "logic/package/video_package_format.h"
+#include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
@@ -136,6 +137,7 @@ private slots:
     void reviewPictureShowsOrderDoubtsAndLeftOutText();
     void correctionsAreKept();
     void recordingsThatCannotBeUsedAreReported();
+    void aGridReadInTheRecordingsOrder();
     void videosAreStored();
     void badMaterialIsRefused_data();
     void badMaterialIsRefused();
@@ -409,6 +411,62 @@ void TestMake::correctionsAreKept() {
                  .err,
              QByteArray());
     QVERIFY(filesUnder(out) == first);
+}
+
+void TestMake::aGridReadInTheRecordingsOrder() {
+    if (!norvel::test::haveTool("espeak-ng"))
+        QSKIP("the espeak-ng program makes the recording");
+    QTemporaryDir dir;
+    QImage blank(902, 1140, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("page.png")));
+    // Six sentences in two columns of three, numbered row by row, short on
+    // the left and long on the right; the teacher reads them column by column.
+    const QStringList words = {"Hi.", "A big red watermelon.",   "Yes.", "An orange butterfly.",
+                               "No.", "Two little yellow ducks."};
+    QByteArray texts = "spread 1\n";
+    for (int i = 0; i < 6; ++i) {
+        const int left = i % 2 == 0 ? 40 : 160;
+        const int top = 100 + 100 * (i / 2);
+        texts += QString("%1\t%2\t%3\t%4\t%5\t%6\n")
+                     .arg(i)
+                     .arg(left)
+                     .arg(top)
+                     .arg(left + (i % 2 == 0 ? 80 : 280))
+                     .arg(top + 30)
+                     .arg(words[i])
+                     .toUtf8();
+    }
+    QVERIFY(writeFile(dir.filePath("texts.txt"), texts));
+    const auto page = norvel::test::readPage({"Hi.", "Yes.", "No.", "A big red watermelon.",
+                                              "An orange butterfly.", "Two little yellow ducks."},
+                                             {"en+m3", 150}, 14);
+    QVERIFY(!page.truth.empty());
+    QVERIFY(QDir().mkpath(dir.filePath("voice")));
+    const auto wav = norvel::bookaudio::wav16Mono(page.pcm);
+    QVERIFY(writeFile(
+        dir.filePath("voice/page-002.wav"),
+        QByteArray(reinterpret_cast<const char*>(wav.data()), static_cast<qsizetype>(wav.size()))));
+    const ToolResult r =
+        pack({"make", dir.filePath("BK"), "--texts", dir.filePath("texts.txt"), "--recordings",
+              dir.filePath("voice"), "--pages", dir.filePath("page.png")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(lines(r.out).contains(
+                 "page-002.wav: the recording reads the hotspots column by column; their sounds "
+                 "follow it"),
+             r.out.constData());
+    // Each hotspot's sound is its own sentence's: the three short ones (left)
+    // are shorter than every long one (right). Read in the hotspots' order,
+    // hotspot 1 would sound "Yes." and hotspot 2 "No.".
+    const std::vector<QByteArray> waves = sounds(dir.filePath("BK/YP1.dll"), 6);
+    QString seen;
+    for (const QByteArray& w : waves)
+        seen += QString::number((w.size() - 44) / (2.0 * page.pcm.rate), 'f', 2) + " ";
+    for (int shortOne : {0, 2, 4})
+        for (int longOne : {1, 3, 5})
+            QVERIFY2(waves[static_cast<std::size_t>(shortOne)].size() <
+                         waves[static_cast<std::size_t>(longOne)].size(),
+                     qPrintable(seen));
 }
 
 void TestMake::recordingsThatCannotBeUsedAreReported() {

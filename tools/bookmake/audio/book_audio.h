@@ -40,9 +40,13 @@ enum class AlignProblem { None, Silent, TooShort, Failed };
 // Splits one page (or spread) recording into its sentences, in order: synthesise, MFCC,
 // DTW, boundaries at sentence ends moved into the nearest silence. On a problem returns
 // nullopt and says which.
+// `cost`, when given, receives how unlike the recording and the reading of
+// the sentences in this order are (per frame; compare it only between orders
+// of one page's sentences).
 std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
                                                    const std::vector<std::string>& sentences,
-                                                   const std::string& lang, AlignProblem* problem);
+                                                   const std::string& lang, AlignProblem* problem,
+                                                   double* cost = nullptr);
 
 // Trimmed of leading/trailing silence and normalised to one EBU R128 integrated loudness.
 Pcm finishSentence(const Pcm& clip, double targetLufs = -20.0);

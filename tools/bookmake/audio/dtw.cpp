@@ -133,12 +133,16 @@ std::vector<FrameRange> unpooled(const std::vector<FrameRange>& coarse, std::siz
 } // namespace
 
 std::vector<FrameRange> warp(const std::vector<Feature>& reference,
-                             const std::vector<Feature>& other, std::size_t maxCells) {
+                             const std::vector<Feature>& other, std::size_t maxCells,
+                             double* cost) {
     if (reference.empty() || other.empty())
         return {};
     const std::size_t factor = poolingFactor(reference.size(), other.size(), maxCells);
     const auto ref = pooled(reference, factor);
-    const StepTable table = cheapestSteps(ref, pooled(other, factor));
+    const auto oth = pooled(other, factor);
+    const StepTable table = cheapestSteps(ref, oth);
+    if (cost)
+        *cost = table.cost / static_cast<double>(ref.size() + oth.size());
     return unpooled(tracePath(table, ref.size()), factor, reference.size(), other.size());
 }
 
