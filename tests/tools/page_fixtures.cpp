@@ -85,6 +85,32 @@ void drawGlosses(QPainter& p, FixturePage& out, int page) {
     }
 }
 
+// A table ruled in black, two columns of four rows, a short sentence in each
+// cell: the rules touch the print's line above and below.
+void drawTable(QPainter& p, FixturePage& out, int page) {
+    QFont font("Liberation Sans");
+    font.setPixelSize(34);
+    const QFontMetrics fm(font);
+    const int left = 60, top = 80, cellWidth = 390, cellHeight = 90;
+    p.setPen(QPen(Qt::black, 3));
+    for (int row = 0; row <= 4; ++row)
+        p.drawLine(left, top + row * cellHeight, left + 2 * cellWidth, top + row * cellHeight);
+    for (int column = 0; column <= 2; ++column)
+        p.drawLine(left + column * cellWidth, top, left + column * cellWidth, top + 4 * cellHeight);
+    p.setFont(font);
+    int k = 0;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 2; ++column, ++k) {
+            QString text = sentenceFor(page, k);
+            while (fm.horizontalAdvance(text) > cellWidth - 30)
+                text = sentenceFor(page, ++k);
+            const int x = left + column * cellWidth + 14;
+            const int baseline = top + row * cellHeight + cellHeight / 2 + fm.capHeight() / 2;
+            p.drawText(x, baseline, text);
+            out.sentences.push_back({text, lineBox(fm, text, x, baseline)});
+        }
+}
+
 void drawPhoto(QPainter& p, const QRect& area, int seed) {
     QLinearGradient g(area.topLeft(), area.bottomRight());
     g.setColorAt(0, QColor(250, 230, 200));
@@ -178,8 +204,12 @@ FixturePage drawFixturePage(int page, PageKind kind) {
     drawPicture(p, QRect(260, 760, 400, 260));
     if (kind == PageKind::Glosses)
         drawGlosses(p, out, page);
+    if (kind == PageKind::Table)
+        drawTable(p, out, page);
 
-    const int columns = kind == PageKind::Glosses ? 0 : kind == PageKind::TwoColumns ? 2 : 1;
+    const int columns = kind == PageKind::Glosses || kind == PageKind::Table ? 0
+                        : kind == PageKind::TwoColumns                       ? 2
+                                                                             : 1;
     const int perColumn = kind == PageKind::TwoColumns ? 5 : 4;
     int k = 0;
     for (int column = 0; column < columns; ++column) {

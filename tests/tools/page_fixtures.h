@@ -33,6 +33,7 @@ enum class PageKind {
     LightOnDark,  // white print on dark bands
     Instructions, // a numbered Chinese instruction over each sentence
     Glosses,      // a list of English words, each with its Chinese gloss beside it
+    Table,        // a ruled table of two columns, a sentence in each cell
 };
 
 // Page `page` of the book (2 .. 75); the sentences differ from page to page.

@@ -44,6 +44,7 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
     // A gloss the recogniser reads as Latin letters ("风筝" as "MSs") still
     // joins its word: far from the goal, kept here so that it gets no worse.
     QTest::newRow("Chinese glosses") << PageKind::Glosses << 0.40 << "chi_sim+eng";
+    QTest::newRow("a ruled table") << PageKind::Table << 0.90 << "eng";
 }
 
 void TestMakeOcr::sentencesFoundWithTheirBoxes() {
