@@ -202,6 +202,59 @@ private slots:
                  qPrintable(QString("%1 against %2").arg(columnCost).arg(rowCost)));
     }
 
+    // Every boundary of pages read in other voices and paces, in both
+    // language modes, with pauses inside sentences, room noise and mains hum:
+    // how far each clip's edge (its guard included) lies from the speech's
+    // true edge. The aim is 70 ms at the 90th percentile; in noise the last
+    // 30 to 110 ms of a word's fading end lie under the room and are cut,
+    // which keeps the figure at about 80 ms. Held there, so that it gets no worse.
+    void boundariesOverPagesOfEveryKind() {
+        struct Page {
+            std::vector<std::string> sentences;
+            const char* lang;
+            Reader reader;
+            unsigned seed;
+            double minPause, maxPause, noiseBelow, commaPause;
+            bool hum;
+        };
+        const std::vector<Page> pages = {
+            {greeting, "eng", {"en+f3", 140}, 1, 0.3, 1.0, 30, 0, false},
+            {family, "eng", {"en-us+m3", 210}, 2, 0.3, 1.0, 30, 0, true},
+            {rainbow, "eng", {"en+f2", 150}, 7, 0.3, 1.0, 30, 0.4, true},
+            {classroom, "eng", {"en-us+f3", 140}, 8, 0.2, 0.5, 20, 0.4, true},
+            {family, "chi_sim+eng", {"en+f3", 170}, 11, 0.2, 0.6, 25, 0, true},
+            {classroom, "chi_sim+eng", {"en-us+m3", 150}, 12, 0.3, 1.0, 30, 0.4, false},
+            {mixed, "chi_sim+eng", {"cmn+f3", 150}, 6, 0.3, 1.0, 30, 0, true},
+        };
+        std::vector<double> errors;
+        for (const Page& p : pages) {
+            auto page = norvel::test::readPage(p.sentences, p.reader, p.seed, p.minPause,
+                                               p.maxPause, p.noiseBelow, p.commaPause);
+            QVERIFY(!page.truth.empty());
+            if (p.hum) { // 50 Hz and its harmonic, 10 dB under the speech
+                const double level = 0.3 * norvel::test::rms(page.pcm.samples);
+                for (std::size_t i = 0; i < page.pcm.samples.size(); ++i) {
+                    const double t = static_cast<double>(i) / page.pcm.rate;
+                    page.pcm.samples[i] += static_cast<float>(
+                        level * (std::sin(2 * M_PI * 50 * t) + 0.5 * std::sin(2 * M_PI * 100 * t)));
+                }
+            }
+            AlignProblem problem = AlignProblem::Failed;
+            const auto segments = alignSentences(page.pcm, p.sentences, p.lang, &problem);
+            QVERIFY(segments && segments->size() == p.sentences.size());
+            for (std::size_t k = 0; k < p.sentences.size(); ++k) {
+                errors.push_back(std::abs(page.truth[k].start - (*segments)[k].start));
+                errors.push_back(std::abs((*segments)[k].end - page.truth[k].end));
+            }
+        }
+        std::sort(errors.begin(), errors.end());
+        const double p90 = errors[errors.size() * 9 / 10];
+        qInfo("%zu boundaries: median %.0f ms, 90th percentile %.0f ms, worst %.0f ms",
+              errors.size(), 1000 * errors[errors.size() / 2], 1000 * p90, 1000 * errors.back());
+        QVERIFY2(p90 <= 0.090, qPrintable(QString::number(p90)));
+        QVERIFY2(errors.back() <= 0.150, qPrintable(QString::number(errors.back())));
+    }
+
     void noSentencesNoSegments() {
         const auto page = norvel::test::readPage({"Hello!"}, Reader{"en", 175}, 10);
         AlignProblem problem = AlignProblem::Failed;
