@@ -111,6 +111,31 @@ void drawTable(QPainter& p, FixturePage& out, int page) {
         }
 }
 
+// A grid of three columns and three rows of small framed pictures, each with
+// its word just under it.
+void drawPictureWords(QPainter& p, FixturePage& out, int page) {
+    const QFont font = textFont(PageKind::Plain);
+    const QFontMetrics fm(font);
+    int k = page * 4;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column, ++k) {
+            const QRect frame(60 + column * 280, 60 + row * 340, 220, 220);
+            p.setPen(QPen(QColor(90, 140, 60), 4));
+            p.setBrush(QColor(235, 245, 225));
+            p.drawRoundedRect(frame, 16, 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromHsv((k * 47) % 360, 170, 220));
+            p.drawEllipse(frame.center(), 60, 50);
+            const QString word = QString::fromLatin1(kWords[k % kWordCount]);
+            const int x = frame.center().x() - fm.horizontalAdvance(word) / 2;
+            const int baseline = frame.bottom() + 20 + fm.capHeight();
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(x, baseline, word);
+            out.sentences.push_back({word, lineBox(fm, word, x, baseline)});
+        }
+}
+
 void drawPhoto(QPainter& p, const QRect& area, int seed) {
     QLinearGradient g(area.topLeft(), area.bottomRight());
     g.setColorAt(0, QColor(250, 230, 200));
@@ -201,15 +226,19 @@ FixturePage drawFixturePage(int page, PageKind kind) {
 
     if (kind == PageKind::PhotoBehind)
         drawPhoto(p, QRect(0, 0, kWidth, 720), page);
-    drawPicture(p, QRect(260, 760, 400, 260));
+    if (kind != PageKind::PictureWords)
+        drawPicture(p, QRect(260, 760, 400, 260));
     if (kind == PageKind::Glosses)
         drawGlosses(p, out, page);
     if (kind == PageKind::Table)
         drawTable(p, out, page);
+    if (kind == PageKind::PictureWords)
+        drawPictureWords(p, out, page);
 
-    const int columns = kind == PageKind::Glosses || kind == PageKind::Table ? 0
-                        : kind == PageKind::TwoColumns                       ? 2
-                                                                             : 1;
+    const int columns =
+        kind == PageKind::Glosses || kind == PageKind::Table || kind == PageKind::PictureWords ? 0
+        : kind == PageKind::TwoColumns                                                         ? 2
+                                                                                               : 1;
     const int perColumn = kind == PageKind::TwoColumns ? 5 : 4;
     int k = 0;
     for (int column = 0; column < columns; ++column) {

@@ -34,6 +34,7 @@ enum class PageKind {
     Instructions, // a numbered Chinese instruction over each sentence
     Glosses,      // a list of English words, each with its Chinese gloss beside it
     Table,        // a ruled table of two columns, a sentence in each cell
+    PictureWords, // a grid of small pictures, each with its word under it
 };
 
 // Page `page` of the book (2 .. 75); the sentences differ from page to page.

@@ -45,6 +45,9 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
     // joins its word: far from the goal, kept here so that it gets no worse.
     QTest::newRow("Chinese glosses") << PageKind::Glosses << 0.40 << "chi_sim+eng";
     QTest::newRow("a ruled table") << PageKind::Table << 0.90 << "eng";
+    // Every word is found with its text and a box of IoU 0.5 or more; a
+    // short word's box is a few pixels off the 0.8 asked of sentences.
+    QTest::newRow("words under pictures") << PageKind::PictureWords << 0.30 << "eng";
 }
 
 void TestMakeOcr::sentencesFoundWithTheirBoxes() {
