@@ -6,14 +6,14 @@
 // Beside it, the hotspot read of a turn on documents ten and a hundred times
 // the book's, against the frame it must stay well inside.
 
-#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "content/hotspots_document.h"
 #include "content/page_image.h"
-#include "platform/module.h"
-#include "platform/own_resources.h"
+#include "logic/book/book.h"
 #include "logic/package/pe_writer.h"
 #include "logic/package/resource_ids.h"
+#include "platform/module.h"
+#include "platform/own_resources.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kSpreads = norvel::book::kLastSpread;
+constexpr int kSpreads = norvel::book::kDefaultLastSpread;
 constexpr int kHotspotsPerSpread = 14;
 
 struct Fixture {

@@ -46,7 +46,7 @@ struct BookMaterial {
 BookMaterial readMaterial(const std::string& folder) {
     BookMaterial material;
     HMODULE pages = norvel::loadModule(folder + "/BK.dll");
-    for (int n = 1; n <= norvel::book::kLastSpread; ++n) {
+    for (int n = 1; n <= norvel::book::kDefaultLastSpread; ++n) {
         auto picture =
             norvel::findResource(pages, norvel::book::kPictureType, norvel::book::pictureId(n));
         if (picture)

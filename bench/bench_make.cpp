@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // norvel-pack make on a whole book: 74 drawn pages (37 spreads), no
-// recordings, so every sentence is synthesised. Beside it, per spread, the
-// hotspot finding alone on one thread and Tesseract's own time reading the
-// same spread pictures with no sentence rules, the limit of the OCR step.
-// The whole book must be made in under a minute.
+// recordings, so every sentence is synthesised; and the demo book's 74 pages
+// with their page recordings, beside Tesseract alone reading the same 37
+// spreads on as many threads, the limit of the OCR step. Beside them, per
+// spread, the hotspot finding alone on one thread and Tesseract's own time
+// reading the same spread pictures with no sentence rules. The whole book
+// must be made in under a minute.
 
 #include "posix/unique_fd.h"
 #include "tests/tools/page_fixtures.h"
 #include "tools/bookmake/book_maker.h"
 #include "tools/bookmake/page_ocr.h"
+#include "tools/bookmake/parallel.h"
 #include "tools/bookmake/spread_hotspots.h"
 #include "tools/bookmake/spread_picture.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -88,13 +92,89 @@ void BM_MakeWholeBook(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeWholeBook)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The demo book as a school makes it: 74 pages and a recording of each.
+std::vector<std::string> demoPages() {
+    std::vector<std::string> pages;
+    for (int page = 2; page <= 75; ++page) {
+        const QString path =
+            QString(NORVEL_DEMO_SOURCE "/pages/page-%1.png").arg(page, 3, 10, QChar('0'));
+        if (!QFile::exists(path))
+            return {};
+        pages.push_back(path.toStdString());
+    }
+    return pages;
+}
+
+void BM_MakeBookWithRecordings(benchmark::State& state) {
+    const std::vector<std::string> pages = demoPages();
+    if (pages.empty()) {
+        state.SkipWithError("no demo book source: build the demo-book target");
+        return;
+    }
+    int run = 0;
+    for (auto _ : state) {
+        norvel::bookmake::MakeOptions options;
+        options.folder = fixture->dir.filePath(QString("demo%1/BK").arg(run++)).toStdString();
+        options.pages = pages;
+        options.recordings = NORVEL_DEMO_SOURCE "/recordings";
+        int code = 0;
+        {
+            QuietStdout quiet;
+            code = norvel::bookmake::makeBook(options);
+        }
+        if (code != 0)
+            state.SkipWithError("make failed");
+    }
+    state.counters["goal_seconds_per_book"] = 2.0;
+}
+BENCHMARK(BM_MakeBookWithRecordings)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The limit of the OCR step for that book: Tesseract alone reading its 37
+// spread pictures, one engine per thread on every core, as make reads them.
+void BM_TesseractAloneDemoBook(benchmark::State& state) {
+    const std::vector<std::string> pages = demoPages();
+    if (pages.empty()) {
+        state.SkipWithError("no demo book source: build the demo-book target");
+        return;
+    }
+    std::vector<QImage> gray;
+    for (std::size_t i = 0; i + 1 < pages.size(); i += 2) {
+        const QImage left(QString::fromStdString(pages[i]));
+        const QImage right(QString::fromStdString(pages[i + 1]));
+        gray.push_back(norvel::bookmake::composeSpread(left, &right)
+                           .convertToFormat(QImage::Format_Grayscale8));
+    }
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> engines(64);
+    for (auto _ : state) {
+        norvel::bookmake::parallelFor(static_cast<int>(gray.size()), 0, [&](int item, int worker) {
+            auto& api = engines[static_cast<std::size_t>(worker) % engines.size()];
+            if (!api) {
+                api = std::make_unique<tesseract::TessBaseAPI>();
+                api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
+                api->SetVariable("debug_file", "/dev/null");
+            }
+            const QImage& g = gray[static_cast<std::size_t>(item)];
+            api->SetImage(g.constBits(), g.width(), g.height(), 1,
+                          static_cast<int>(g.bytesPerLine()));
+            api->SetSourceResolution(150);
+            std::unique_ptr<char[]> text(api->GetUTF8Text());
+            benchmark::DoNotOptimize(text.get());
+            api->Clear();
+        });
+    }
+    for (auto& api : engines)
+        if (api)
+            api->End();
+}
+BENCHMARK(BM_TesseractAloneDemoBook)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 // One thread: the spread's OCR, sentence rules and layout.
 void BM_HotspotsOfOneSpread(benchmark::State& state) {
     norvel::bookmake::PageReader reader("eng");
     std::size_t n = 0;
     for (auto _ : state) {
         auto hotspots =
-            norvel::bookmake::findSpreadHotspots(reader, fixture->spreads[n++ % kSpreads], true);
+            norvel::bookmake::findSpreadHotspots(&reader, fixture->spreads[n++ % kSpreads], true);
         benchmark::DoNotOptimize(hotspots);
     }
 }

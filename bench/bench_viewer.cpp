@@ -18,11 +18,11 @@
 // of the source tree); otherwise a book of generated 1804 x 1140 pictures with
 // hotspots and sentence sounds.
 
-#include "logic/book/book.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_up.h"
-#include "platform/module.h"
+#include "logic/book/book.h"
 #include "logic/package/pe_writer.h"
+#include "platform/module.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/widget_input.h"
 #include "viewer/my_static.h"
@@ -82,7 +82,7 @@ std::vector<std::uint8_t> pagePicture(int seed) {
 bool generateBook(const QString& dir) {
     norvel::test::FixtureBook book;
     book.pictureSpreads = 0; // written below, full size
-    for (int n = 1; n <= norvel::book::kLastSpread; ++n) {
+    for (int n = 1; n <= norvel::book::kDefaultLastSpread; ++n) {
         std::vector<norvel::test::FixtureHotspot> spots;
         for (int i = 0; i < 12; ++i)
             spots.push_back({40 + (i % 2) * 450, 30 + (i / 2) * 85, 420 + (i % 2) * 450,
@@ -94,7 +94,7 @@ bool generateBook(const QString& dir) {
         return false;
     const std::vector<std::uint8_t> pictures[2] = {pagePicture(1), pagePicture(2)};
     std::vector<norvel::pe::ResourceInput> resources;
-    for (int n = 1; n <= norvel::book::kLastSpread; ++n)
+    for (int n = 1; n <= norvel::book::kDefaultLastSpread; ++n)
         resources.push_back(
             {norvel::book::kPictureType, norvel::book::pictureId(n), 1033, pictures[n % 2]});
     return norvel::test::writeBytes(dir + "/BK/BK.dll", norvel::pe::buildResourceDll(resources));
@@ -203,7 +203,7 @@ BENCHMARK(BM_Redraw)
 void BM_TurboJpegAtScale(benchmark::State& state) {
     HMODULE module = norvel::loadModule(QDir::current().filePath("BK/BK.dll").toStdString());
     std::vector<std::vector<unsigned char>> pictures;
-    for (int spread : {1, norvel::book::kLastSpread})
+    for (int spread : {1, norvel::book::kDefaultLastSpread})
         if (const auto bytes = norvel::findResource(module, norvel::book::kPictureType,
                                                     norvel::book::pictureId(spread)))
             pictures.emplace_back(bytes->begin(), bytes->end());

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     }
     norvel::bookmake::checkWave(std::span(data, size));
+    norvel::bookmake::waveFormatName(std::span(data, size));
     norvel::bookmake::endsSentence(text);
     return 0;
 }

@@ -32,6 +32,8 @@ bool mixerLoads(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // An exact copy, so that a read past the end is caught.
     const std::vector<std::uint8_t> bytes(data, data + size);
+    // What a tool asks before it packs the sound takes the same road.
+    norvel::soundPlays(bytes);
     if (norvel::waveEncoding(bytes) == norvel::WaveEncoding::MixerReads) {
         if (norvel::waveChunksFit(bytes)) {
             mixerLoads(bytes.data(), bytes.size());

@@ -204,6 +204,13 @@ std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::strin
     return bytes;
 }
 
+bool hasResource(HMODULE module, std::string_view type, std::uint16_t id) {
+    std::lock_guard guard(registryLock());
+    if (!module)
+        return findOwnResource(type, id).has_value();
+    return isLive(module) && module->table.find(type, id) != nullptr;
+}
+
 namespace module_probe {
 
 void watchLoads(LoadWatcher watcher) {

@@ -33,6 +33,9 @@ void freeModule(HMODULE module);
 std::optional<std::vector<std::uint8_t>> findResource(HMODULE module, std::string_view type,
                                                       std::uint16_t id);
 
+// Whether the package lists resource (type, id), without reading its bytes.
+bool hasResource(HMODULE module, std::string_view type, std::uint16_t id);
+
 } // namespace norvel
 
 using norvel::HMODULE;

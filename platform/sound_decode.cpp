@@ -8,6 +8,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <SDL.h>
+
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -234,6 +237,29 @@ std::optional<std::vector<std::uint8_t>> decodeToPcmWave(std::span<const std::ui
     if (decoding.tooLong || decoding.samples.empty())
         return std::nullopt;
     return pcmWave(decoding.samples, decoding.channels, decoding.rate);
+}
+
+bool soundPlays(std::span<const std::uint8_t> bytes) {
+    if (waveEncoding(bytes) == WaveEncoding::Other)
+        return decodeToPcmWave(bytes).has_value();
+    std::vector<std::uint8_t> fitted;
+    if (!waveChunksFit(bytes)) {
+        fitted = fittedWave(bytes);
+        bytes = fitted;
+    }
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    // The mixer loads a WAVE chunk through SDL's own reader.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw)
+        return false;
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length))
+        return false;
+    SDL_FreeWAV(samples);
+    return length > 0;
 }
 
 } // namespace norvel

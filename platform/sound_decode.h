@@ -18,4 +18,10 @@ namespace norvel {
 // incomplete block of a cut PCM file.
 std::optional<std::vector<std::uint8_t>> decodeToPcmWave(std::span<const std::uint8_t> bytes);
 
+// Whether the sound channel plays `bytes` as a sentence: the encodings the
+// mixer reads as the mixer's own WAVE reader reads them (lengths fitted to
+// the bytes first), the others through decodeToPcmWave. No sound device is
+// needed, so a tool can ask before it packs a sound.
+bool soundPlays(std::span<const std::uint8_t> bytes);
+
 } // namespace norvel

@@ -16,9 +16,10 @@ struct FrameRange {
 // For each frame of `reference`, the frames of `other` the path pairs it with.
 // Long sequences are warped at a coarser step so the path table stays within
 // `maxCells` bytes; the ranges are still in `other`'s own frames. Empty when
-// either sequence is.
+// either sequence is. `cost`, when given, receives the path's cost per step
+// of the two sequences (the lower, the more alike they are).
 std::vector<FrameRange> warp(const std::vector<Feature>& reference,
                              const std::vector<Feature>& other,
-                             std::size_t maxCells = std::size_t{64} << 20);
+                             std::size_t maxCells = std::size_t{64} << 20, double* cost = nullptr);
 
 } // namespace norvel::bookaudio

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/my_static.h"
 
-#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
-#include "widgets/message_box.h"
+#include "logic/board/find_it.h"
+#include "logic/book/book.h"
+#include "logic/package/resource_ids.h"
+#include "logic/reading/reading_sequence.h"
 #include "platform/own_resources.h"
 #include "platform/sound.h"
-#include "logic/package/resource_ids.h"
-#include "logic/board/find_it.h"
-#include "viewer/find_it_game.h"
 #include "viewer/canvas_marks.h"
+#include "viewer/find_it_game.h"
 #include "viewer/sound_events.h"
-#include "logic/reading/reading_sequence.h"
 #include "widgets/device_paint.h"
+#include "widgets/message_box.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -40,11 +40,14 @@ void makeActivationNeutral(QWidget* widget) {
 
 CMyStatic::CMyStatic(QWidget* parent, CFindItGame* findIt)
     : QLabel(parent), m_pFindIt(findIt),
-      m_pPictures(std::make_unique<norvel::PagePictureDecoder>()),
-      m_nLastSpread(norvel::book::kLastSpread) {
+      m_pPictures(std::make_unique<norvel::PagePictureDecoder>()) {
     // Stored unchecked: without the page package the canvas shows no picture,
     // while hotspots and sounds still work.
     m_hPageModule = norvel::loadModule(norvel::book::kPagePackage);
+    // The book is as long as its run of pictures; fixed for the canvas's life.
+    m_nLastSpread = norvel::book::lastSpreadOf([this](std::uint16_t id) {
+        return m_hPageModule && norvel::hasResource(m_hPageModule, norvel::book::kPictureType, id);
+    });
     // Opaque: a repaint of the window around it (an activation change) must
     // not draw the canvas, since every draw closes the open question. Where a
     // draw has no picture it paints the board beneath itself instead.
@@ -160,11 +163,10 @@ void CMyStatic::paintEvent(QPaintEvent* event) {
         // The decoder still holds the last draw's picture (same spread, same
         // size), so this decodes nothing.
         const QSize device = (QSizeF(size()) * devicePixelRatioF()).toSize();
-        const QImage& image = m_hPageModule
-                                  ? m_pPictures->picture(m_hPageModule,
-                                                         norvel::book::pictureId(m_nCurSpread),
-                                                         device)
-                                  : QImage();
+        const QImage& image =
+            m_hPageModule
+                ? m_pPictures->picture(m_hPageModule, norvel::book::pictureId(m_nCurSpread), device)
+                : QImage();
         if (image.isNull())
             paintBoardBeneath();
         QPainter painter(this);

@@ -129,7 +129,7 @@ private:
     std::vector<HMODULE> m_vecAudioModules;
     std::vector<norvel::HotspotRect> m_vecHotspotRects;
     std::vector<QString> m_vecHotspotTexts;
-    int m_nLastSpread;
+    int m_nLastSpread = 0;
     int m_nCurSpread = 1;
     int m_nHoverIndex = 0;
     int m_bDrawnOnce = 0;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/norvel_dlg.h"
 
-#include "logic/book/book.h"
-#include "logic/board/go_to_page.h"
 #include "controls/my_button_full.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_out.h"
@@ -10,25 +8,29 @@
 #include "controls/my_button_up.h"
 #include "controls/my_button_zyz.h"
 #include "controls/page_box_edit.h"
-#include "widgets/message_box.h"
-#include "platform/own_resources.h"
-#include "platform/sound.h"
-#include "widgets/window_helpers.h"
-#include "player/my_dialog_full.h"
-#include "player/my_video_dialog.h"
-#include "logic/package/resource_ids.h"
 #include "logic/board/find_it.h"
-#include "viewer/my_static.h"
+#include "logic/board/go_to_page.h"
 #include "logic/board/page_box.h"
 #include "logic/board/page_turn.h"
-#include "viewer/turn_page_event.h"
 #include "logic/board/window_placement.h"
+#include "logic/book/book.h"
+#include "logic/package/resource_ids.h"
+#include "logic/package/video_package_format.h"
+#include "platform/own_resources.h"
+#include "platform/sound.h"
+#include "player/my_dialog_full.h"
+#include "player/my_video_dialog.h"
 #include "viewer/canvas_accessible.h"
+#include "viewer/my_static.h"
 #include "viewer/reading_controller.h"
+#include "viewer/turn_page_event.h"
+#include "widgets/message_box.h"
+#include "widgets/window_helpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -239,6 +241,13 @@ bool CNorvelDlg::UpdateData(bool saveAndValidate) {
     return true;
 }
 
+bool CNorvelDlg::anyUnitPackage() {
+    for (const char* path : norvel::video::kUnitPackages)
+        if (QFileInfo(QString::fromLatin1(path)).isFile())
+            return true;
+    return false;
+}
+
 int CNorvelDlg::OnTurnPage(int, long lParam) {
     const auto turn =
         norvel::nav::turnPage(m_canvas->curSpread(), m_canvas->lastSpread(), lParam == 1);
@@ -269,9 +278,11 @@ void CNorvelDlg::OnGoToPage() {
     UpdateData(true);
     if (!self)
         return;
-    const auto spread = norvel::nav::goToSpread(m_nPage);
+    const int last = m_canvas->lastSpread();
+    const auto spread = norvel::nav::goToSpread(m_nPage, last);
     if (!spread) {
-        norvel::showMessage(this, QStringLiteral("请输入1到75之间的页码"));
+        norvel::showMessage(
+            this, QStringLiteral("请输入1到%1之间的页码").arg(norvel::book::lastPage(last)));
         return;
     }
     // The page box keeps the text as typed.
@@ -307,6 +318,13 @@ void CNorvelDlg::OnFindIt() {
 }
 
 void CNorvelDlg::OnAnimation() {
+    // A book made without videos has no unit to play: the pupil is told so,
+    // rather than shown six unit buttons whose every press would end the
+    // program on a missing package.
+    if (!anyUnitPackage()) {
+        norvel::showMessage(this, QStringLiteral("本书没有动画"));
+        return;
+    }
     // No parent: the dialog hides the main window, and a hidden parent would
     // hide the dialog with it. Its destruction puts the video packages back
     // into their stored state.

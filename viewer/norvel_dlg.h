@@ -90,6 +90,8 @@ protected:
 private:
     void connectReadings();
     bool readingKey(QKeyEvent* event);
+    // Whether the content folder holds a video package of any unit.
+    static bool anyUnitPackage();
 
     // Declared before the canvas is made, so it outlives the canvas's use.
     CFindItGame m_findIt;

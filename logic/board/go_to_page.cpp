@@ -5,10 +5,10 @@
 
 namespace norvel::nav {
 
-std::optional<int> goToSpread(int page) {
+std::optional<int> goToSpread(int page, int lastSpread) {
     if (page == book::kFirstPage)
         page = 2;
-    if (page < 2 || page > book::kLastPage)
+    if (page < 2 || page > book::lastPage(lastSpread))
         return std::nullopt;
     return page / 2;
 }

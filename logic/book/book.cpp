@@ -3,6 +3,13 @@
 
 namespace norvel::book {
 
+int lastSpreadOf(const std::function<bool(std::uint16_t id)>& hasPicture) {
+    int last = 0;
+    while (last < kMaxSpreads && hasPicture(pictureId(last + 1)))
+        ++last;
+    return last > 0 ? last : kDefaultLastSpread;
+}
+
 std::string audioPackagePath(int spread) {
     return std::string(kContentFolder) + "YP" + std::to_string(spread) + ".dll";
 }

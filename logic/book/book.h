@@ -6,6 +6,7 @@
 #include "logic/package/pe_names.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace norvel::book {
@@ -13,9 +14,14 @@ namespace norvel::book {
 inline constexpr int kCanvasWidth = 902;
 inline constexpr int kCanvasHeight = 570;
 
-inline constexpr int kLastSpread = 37;
+// A book is as long as its page package: its last spread is the last of the
+// pictures 11000, 11001, ... that follow one another without a gap. A page
+// package that is missing or holds no picture 11000 gives the last spread of
+// the school's own book, 37 (pages 2 to 75), as it always did.
+inline constexpr int kDefaultLastSpread = 37;
+// The longest book: 200 spreads, pages 2 to 401.
+inline constexpr int kMaxSpreads = 200;
 inline constexpr int kFirstPage = 1;
-inline constexpr int kLastPage = 75;
 
 // Relative on purpose: content is found beside the executable's current directory.
 inline constexpr const char* kContentFolder = "./BK/";
@@ -30,6 +36,15 @@ inline constexpr std::uint16_t pictureId(int spread) {
 }
 inline constexpr std::uint16_t sentenceSoundId(int hotspot) {
     return static_cast<std::uint16_t>(14000 + hotspot);
+}
+
+// The last spread of a book whose page package holds a picture with id `id`
+// exactly when hasPicture(id).
+int lastSpreadOf(const std::function<bool(std::uint16_t id)>& hasPicture);
+
+// The last page of a book that ends with spread `lastSpread`: 2 * lastSpread + 1.
+inline constexpr int lastPage(int lastSpread) {
+    return 2 * lastSpread + 1;
 }
 
 // "./BK/YP" + n + ".dll"

@@ -32,6 +32,39 @@ private slots:
         QVERIFY2(seconds > 0.8 && seconds < 6, qPrintable(QString::number(seconds)));
     }
 
+    // Each sentence is read by a voice of its own language, whatever the
+    // book's mode: an English sentence of a Chinese-and-English book by the
+    // English voice, a Chinese one by the Mandarin voice.
+    void eachSentenceInItsOwnVoice_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("sameAsIn");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("English in the mixed mode") << "This is a cat."
+                                                   << "chi_sim+eng"
+                                                   << "eng" << true;
+        QTest::newRow("English in a Chinese book") << "Good morning."
+                                                   << "chi_sim"
+                                                   << "eng" << true;
+        QTest::newRow("Chinese in the mixed mode") << "这是一只猫。"
+                                                   << "chi_sim+eng"
+                                                   << "eng" << false;
+        QTest::newRow("Chinese in a Chinese book") << "我喜欢读书。"
+                                                   << "chi_sim"
+                                                   << "chi_sim+eng" << true;
+    }
+
+    void eachSentenceInItsOwnVoice() {
+        QFETCH(QString, text);
+        QFETCH(QString, lang);
+        QFETCH(QString, sameAsIn);
+        QFETCH(bool, same);
+        const Pcm pcm = synthesize(text.toStdString(), lang.toStdString());
+        QVERIFY(!pcm.samples.empty());
+        QCOMPARE(pcm.samples == synthesize(text.toStdString(), sameAsIn.toStdString()).samples,
+                 same);
+    }
+
     void emptyTextReadsNothing() { QVERIFY(synthesize("", "eng").samples.empty()); }
 
     // A reading depends on its text alone: not on what was read before it nor

@@ -2,8 +2,8 @@
 // Every spread of the demo book decodes to the very pixels the general image
 // reader gives for it at canvas size.
 
-#include "logic/book/book.h"
 #include "content/page_image.h"
+#include "logic/book/book.h"
 #include "platform/module.h"
 
 #include <QBuffer>
@@ -33,7 +33,7 @@ void TestDemoSpreads::cleanupTestCase() {
 
 void TestDemoSpreads::sameAsTheImageReader_data() {
     QTest::addColumn<int>("spread");
-    for (int n = 1; n <= norvel::book::kLastSpread; ++n)
+    for (int n = 1; n <= norvel::book::kDefaultLastSpread; ++n)
         QTest::addRow("%d", n) << n;
 }
 

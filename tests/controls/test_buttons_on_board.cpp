@@ -16,7 +16,9 @@
 #include "viewer/norvel_dlg.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -225,6 +227,36 @@ private slots:
         QCOMPARE(m_dlg->buttonFull()->hoverLook(), 0);
         expectIdle(m_dlg->buttonFull());
         QCOMPARE(clicks, 0);
+    }
+
+    void theAnimationSignOfABookWithoutVideosSaysSo() {
+        // A book made without videos: no unit package in the folder.
+        const QString bk = m_folder->path() + QStringLiteral("/BK/");
+        for (int unit = 1; unit <= 6; ++unit)
+            QVERIFY(QFile::rename(bk + QStringLiteral("5%1.dll").arg(unit),
+                                  bk + QStringLiteral("5%1.away").arg(unit)));
+        bool dialogShown = false;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (qobject_cast<QDialog*>(modal) && modal != m_dlg.get() &&
+                !qobject_cast<QMessageBox*>(modal)) {
+                dialogShown = true;
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        watcher.start(10);
+        MessageCatcher catcher;
+        pressButton(m_dlg->buttonFull(), false);
+        watcher.stop();
+        QCOMPARE(catcher.count(), 1);
+        QCOMPARE(catcher.last().text, QStringLiteral("本书没有动画"));
+        QVERIFY(!dialogShown);
+        QVERIFY(m_dlg->isVisible());
+        expectIdle(m_dlg->buttonFull());
+        for (int unit = 1; unit <= 6; ++unit)
+            QVERIFY(QFile::rename(bk + QStringLiteral("5%1.away").arg(unit),
+                                  bk + QStringLiteral("5%1.dll").arg(unit)));
     }
 
     void upOnTheFirstSpreadIsIdleAfterItsMessage() {

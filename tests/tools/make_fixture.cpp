@@ -24,6 +24,7 @@ void score(const FixtureSpread& spread, const std::vector<WrittenHotspot>& hotsp
     for (const TruthSentence& t : spread.truth) {
         ++total.sentences;
         bool found = false;
+        bool loosely = false;
         double best = 0;
         QString bestText;
         for (const WrittenHotspot& h : hotspots) {
@@ -35,7 +36,10 @@ void score(const FixtureSpread& spread, const std::vector<WrittenHotspot>& hotsp
                 bestText = QString::fromStdString(h.text);
             }
             found = found || (iou >= 0.8 && QString::fromStdString(h.text) == t.text);
+            loosely = loosely || (iou >= 0.5 && QString::fromStdString(h.text) == t.text);
         }
+        if (loosely)
+            ++total.foundLoosely;
         if (found)
             ++total.found;
         else

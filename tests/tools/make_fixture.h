@@ -21,9 +21,10 @@ struct FixtureSpread {
 FixtureSpread fixtureSpread(int n, PageKind kind);
 
 struct Score {
-    int sentences = 0; // in the truth
-    int found = 0;     // with a hotspot of exactly its text and an IoU of 0.8 or more
-    int strays = 0;    // hotspots on no sentence of the spread
+    int sentences = 0;    // in the truth
+    int found = 0;        // with a hotspot of exactly its text and an IoU of 0.8 or more
+    int foundLoosely = 0; // the same with an IoU of 0.5 or more
+    int strays = 0;       // hotspots on no sentence of the spread
     QStringList misses;
 };
 

@@ -32,9 +32,25 @@ QString sentenceFor(int page, int k) {
     return QString::fromLatin1(kSentences[(page * 5 + k * 7) % kSentenceCount]);
 }
 
+const char* const kWords[] = {"pencil", "ruler",  "book", "apple",  "orange", "desk",
+                              "chair",  "window", "bird", "flower", "kite",   "banana"};
+const char* const kGlosses[] = {"铅笔", "尺子", "书", "苹果", "橙子", "书桌",
+                                "椅子", "窗户", "鸟", "花",   "风筝", "香蕉"};
+constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
+const char* const kInstructions[] = {"听一听，读一读。", "看图，说一说。", "听录音，跟读。",
+                                     "读一读，写一写。"};
+
 QFont textFont(PageKind kind) {
-    QFont font(kind == PageKind::OtherFont ? "Liberation Serif" : "Liberation Sans");
-    font.setPixelSize(kTextPixels);
+    QFont font(kind == PageKind::OtherFont    ? "Liberation Serif"
+               : kind == PageKind::SmallPrint ? "DejaVu Sans"
+                                              : "Liberation Sans");
+    font.setPixelSize(kind == PageKind::SmallPrint ? 34 : kTextPixels);
+    return font;
+}
+
+QFont chineseFont(int pixels) {
+    QFont font("WenQuanYi Micro Hei");
+    font.setPixelSize(pixels);
     return font;
 }
 
@@ -43,6 +59,81 @@ QFont textFont(PageKind kind) {
 QRect lineBox(const QFontMetrics& fm, const QString& text, int x, int baseline) {
     const int cap = fm.capHeight();
     return QRect(x, baseline - cap, fm.horizontalAdvance(text), cap + fm.descent());
+}
+
+// Rows of English words, each with its gloss beside it in smaller Chinese
+// print; the truth is the English word alone.
+void drawGlosses(QPainter& p, FixturePage& out, int page) {
+    const QFont font = textFont(PageKind::Plain);
+    const QFontMetrics fm(font);
+    const QFont gloss = chineseFont(34);
+    int k = page * 5;
+    for (int row = 0; row < 4; ++row) {
+        const int baseline = 140 + row * 150;
+        int x = 90;
+        for (int column = 0; column < 2; ++column, ++k) {
+            const QString word = QString::fromLatin1(kWords[k % kWordCount]);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(x, baseline, word);
+            out.sentences.push_back({word, lineBox(fm, word, x, baseline)});
+            const int glossX = x + fm.horizontalAdvance(word) + 24;
+            p.setFont(gloss);
+            p.drawText(glossX, baseline, QString::fromUtf8(kGlosses[k % kWordCount]));
+            x = 480;
+        }
+    }
+}
+
+// A table ruled in black, two columns of four rows, a short sentence in each
+// cell: the rules touch the print's line above and below.
+void drawTable(QPainter& p, FixturePage& out, int page) {
+    QFont font("Liberation Sans");
+    font.setPixelSize(34);
+    const QFontMetrics fm(font);
+    const int left = 60, top = 80, cellWidth = 390, cellHeight = 90;
+    p.setPen(QPen(Qt::black, 3));
+    for (int row = 0; row <= 4; ++row)
+        p.drawLine(left, top + row * cellHeight, left + 2 * cellWidth, top + row * cellHeight);
+    for (int column = 0; column <= 2; ++column)
+        p.drawLine(left + column * cellWidth, top, left + column * cellWidth, top + 4 * cellHeight);
+    p.setFont(font);
+    int k = 0;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 2; ++column, ++k) {
+            QString text = sentenceFor(page, k);
+            while (fm.horizontalAdvance(text) > cellWidth - 30)
+                text = sentenceFor(page, ++k);
+            const int x = left + column * cellWidth + 14;
+            const int baseline = top + row * cellHeight + cellHeight / 2 + fm.capHeight() / 2;
+            p.drawText(x, baseline, text);
+            out.sentences.push_back({text, lineBox(fm, text, x, baseline)});
+        }
+}
+
+// A grid of three columns and three rows of small framed pictures, each with
+// its word just under it.
+void drawPictureWords(QPainter& p, FixturePage& out, int page) {
+    const QFont font = textFont(PageKind::Plain);
+    const QFontMetrics fm(font);
+    int k = page * 4;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column, ++k) {
+            const QRect frame(60 + column * 280, 60 + row * 340, 220, 220);
+            p.setPen(QPen(QColor(90, 140, 60), 4));
+            p.setBrush(QColor(235, 245, 225));
+            p.drawRoundedRect(frame, 16, 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromHsv((k * 47) % 360, 170, 220));
+            p.drawEllipse(frame.center(), 60, 50);
+            const QString word = QString::fromLatin1(kWords[k % kWordCount]);
+            const int x = frame.center().x() - fm.horizontalAdvance(word) / 2;
+            const int baseline = frame.bottom() + 20 + fm.capHeight();
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(x, baseline, word);
+            out.sentences.push_back({word, lineBox(fm, word, x, baseline)});
+        }
 }
 
 void drawPhoto(QPainter& p, const QRect& area, int seed) {
@@ -135,9 +226,19 @@ FixturePage drawFixturePage(int page, PageKind kind) {
 
     if (kind == PageKind::PhotoBehind)
         drawPhoto(p, QRect(0, 0, kWidth, 720), page);
-    drawPicture(p, QRect(260, 760, 400, 260));
+    if (kind != PageKind::PictureWords)
+        drawPicture(p, QRect(260, 760, 400, 260));
+    if (kind == PageKind::Glosses)
+        drawGlosses(p, out, page);
+    if (kind == PageKind::Table)
+        drawTable(p, out, page);
+    if (kind == PageKind::PictureWords)
+        drawPictureWords(p, out, page);
 
-    const int columns = kind == PageKind::TwoColumns ? 2 : 1;
+    const int columns =
+        kind == PageKind::Glosses || kind == PageKind::Table || kind == PageKind::PictureWords ? 0
+        : kind == PageKind::TwoColumns                                                         ? 2
+                                                                                               : 1;
     const int perColumn = kind == PageKind::TwoColumns ? 5 : 4;
     int k = 0;
     for (int column = 0; column < columns; ++column) {
@@ -160,10 +261,21 @@ FixturePage drawFixturePage(int page, PageKind kind) {
                 baseline += 2 * fm.lineSpacing() + 40;
                 continue;
             }
-            if (row == 1)
+            if (kind == PageKind::Instructions) {
+                // "1. 听一听，读一读。" above the sentence it asks for.
+                p.setFont(chineseFont(30));
+                p.setPen(QColor(60, 60, 60));
+                p.drawText(x - 40, baseline - fm.ascent() - 16,
+                           QString::number(row + 1) + ". " +
+                               QString::fromUtf8(kInstructions[(page + row) % 4]));
+            } else if (row == 1) {
                 drawBadge(p, QPoint(56, baseline - fm.ascent() / 2 + 4), row + 1);
+            }
+            if (kind == PageKind::LightOnDark)
+                p.fillRect(QRect(0, baseline - fm.ascent() - 20, kWidth, fm.height() + 40),
+                           QColor(30, 50, 110 + 20 * row));
             p.setFont(font);
-            p.setPen(Qt::black);
+            p.setPen(kind == PageKind::LightOnDark ? Qt::white : Qt::black);
             p.drawText(x, baseline, text);
             out.sentences.push_back({text, lineBox(fm, text, x, baseline)});
             baseline += fm.lineSpacing() + 70;

@@ -23,12 +23,18 @@ struct FixturePage {
 };
 
 enum class PageKind {
-    Plain,       // one font, sentences with badges, a picture and a page number
-    OtherFont,   // a serif font
-    PhotoBehind, // the text printed over a photograph-like background
-    JpegNoise,   // saved as a poor JPEG and read back
-    Rotated,     // scanned one degree askew
-    TwoColumns,  // two columns of sentences side by side
+    Plain,        // one font, sentences with badges, a picture and a page number
+    OtherFont,    // a serif font
+    PhotoBehind,  // the text printed over a photograph-like background
+    JpegNoise,    // saved as a poor JPEG and read back
+    Rotated,      // scanned one degree askew
+    TwoColumns,   // two columns of sentences side by side
+    SmallPrint,   // another sans-serif font, smaller
+    LightOnDark,  // white print on dark bands
+    Instructions, // a numbered Chinese instruction over each sentence
+    Glosses,      // a list of English words, each with its Chinese gloss beside it
+    Table,        // a ruled table of two columns, a sentence in each cell
+    PictureWords, // a grid of small pictures, each with its word under it
 };
 
 // Page `page` of the book (2 .. 75); the sentences differ from page to page.

@@ -291,7 +291,7 @@ bool near(const QRect& a, const QRect& b) {
 std::string
 everySpreadDocument(const std::map<int, std::vector<norvel::test::FixtureHotspot>>& hotspots) {
     std::map<int, std::vector<norvel::WrittenHotspot>> spreads;
-    for (int n = 1; n <= norvel::book::kLastSpread; ++n)
+    for (int n = 1; n <= norvel::book::kDefaultLastSpread; ++n)
         spreads[n];
     for (const auto& [spread, list] : hotspots)
         for (const auto& h : list)
@@ -416,7 +416,7 @@ private slots:
         int totalMs = 0;
         const std::string document = (folder + "/UserInfo.dll").toStdString();
         const QString scratch = m_dir.path() + "/" + row + "-sound.m4a";
-        for (int spread = 1; spread <= norvel::book::kLastSpread; ++spread) {
+        for (int spread = 1; spread <= norvel::book::kDefaultLastSpread; ++spread) {
             std::vector<norvel::HotspotRect> rects;
             std::vector<std::string> texts;
             QCOMPARE(norvel::readHotspots(document, spread, rects, texts),
@@ -680,7 +680,8 @@ private slots:
         QTest::newRow("no content folder") << "no folder" << QStringList() << "no content folder";
         QTest::newRow("no page package") << "no BK.dll" << QStringList() << "BK.dll: missing";
         QTest::newRow("a picture missing")
-            << "36 pictures" << QStringList() << "spread 37: picture JPG 11036 missing from BK.dll";
+            << "36 pictures" << QStringList()
+            << "UserInfo.dll: spread 37 has hotspots but no picture in BK.dll";
         QTest::newRow("a picture that does not decode")
             << "broken picture" << QStringList()
             << "spread 1: picture JPG 11000 in BK.dll does not decode";
@@ -712,8 +713,11 @@ private slots:
         QTemporaryDir dir;
         norvel::test::FixtureBook book;
         book.hotspots[1] = {{10, 10, 100, 40, "Hello."}};
-        if (spoil == "36 pictures")
+        if (spoil == "36 pictures") {
+            // The book ends at spread 36, yet spread 37 has a sentence to show.
             book.pictureSpreads = 36;
+            book.hotspots[37] = {{100, 100, 300, 130, "Past the end."}};
+        }
         if (spoil == "no BK.dll")
             book.writePagePackage = false;
         if (spoil == "off canvas")
@@ -733,7 +737,7 @@ private slots:
         if (spoil == "broken picture") {
             std::vector<norvel::pe::ResourceInput> pictures{
                 {"JPG", 11000, 1033, {0xFF, 0xD8, 0xFF, 0xE0, 1, 2}}};
-            for (int n = 2; n <= norvel::book::kLastSpread; ++n)
+            for (int n = 2; n <= norvel::book::kDefaultLastSpread; ++n)
                 pictures.push_back(
                     {"JPG", norvel::book::pictureId(n), 1033, norvel::test::solidJpeg(Qt::white)});
             QVERIFY(norvel::test::writeBytes(dir.path() + "/BK/BK.dll",
@@ -788,7 +792,7 @@ private slots:
         QVERIFY(norvel::test::buildFixtureBook(dir.path(), book));
         std::vector<norvel::pe::ResourceInput> pictures{
             {"JPG", 11000, 1033, std::vector<std::uint8_t>(bytes.begin(), bytes.end())}};
-        for (int n = 2; n <= norvel::book::kLastSpread; ++n)
+        for (int n = 2; n <= norvel::book::kDefaultLastSpread; ++n)
             pictures.push_back(
                 {"JPG", norvel::book::pictureId(n), 1033, norvel::test::solidJpeg(Qt::white)});
         QVERIFY(norvel::test::writeBytes(dir.path() + "/BK/BK.dll",

@@ -4,13 +4,15 @@
 // beside it, corrections kept, recordings and videos used or reported, and
 // bad material refused before anything is written.
 
-#include "tools/bookmake/audio/book_audio.h"
-#include "logic/book/book.h"
 #include "content/hotspots.h"
+#include "logic/book/book.h"
 #include "logic/package/video_package_format.h"
+#include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
+#include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/contact_sheet.h"
 #include "tools/bookrules/review_file.h"
 #include "tools/bookrules/wave_format.h"
 
@@ -130,8 +132,12 @@ class TestMake : public QObject {
 private slots:
     void makesABookFromPicturesAndPdf();
     void rerunGivesTheSameBytes();
+    void aBookOfAnyLengthIsComplete();
+    void aPdfsTextLayerGivesTheSentences();
+    void reviewPictureShowsOrderDoubtsAndLeftOutText();
     void correctionsAreKept();
     void recordingsThatCannotBeUsedAreReported();
+    void aGridReadInTheRecordingsOrder();
     void videosAreStored();
     void badMaterialIsRefused_data();
     void badMaterialIsRefused();
@@ -148,9 +154,10 @@ void TestMake::makesABookFromPicturesAndPdf() {
     const QStringList said = lines(r.out);
     QVERIFY2(said.size() >= 4, r.out.constData());
     QCOMPARE(said.mid(0, 3), (QStringList{"spread 1 of 3", "spread 2 of 3", "spread 3 of 3"}));
-    // The check's summary ends the run: the 34 spreads beyond the pages and
-    // the six videos are what it misses.
-    QCOMPARE(said.last(), QString("37 spreads, 20 hotspots, 6 video packages: 40 problems"));
+    // The check's summary ends the run: a book of three spreads without
+    // videos is a complete book.
+    QCOMPARE(said.last(), QString("3 spreads, 20 hotspots, 0 video packages: 0 problems"));
+    QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), r.err.constData());
 
     for (int n = 1; n <= 3; ++n) {
@@ -183,7 +190,8 @@ void TestMake::makesABookFromPicturesAndPdf() {
     QVERIFY(!QFile::exists(out + "/YP4.dll"));
     const QString sentences = QString::fromUtf8(readAll(out + "-review/sentences.txt"));
     QVERIFY(sentences.contains("\nspread 1\n0\t"));
-    QVERIFY(sentences.contains("\nspread 37\n"));
+    QVERIFY(sentences.contains("\nspread 3\n"));
+    QVERIFY(!sentences.contains("\nspread 4\n"));
 }
 
 void TestMake::rerunGivesTheSameBytes() {
@@ -204,6 +212,138 @@ void TestMake::rerunGivesTheSameBytes() {
     QCOMPARE(a.size(), b.size());
     for (const auto& [name, bytes] : a)
         QVERIFY2(b.at(name) == bytes, qPrintable(name));
+}
+
+void TestMake::aBookOfAnyLengthIsComplete() {
+    QTemporaryDir dir;
+    QImage blank(90, 114, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("blank.png")));
+    // The sentences file lists every spread, so no page is read by OCR:
+    // spread 41 alone has a hotspot.
+    const auto textsFor = [&](int spreads) {
+        QByteArray text;
+        for (int n = 1; n <= spreads; ++n)
+            text += "spread " + QByteArray::number(n) + "\n";
+        text += "0\t100\t100\t300\t140\tThe last page.\n";
+        return text;
+    };
+    QVERIFY(writeFile(dir.filePath("long.txt"), textsFor(41)));
+    QVERIFY(writeFile(dir.filePath("short.txt"), textsFor(6)));
+    const QString out = dir.filePath("BK");
+    // Pages 2 to 82: 41 spreads, more than the school's book has.
+    QStringList args{"make", out, "--texts", dir.filePath("long.txt"), "--pages"};
+    for (int page = 2; page <= 82; ++page)
+        args << dir.filePath("blank.png");
+    ToolResult r = pack(args);
+    QVERIFY(r.ran);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QCOMPARE(lines(r.out).last(), QString("41 spreads, 1 hotspots, 0 video packages: 0 problems"));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(QFile::exists(out + "/YP41.dll"));
+    QVERIFY(QFile::exists(out + "-review/spread-41.png"));
+
+    // Made again over it from 12 pages: what belonged to the longer book goes.
+    args = QStringList{"make", out, "--texts", dir.filePath("short.txt"), "--pages"};
+    for (int page = 2; page <= 13; ++page)
+        args << dir.filePath("blank.png");
+    r = pack(args);
+    QCOMPARE(lines(r.out).last(), QString("6 spreads, 1 hotspots, 0 video packages: 0 problems"));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(!QFile::exists(out + "/YP41.dll"));
+    QVERIFY(!QFile::exists(out + "-review/spread-07.png"));
+    QVERIFY(QFile::exists(out + "/YP6.dll"));
+    const QString sentences = QString::fromUtf8(readAll(out + "-review/sentences.txt"));
+    QVERIFY(sentences.contains("\nspread 6\n0\t"));
+    QVERIFY(!sentences.contains("\nspread 7\n"));
+}
+
+void TestMake::aPdfsTextLayerGivesTheSentences() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.pdf");
+    // Page 2 is set in text, one sentence so pale that a scan of it would
+    // show nothing to read; page 3 is a picture of print, without text.
+    struct Printed {
+        QString text;
+        QColor colour;
+        QRectF box; // on the page, as a share of its width and height
+    };
+    std::vector<Printed> printed = {{"Hello, I am Ann.", Qt::black, {}},
+                                    {"What is your name?", QColor(236, 236, 236), {}},
+                                    {"My name is Bill.", Qt::black, {}}};
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(150);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&pdf);
+        QFont font("DejaVu Sans");
+        font.setPointSizeF(16);
+        painter.setFont(font);
+        const QSizeF page = painter.viewport().size();
+        const QFontMetricsF metrics(font, &pdf);
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            const QPointF at(150, 300 + 260 * static_cast<double>(i));
+            painter.setPen(printed[i].colour);
+            painter.drawText(at, printed[i].text);
+            const QRectF ink = metrics.tightBoundingRect(printed[i].text).translated(at);
+            printed[i].box = QRectF(ink.left() / page.width(), ink.top() / page.height(),
+                                    ink.width() / page.width(), ink.height() / page.height());
+        }
+        pdf.newPage();
+        const QImage image = drawFixturePage(3, PageKind::Plain).image;
+        painter.drawImage(QRect(QPoint(0, 0), image.size().scaled(painter.viewport().size(),
+                                                                  Qt::KeepAspectRatio)),
+                          image);
+    }
+    const QString out = dir.filePath("BK");
+    const ToolResult r = pack({"make", out, "--pages", path});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const Hotspots h = hotspotsOf(out, 1);
+    QStringList expected;
+    for (const Printed& p : printed)
+        expected << p.text;
+    QCOMPARE(texts(h), expected + fixtureTexts(3));
+    // An A4 page fills the height of its half of the 902 x 570 canvas.
+    const double pageWidth = 570.0 * 210 / 297;
+    const double left = (451 - pageWidth) / 2;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const QRectF truth(left + printed[i].box.left() * pageWidth, printed[i].box.top() * 570,
+                           printed[i].box.width() * pageWidth, printed[i].box.height() * 570);
+        const norvel::HotspotRect& r = h.rects[i];
+        const QRectF found(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        const QRectF both = truth.intersected(found);
+        const double iou = both.width() * both.height() /
+                           (truth.width() * truth.height() + found.width() * found.height() -
+                            both.width() * both.height());
+        QVERIFY2(iou >= 0.5, qPrintable(QString("%1: IoU %2").arg(i).arg(iou)));
+    }
+}
+
+void TestMake::reviewPictureShowsOrderDoubtsAndLeftOutText() {
+    QImage spread(1804, 1140, QImage::Format_RGB32);
+    spread.fill(QColor(40, 40, 40)); // dark, so that the veil over left-out text shows
+    const std::vector<norvel::WrittenHotspot> hotspots = {{{100, 100, 200, 130}, "One."},
+                                                          {{100, 300, 200, 330}, "Two."},
+                                                          {{500, 100, 600, 130}, "Three."}};
+    const norvel::bookmake::SheetMarks marks{{false, true, false}, {{600, 400, 700, 430}}};
+    const QImage sheet = norvel::bookmake::drawContactSheet(spread, hotspots, marks);
+    const auto at = [&](int x, int y) { return sheet.pixelColor(2 * x, 2 * y); };
+    // Hotspot 0's outline is red, hotspot 1's (in doubt) orange.
+    QVERIFY2(at(100, 115).red() > 180 && at(100, 115).green() < 80,
+             qPrintable(at(100, 115).name()));
+    const QColor doubt = at(100, 315);
+    QVERIFY2(doubt.red() > 200 && doubt.green() > 100 && doubt.blue() < 60,
+             qPrintable(doubt.name()));
+    // The line from hotspot 0 to hotspot 1 runs down between them; none runs
+    // from 2 back to 0.
+    const QColor between = at(150, 215);
+    QVERIFY2(between.blue() > between.red() + 30, qPrintable(between.name()));
+    QCOMPARE(at(350, 115), QColor(40, 40, 40));
+    // The Chinese line left out is veiled, not outlined in red.
+    const QColor veiled = at(650, 415);
+    QVERIFY2(veiled.red() > 150 && std::abs(veiled.red() - veiled.blue()) < 10,
+             qPrintable(veiled.name()));
 }
 
 void TestMake::correctionsAreKept() {
@@ -273,6 +413,62 @@ void TestMake::correctionsAreKept() {
     QVERIFY(filesUnder(out) == first);
 }
 
+void TestMake::aGridReadInTheRecordingsOrder() {
+    if (!norvel::test::haveTool("espeak-ng"))
+        QSKIP("the espeak-ng program makes the recording");
+    QTemporaryDir dir;
+    QImage blank(902, 1140, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("page.png")));
+    // Six sentences in two columns of three, numbered row by row, short on
+    // the left and long on the right; the teacher reads them column by column.
+    const QStringList words = {"Hi.", "A big red watermelon.",   "Yes.", "An orange butterfly.",
+                               "No.", "Two little yellow ducks."};
+    QByteArray texts = "spread 1\n";
+    for (int i = 0; i < 6; ++i) {
+        const int left = i % 2 == 0 ? 40 : 160;
+        const int top = 100 + 100 * (i / 2);
+        texts += QString("%1\t%2\t%3\t%4\t%5\t%6\n")
+                     .arg(i)
+                     .arg(left)
+                     .arg(top)
+                     .arg(left + (i % 2 == 0 ? 80 : 280))
+                     .arg(top + 30)
+                     .arg(words[i])
+                     .toUtf8();
+    }
+    QVERIFY(writeFile(dir.filePath("texts.txt"), texts));
+    const auto page = norvel::test::readPage({"Hi.", "Yes.", "No.", "A big red watermelon.",
+                                              "An orange butterfly.", "Two little yellow ducks."},
+                                             {"en+m3", 150}, 14);
+    QVERIFY(!page.truth.empty());
+    QVERIFY(QDir().mkpath(dir.filePath("voice")));
+    const auto wav = norvel::bookaudio::wav16Mono(page.pcm);
+    QVERIFY(writeFile(
+        dir.filePath("voice/page-002.wav"),
+        QByteArray(reinterpret_cast<const char*>(wav.data()), static_cast<qsizetype>(wav.size()))));
+    const ToolResult r =
+        pack({"make", dir.filePath("BK"), "--texts", dir.filePath("texts.txt"), "--recordings",
+              dir.filePath("voice"), "--pages", dir.filePath("page.png")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(lines(r.out).contains(
+                 "page-002.wav: the recording reads the hotspots column by column; their sounds "
+                 "follow it"),
+             r.out.constData());
+    // Each hotspot's sound is its own sentence's: the three short ones (left)
+    // are shorter than every long one (right). Read in the hotspots' order,
+    // hotspot 1 would sound "Yes." and hotspot 2 "No.".
+    const std::vector<QByteArray> waves = sounds(dir.filePath("BK/YP1.dll"), 6);
+    QString seen;
+    for (const QByteArray& w : waves)
+        seen += QString::number((w.size() - 44) / (2.0 * page.pcm.rate), 'f', 2) + " ";
+    for (int shortOne : {0, 2, 4})
+        for (int longOne : {1, 3, 5})
+            QVERIFY2(waves[static_cast<std::size_t>(shortOne)].size() <
+                         waves[static_cast<std::size_t>(longOne)].size(),
+                     qPrintable(seen));
+}
+
 void TestMake::recordingsThatCannotBeUsedAreReported() {
     QTemporaryDir dir;
     const QString recordings = dir.filePath("recordings");
@@ -336,6 +532,12 @@ void TestMake::videosAreStored() {
     QVERIFY(said.contains("unit3.mp4: missing; no 53.dll written"));
     QVERIFY(!QFile::exists(out + "/52.dll"));
     QVERIFY(!said.contains("51.dll: video package missing"));
+
+    // Made again without videos, the book has none: the old packages go.
+    r = pack({"make", out, "--pages", writePage(dir.path(), 2, "PNG")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(!QFile::exists(out + "/51.dll"));
+    QVERIFY2(lines(r.out).last().endsWith("0 video packages: 0 problems"), r.out.constData());
 }
 
 void TestMake::badMaterialIsRefused_data() {
@@ -347,9 +549,10 @@ void TestMake::badMaterialIsRefused_data() {
     QTest::newRow("a PDF that does not open")
         << QStringList{"--pages", "broken.pdf"} << "broken.pdf: not a PDF";
     QStringList many{"--pages"};
-    for (int i = 0; i < 75; ++i)
+    for (int i = 0; i < 401; ++i)
         many << "page.png";
-    QTest::newRow("more pages than the book has") << many << "more than 74 pages";
+    QTest::newRow("more pages than a book has")
+        << many << "more than 400 pages: a book has at most pages 2 to 401";
     QTest::newRow("no pages") << QStringList{"--pages"} << "no pages";
     QTest::newRow("unknown language")
         << QStringList{"--pages", "page.png", "--lang", "fra"} << "unknown language \"fra\"";

@@ -27,19 +27,33 @@ private slots:
 void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
     QTest::addColumn<PageKind>("kind");
     QTest::addColumn<double>("required");
+    QTest::addColumn<QString>("language");
     // Pages drawn here with sentences thrown together are all "pages the
     // tests make"; the demo book's own pages are measured by its tests.
-    QTest::newRow("plain pages") << PageKind::Plain << 0.90;
-    QTest::newRow("another font") << PageKind::OtherFont << 0.90;
-    QTest::newRow("photo behind the text") << PageKind::PhotoBehind << 0.90;
-    QTest::newRow("JPEG noise") << PageKind::JpegNoise << 0.90;
-    QTest::newRow("one degree askew") << PageKind::Rotated << 0.90;
-    QTest::newRow("two columns") << PageKind::TwoColumns << 0.90;
+    QTest::newRow("plain pages") << PageKind::Plain << 0.90 << "eng";
+    QTest::newRow("another font") << PageKind::OtherFont << 0.90 << "eng";
+    QTest::newRow("photo behind the text") << PageKind::PhotoBehind << 0.90 << "eng";
+    QTest::newRow("JPEG noise") << PageKind::JpegNoise << 0.90 << "eng";
+    QTest::newRow("one degree askew") << PageKind::Rotated << 0.90 << "eng";
+    QTest::newRow("two columns") << PageKind::TwoColumns << 0.90 << "eng";
+    QTest::newRow("smaller print") << PageKind::SmallPrint << 0.90 << "eng";
+    QTest::newRow("light on dark") << PageKind::LightOnDark << 0.90 << "eng";
+    // The Chinese is read to be left out: no hotspot on it (no stray), none
+    // of it in an English sentence.
+    QTest::newRow("Chinese instructions") << PageKind::Instructions << 0.90 << "chi_sim+eng";
+    // A gloss the recogniser reads as Latin letters ("风筝" as "MSs") still
+    // joins its word: far from the goal, kept here so that it gets no worse.
+    QTest::newRow("Chinese glosses") << PageKind::Glosses << 0.40 << "chi_sim+eng";
+    QTest::newRow("a ruled table") << PageKind::Table << 0.90 << "eng";
+    // Every word is found with its text and a box of IoU 0.5 or more; a
+    // short word's box is a few pixels off the 0.8 asked of sentences.
+    QTest::newRow("words under pictures") << PageKind::PictureWords << 0.30 << "eng";
 }
 
 void TestMakeOcr::sentencesFoundWithTheirBoxes() {
     QFETCH(PageKind, kind);
     QFETCH(double, required);
+    QFETCH(QString, language);
     constexpr int kSpreads = 8;
     std::vector<norvel::test::FixtureSpread> spreads;
     for (int n = 1; n <= kSpreads; ++n)
@@ -49,9 +63,9 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes() {
     norvel::bookmake::parallelFor(kSpreads, kSpreads, [&](int item, int worker) {
         auto& reader = readers[static_cast<std::size_t>(worker)];
         if (!reader)
-            reader = std::make_unique<norvel::bookmake::PageReader>("eng");
+            reader = std::make_unique<norvel::bookmake::PageReader>(language.toStdString());
         found[static_cast<std::size_t>(item)] = norvel::bookmake::findSpreadHotspots(
-            *reader, spreads[static_cast<std::size_t>(item)].picture, true);
+            reader.get(), spreads[static_cast<std::size_t>(item)].picture, true);
     });
     QVERIFY(readers[0] && readers[0]->ready());
     norvel::test::Score total;
@@ -59,8 +73,9 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes() {
         norvel::test::score(spreads[static_cast<std::size_t>(i)],
                             found[static_cast<std::size_t>(i)], total);
     const double rate = double(total.found) / total.sentences;
-    qInfo("%d of %d sentences found (%.1f %%), %d stray hotspots", total.found, total.sentences,
-          100 * rate, total.strays);
+    qInfo("%d of %d sentences found (%.1f %%; %.1f %% at an IoU of 0.5), %d stray hotspots",
+          total.found, total.sentences, 100 * rate, 100.0 * total.foundLoosely / total.sentences,
+          total.strays);
     for (const QString& m : total.misses)
         qInfo("%s", qPrintable(m));
     QVERIFY2(rate >= required, qPrintable(total.misses.join("; ")));

@@ -106,6 +106,12 @@ class TestMakeRules : public QObject {
 private slots:
     void wordsBecomeSentences_data();
     void wordsBecomeSentences();
+    void aChineseBookKeepsHan_data();
+    void aChineseBookKeepsHan();
+    void anEnglishPageLeavesHanOut_data();
+    void anEnglishPageLeavesHanOut();
+    void aGlossReadIntoItsWordIsLeftOutOfTheBox();
+    void aGlossMisreadAsLettersIsLeftOut();
     void aSentenceOverTwoLinesHasOneBox();
     void hotspotsNeverOverlap();
     void sentencesFileRoundTrip();
@@ -162,12 +168,6 @@ void TestMakeRules::wordsBecomeSentences_data() {
     QTest::newRow("the bar of a sans-serif capital I")
         << L{{0, 100, 100, {"|", "can", "swim.", "|s", "it", "cold?", "|'m", "cold."}}}
         << QStringList{"I can swim.", "Is it cold?", "I'm cold."};
-    QTest::newRow("Chinese: no spaces, its own stops")
-        << L{{0, 100, 100, {"我", "是", "学生。", "你", "好", "吗？"}}}
-        << QStringList{QString::fromUtf8("我是学生。"), QString::fromUtf8("你好吗？")};
-    QTest::newRow("Chinese beside English")
-        << L{{0, 100, 100, {"这", "是", "Tom.", "Hi", "你好！"}}}
-        << QStringList{QString::fromUtf8("这是Tom."), QString::fromUtf8("Hi你好！")};
     QTest::newRow("two columns read a column at a time")
         << L{{0, 100, 100, {"I", "like", "500:We", "swim"}},
              {0, 100, 150, {"cats.", "500:fast."}},
@@ -178,6 +178,23 @@ void TestMakeRules::wordsBecomeSentences_data() {
     QTest::newRow("a capital read for a small letter of the same shape")
         << L{{0, 100, 100, {"I", "like", "to", "Sing.", "I", "am", "Sam."}}}
         << QStringList{"I like to sing.", "I am Sam."};
+    QTest::newRow("an exercise number before a speaker")
+        << L{{0, 100, 100, {"(3)", "Amy:", "What", "colour", "is", "it?"}}}
+        << QStringList{"Amy: What colour is it?"};
+    QTest::newRow("numbered and lettered items")
+        << L{{0, 100, 100, {"1.", "Look", "at", "me."}},
+             {1, 100, 300, {"Q)", "Where", "is", "it?"}},
+             {2, 100, 500, {"①", "Hi."}}}
+        << QStringList{"Look at me.", "Where is it?", "Hi."};
+    QTest::newRow("a number that starts a sentence stays")
+        << L{{0, 100, 100, {"3", "apples", "are", "red."}}} << QStringList{"3 apples are red."};
+    QTest::newRow("a speaker set apart before what is said")
+        << L{{0, 40, 100, {"Tom:", "300:Good", "morning!"}}} << QStringList{"Tom: Good morning!"};
+    QTest::newRow("a speaker on a line before what is said")
+        << L{{0, 100, 100, {"Mike:"}}, {0, 100, 150, {"How", "are", "you?"}}}
+        << QStringList{"Mike: How are you?"};
+    QTest::newRow("a speaker's label alone is no sentence")
+        << L{{0, 100, 100, {"Mike:"}}, {1, 100, 400, {"Look."}}} << QStringList{"Look."};
     QTest::newRow("a heading in larger print does not run on") << L{} << QStringList{};
 }
 
@@ -204,6 +221,85 @@ void TestMakeRules::wordsBecomeSentences() {
     for (OcrWord& w : words)
         w.firstLetterTop = w.text == "Sing." ? w.baseline - 26 : w.box.top;
     QCOMPARE(texts(buildSentences(words)), sentences);
+}
+
+void TestMakeRules::aChineseBookKeepsHan_data() {
+    QTest::addColumn<std::vector<Line>>("lines");
+    QTest::addColumn<QStringList>("sentences");
+    using L = std::vector<Line>;
+    QTest::newRow("Chinese: no spaces, its own stops")
+        << L{{0, 100, 100, {"我", "是", "学生。", "你", "好", "吗？"}}}
+        << QStringList{QString::fromUtf8("我是学生。"), QString::fromUtf8("你好吗？")};
+    QTest::newRow("Chinese beside English")
+        << L{{0, 100, 100, {"这", "是", "Tom.", "Hi", "你好！"}}}
+        << QStringList{QString::fromUtf8("这是Tom."), QString::fromUtf8("Hi你好！")};
+}
+
+void TestMakeRules::aChineseBookKeepsHan() {
+    QFETCH(std::vector<Line>, lines);
+    QFETCH(QStringList, sentences);
+    QCOMPARE(texts(buildSentences(lay(lines), {.hanSentences = true})), sentences);
+}
+
+void TestMakeRules::anEnglishPageLeavesHanOut_data() {
+    QTest::addColumn<std::vector<Line>>("lines");
+    QTest::addColumn<QStringList>("sentences");
+    using L = std::vector<Line>;
+    QTest::newRow("an instruction line")
+        << L{{0, 100, 100, {"听一听。"}}, {0, 100, 150, {"Look", "at", "the", "cat."}}}
+        << QStringList{"Look at the cat."};
+    QTest::newRow("an instruction read into the first word")
+        << L{{0, 100, 100, {"听一听Look", "at", "the", "cat."}}} << QStringList{"Look at the cat."};
+    QTest::newRow("glosses beside words")
+        << L{{0, 100, 100, {"pencil", "铅笔", "ruler", "尺子", "book"}}}
+        << QStringList{"pencil", "ruler", "book"};
+    QTest::newRow("glosses read into one word")
+        << L{{0, 100, 100, {"Pencil铅笔ruler尺子book"}}} << QStringList{"Pencil", "ruler", "book"};
+    QTest::newRow("a short word beside its gloss is no badge")
+        << L{{0, 100, 100, {"pen", "钢笔", "cat", "猫"}}} << QStringList{"pen", "cat"};
+    QTest::newRow("a gloss with its own stop")
+        << L{{0, 100, 100, {"apple", "苹果。"}}} << QStringList{"apple"};
+    QTest::newRow("a Chinese line parts the lines around it")
+        << L{{0, 100, 100, {"The", "dog", "runs"}},
+             {0, 100, 150, {"小狗在跑"}},
+             {0, 100, 200, {"in", "the", "park."}}}
+        << QStringList{"The dog runs", "In the park."};
+    QTest::newRow("Chinese beside English")
+        << L{{0, 100, 100, {"这", "是", "Tom.", "Hi", "你好！"}}} << QStringList{"Tom.", "Hi"};
+    QTest::newRow("a full-width stop of an English sentence stays")
+        << L{{0, 100, 100, {"I", "am", "Tom！"}}} << QStringList{QString::fromUtf8("I am Tom！")};
+    QTest::newRow("an exercise number before an instruction")
+        << L{{0, 100, 100, {"1.", "听录音，选图。"}}, {0, 100, 150, {"Look."}}}
+        << QStringList{"Look."};
+}
+
+void TestMakeRules::anEnglishPageLeavesHanOut() {
+    QFETCH(std::vector<Line>, lines);
+    QFETCH(QStringList, sentences);
+    QCOMPARE(texts(buildSentences(lay(lines))), sentences);
+}
+
+void TestMakeRules::aGlossReadIntoItsWordIsLeftOutOfTheBox() {
+    // "pencil" takes 6 of the word's 10 widths, the two Han characters 4.
+    std::vector<OcrWord> words = lay({{0, 100, 100, {"pencil铅笔"}}});
+    words[0].box.right = words[0].box.left + 200;
+    const auto found = buildSentences(words);
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].text, std::string("pencil"));
+    QCOMPARE(found[0].box.left, 100);
+    QCOMPARE(found[0].box.right, 100 + 120);
+}
+
+void TestMakeRules::aGlossMisreadAsLettersIsLeftOut() {
+    // "风筝" read as "Ms" and "香蕉" as "8", both all but rejected; "Go." is
+    // doubted too, but it ends a sentence.
+    std::vector<OcrWord> words =
+        lay({{0, 100, 100, {"kite", "Ms", "banana", "8"}}, {0, 100, 200, {"I", "can", "go."}}});
+    words[1].confidence = 28;
+    words[3].confidence = 0;
+    words[6].confidence = 30;
+    QCOMPARE(texts(buildSentences(words, {.doubtIsGloss = true})),
+             (QStringList{"kite", "banana", "I can go."}));
 }
 
 void TestMakeRules::aSentenceOverTwoLinesHasOneBox() {

@@ -67,7 +67,7 @@ QByteArray tinyJpeg() {
     return bytes;
 }
 
-// A well-formed WAVE in IMA ADPCM, which the viewer does not play.
+// A WAVE that claims IMA ADPCM with blocks of no samples: the viewer plays nothing of it.
 QByteArray adpcmWave() {
     QByteArray w("RIFF\0\0\0\0WAVEfmt ", 16);
     const char fmt[] = {20, 0, 0, 0, 0x11, 0, 1, 0, 0x22, 0x56, 0, 0,
@@ -87,6 +87,9 @@ struct Book {
     };
     QByteArray corruptPicture;
     std::function<QByteArray(QByteArray)> document = [](QByteArray xml) { return xml; };
+    int spreads = norvel::book::kDefaultLastSpread;  // spreads with hotspots and sounds
+    int pictures = norvel::book::kDefaultLastSpread; // spreads 1 .. pictures have a picture
+    int videos = norvel::video::kUnitCount;          // units 1 .. videos have a package
 };
 
 // Two hotspots per spread, one sound each, six stored video packages.
@@ -95,23 +98,24 @@ bool writeBook(const QString& folder, const Book& content) {
     const QByteArray jpeg = tinyJpeg();
     std::vector<pe::ResourceInput> pictures;
     std::map<int, std::vector<WrittenHotspot>> spreads;
-    for (int n = 1; n <= book::kLastSpread; ++n) {
-        if (content.hasPicture(n))
+    for (int n = 1; n <= std::max(content.spreads, content.pictures); ++n) {
+        if (n <= content.pictures && content.hasPicture(n))
             pictures.push_back(
                 {book::kPictureType, book::pictureId(n), 1033,
                  raw(n == 2 && !content.corruptPicture.isNull() ? content.corruptPicture : jpeg)});
         std::vector<pe::ResourceInput> sounds;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2 && n <= content.spreads; ++i) {
             const int left = content.left(n, i);
             spreads[n].push_back({{left, 40, left + 40, 70}, "Hello " + std::to_string(i)});
             if (content.hasSound(n, i))
                 sounds.push_back(
                     {book::kSoundType, book::sentenceSoundId(i), 1033, raw("RIFF sound")});
         }
-        if (!writePackage(inFolder(folder, book::audioPackagePath(n)), sounds))
+        if (n <= content.spreads &&
+            !writePackage(inFolder(folder, book::audioPackagePath(n)), sounds))
             return false;
     }
-    for (int unit = 0; unit < video::kUnitCount; ++unit) {
+    for (int unit = 0; unit < content.videos; ++unit) {
         QByteArray videoBytes(600, '\x11');
         videoBytes[0] = static_cast<char>(content.videoMarker(unit));
         if (!writeFile(inFolder(folder, video::kUnitPackages[unit]), videoBytes))
@@ -140,9 +144,13 @@ private slots:
     void hotspotsAsTheViewerReadsThem();
     void checkReportsEachProblem_data();
     void checkReportsEachProblem();
+    void checkJudgesABookByItsOwnLength_data();
+    void checkJudgesABookByItsOwnLength();
     void everyCommandHasHelp_data();
     void everyCommandHasHelp();
     void buildKeepsMaterialThatPlays();
+    void buildTakesEveryWaveTheViewerPlays_data();
+    void buildTakesEveryWaveTheViewerPlays();
     void videoStoredAndRestored();
     void extractRefusesATerminal();
 };
@@ -293,7 +301,21 @@ void TestPack::checkReportsEachProblem_data() {
     QTest::newRow("good folder") << F([](Book&) {}) << QString() << 0;
     QTest::newRow("missing picture")
         << F([](Book& b) { b.hasPicture = [](int n) { return n != 6; }; })
-        << "spread 6: picture JPG 11005 missing from BK.dll" << 1;
+        << "spread 6: picture JPG 11005 missing from BK.dll, so the book ends at spread 5 and 31 "
+           "later pictures are never shown"
+        << 1;
+    QTest::newRow("the last picture missing")
+        << F([](Book& b) { b.hasPicture = [](int n) { return n != 37; }; })
+        << "UserInfo.dll: spread 37 has hotspots but no picture in BK.dll (the book ends at "
+           "spread 36)"
+        << 1;
+    QTest::newRow("hotspots past the pictures") << F([](Book& b) { b.pictures = 30; })
+                                                << "UserInfo.dll: spreads 31 to 37 have hotspots "
+                                                   "but no picture in BK.dll (the book ends at "
+                                                   "spread 30)"
+                                                << 1;
+    QTest::newRow("some unit videos only")
+        << F([](Book& b) { b.videos = 2; }) << "53.dll: video package missing" << 4;
     QTest::newRow("picture that does not decode")
         << F([](Book& b) { b.corruptPicture = "not a picture at all"; })
         << "spread 2: picture JPG 11001 in BK.dll does not decode" << 1;
@@ -357,6 +379,40 @@ void TestPack::checkReportsEachProblem() {
     QVERIFY2(out.last().endsWith(summary), qPrintable(out.last()));
 }
 
+void TestPack::checkJudgesABookByItsOwnLength_data() {
+    QTest::addColumn<int>("spreads");
+    QTest::addColumn<int>("videos");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("12 spreads without videos")
+        << 12 << 0 << "12 spreads, 24 hotspots, 0 video packages: 0 problems";
+    QTest::newRow("one spread") << 1 << 6 << "1 spread, 2 hotspots, 6 video packages: 0 problems";
+    QTest::newRow("the longest book")
+        << 200 << 6 << "200 spreads, 400 hotspots, 6 video packages: 0 problems";
+}
+
+void TestPack::checkJudgesABookByItsOwnLength() {
+    QFETCH(int, spreads);
+    QFETCH(int, videos);
+    QFETCH(QString, summary);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("BK");
+    QVERIFY(QDir().mkdir(folder));
+    Book book;
+    book.spreads = book.pictures = spreads;
+    book.videos = videos;
+    QVERIFY(writeBook(folder, book));
+    ToolResult r = pack({"check", folder});
+    QVERIFY(r.ran);
+    QCOMPARE(lines(r.out), QStringList{summary});
+    QCOMPARE(r.exitCode, 0);
+    // Its hotspots are there to the last spread, and none after it.
+    const QString document = folder + "/UserInfo.dll";
+    QCOMPARE(pack({"hotspots", document, QString::number(spreads)}).exitCode, 0);
+    r = pack({"hotspots", document, QString::number(spreads + 1)});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("no spread " + QByteArray::number(spreads + 1)), r.err.constData());
+}
+
 void TestPack::everyCommandHasHelp_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("synopsis");
@@ -392,6 +448,70 @@ void TestPack::buildKeepsMaterialThatPlays() {
     QCOMPARE(built.exitCode, 0);
     QVERIFY(built.err.isEmpty());
     QCOMPARE(pack({"extract", dir.filePath("YP1.dll"), "JPG", "11000"}).out, tinyJpeg());
+}
+
+void TestPack::buildTakesEveryWaveTheViewerPlays_data() {
+    QTest::addColumn<QString>("encoder"); // ffmpeg's, for a two-second tone
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("cutTo");       // bytes kept of the file; 0: all
+    QTest::addColumn<int>("formatTag");   // written over the format's tag; 0: as encoded
+    QTest::addColumn<QString>("refusal"); // empty: built
+    QTest::newRow("PCM 8-bit") << "pcm_u8" << 22050 << 0 << 0 << QString();
+    QTest::newRow("PCM 24-bit") << "pcm_s24le" << 44100 << 0 << 0 << QString();
+    QTest::newRow("IEEE float") << "pcm_f32le" << 44100 << 0 << 0 << QString();
+    QTest::newRow("A-law") << "pcm_alaw" << 8000 << 0 << 0 << QString();
+    QTest::newRow("mu-law") << "pcm_mulaw" << 8000 << 0 << 0 << QString();
+    QTest::newRow("IMA ADPCM") << "adpcm_ima_wav" << 22050 << 0 << 0 << QString();
+    QTest::newRow("MS ADPCM") << "adpcm_ms" << 22050 << 0 << 0 << QString();
+    QTest::newRow("MPEG Layer-3") << "libmp3lame" << 22050 << 0 << 0 << QString();
+    QTest::newRow("GSM 6.10") << "libgsm_ms" << 8000 << 0 << 0 << QString();
+    QTest::newRow("A-law cut inside its header")
+        << "pcm_alaw" << 8000 << 30 << 0 << "has no format chunk before its samples";
+    QTest::newRow("MPEG Layer-3 cut inside its first frame")
+        << "libmp3lame" << 22050 << 120 << 0
+        << "is a WAVE format the viewer does not play: MPEG Layer-3 (format 0x0055)";
+    QTest::newRow("an encoding no decoder knows")
+        << "pcm_s16le" << 22050 << 0 << 0x7777
+        << "is a WAVE format the viewer does not play: format 0x7777, 16 bits, 1 channel, 22050 Hz";
+}
+
+void TestPack::buildTakesEveryWaveTheViewerPlays() {
+    QFETCH(QString, encoder);
+    QFETCH(int, rate);
+    QFETCH(int, cutTo);
+    QFETCH(int, formatTag);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("tone.wav");
+    const ToolResult made =
+        runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                           QStringLiteral("sine=frequency=440:sample_rate=%1:duration=2").arg(rate),
+                           "-ac", "1", "-c:a", encoder, "-f", "wav", wav});
+    if (!made.ran || made.exitCode != 0)
+        QSKIP("ffmpeg has no such encoder here");
+    QFile file(wav);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    if (cutTo > 0)
+        bytes.truncate(cutTo);
+    if (formatTag) {
+        const qsizetype fmt = bytes.indexOf("fmt ");
+        QVERIFY(fmt > 0);
+        bytes[fmt + 8] = static_cast<char>(formatTag & 0xFF);
+        bytes[fmt + 9] = static_cast<char>(formatTag >> 8);
+    }
+    file.close();
+    QVERIFY(writeFile(wav, bytes));
+    const ToolResult built = pack({"build", dir.filePath("YP1.dll"), "WAVE:14000=" + wav});
+    QVERIFY(built.ran);
+    if (refusal.isEmpty()) {
+        QVERIFY2(built.exitCode == 0, built.err.constData());
+        QCOMPARE(pack({"extract", dir.filePath("YP1.dll"), "WAVE", "14000"}).out, bytes);
+        return;
+    }
+    QCOMPARE(built.exitCode, 1);
+    QVERIFY2(built.err.contains(refusal.toUtf8()), built.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("YP1.dll")));
 }
 
 void TestPack::videoStoredAndRestored() {

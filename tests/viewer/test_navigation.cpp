@@ -56,6 +56,8 @@ class NavigationTest : public QObject {
 private slots:
     void steps_data();
     void steps();
+    void stepsInABookOfItsOwnLength_data();
+    void stepsInABookOfItsOwnLength();
     void integerMessageSelectsTheBox();
     void edgeBoxSetsTheSignIdle_data();
     void edgeBoxSetsTheSignIdle();
@@ -63,6 +65,10 @@ private slots:
     void heldEnterStacksNoBoxes();
     void twoQuickTurnsTurnTwice();
     void upClickNotificationDrawsAgain();
+
+private:
+    // Runs the row's steps on `book` and compares spread, box and messages.
+    void checkSteps(const norvel::test::FixtureBook& book);
 };
 
 void NavigationTest::steps_data() {
@@ -102,11 +108,46 @@ void NavigationTest::steps_data() {
 }
 
 void NavigationTest::steps() {
+    checkSteps(viewer_test::standardBook());
+}
+
+void NavigationTest::stepsInABookOfItsOwnLength_data() {
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("spread");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none;
+    QTest::newRow("12: go 25") << 12 << QStringList{"G:25"} << 12 << "25" << none;
+    QTest::newRow("12: go 26") << 12 << QStringList{"N", "G:26"} << 2 << "26"
+                               << QStringList{"请输入1到25之间的页码"};
+    QTest::newRow("12: next on last")
+        << 12 << QStringList{"G:24", "N"} << 12 << "24" << QStringList{"最后一页"};
+    QTest::newRow("12: previous from last") << 12 << QStringList{"G:25", "P"} << 11 << "22" << none;
+    QTest::newRow("1: next on the only spread")
+        << 1 << QStringList{"N"} << 1 << "2" << QStringList{"最后一页"};
+    QTest::newRow("1: go 4") << 1 << QStringList{"G:4"} << 1 << "4"
+                             << QStringList{"请输入1到3之间的页码"};
+    QTest::newRow("200: go 401") << 200 << QStringList{"G:401"} << 200 << "401" << none;
+    QTest::newRow("200: next on last")
+        << 200 << QStringList{"G:400", "N"} << 200 << "400" << QStringList{"最后一页"};
+    QTest::newRow("200: go 402") << 200 << QStringList{"G:402"} << 1 << "402"
+                                 << QStringList{"请输入1到401之间的页码"};
+}
+
+void NavigationTest::stepsInABookOfItsOwnLength() {
+    QFETCH(int, pictures);
+    norvel::test::FixtureBook book = viewer_test::standardBook();
+    book.pictureSpreads = pictures;
+    checkSteps(book);
+}
+
+void NavigationTest::checkSteps(const norvel::test::FixtureBook& book) {
     QFETCH(QStringList, steps);
     QFETCH(int, spread);
     QFETCH(QString, box);
     QFETCH(QStringList, messages);
-    Viewer v;
+    Viewer v(book);
     QVERIFY(v.built);
     QVERIFY(v.show());
     norvel::test::MessageCatcher catcher;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page box reading and the previous/next arithmetic.
+// The page box reading, the previous/next and go-to arithmetic, and how long
+// a book is.
 
+#include "logic/board/go_to_page.h"
 #include "logic/board/page_box.h"
 #include "logic/board/page_turn.h"
+#include "logic/book/book.h"
 
 #include <QTest>
 #include <climits>
@@ -16,6 +19,10 @@ private slots:
     void readsLikePercentD();
     void turns_data();
     void turns();
+    void bookLength_data();
+    void bookLength();
+    void goesToPagesOfItsBook_data();
+    void goesToPagesOfItsBook();
 };
 
 void PageLogicTest::readsLikePercentD_data() {
@@ -79,6 +86,60 @@ void PageLogicTest::turns() {
     QCOMPARE(int(turn.kind), kind);
     QCOMPARE(turn.spread, spread);
     QCOMPARE(turn.page, page);
+}
+
+void PageLogicTest::bookLength_data() {
+    QTest::addColumn<QList<int>>("pictures"); // the spreads the page package has a picture for
+    QTest::addColumn<int>("last");
+    QList<int> seed, shortBook, longest, tooLong;
+    for (int n = 1; n <= 37; ++n)
+        seed << n;
+    for (int n = 1; n <= 12; ++n)
+        shortBook << n;
+    for (int n = 1; n <= 200; ++n)
+        longest << n;
+    for (int n = 1; n <= 260; ++n)
+        tooLong << n;
+    QTest::newRow("the school's book") << seed << 37;
+    QTest::newRow("a short book") << shortBook << 12;
+    QTest::newRow("one spread") << QList<int>{1} << 1;
+    QTest::newRow("the longest book") << longest << 200;
+    QTest::newRow("pictures past the longest book are not shown") << tooLong << 200;
+    QTest::newRow("a gap ends the book") << QList<int>{1, 2, 3, 5, 6} << 3;
+    QTest::newRow("no first picture: as the school's book") << QList<int>{2, 3} << 37;
+    QTest::newRow("no pictures: as the school's book") << QList<int>{} << 37;
+}
+
+void PageLogicTest::bookLength() {
+    QFETCH(QList<int>, pictures);
+    QFETCH(int, last);
+    const int found = norvel::book::lastSpreadOf(
+        [&](std::uint16_t id) { return pictures.contains(int(id) - 10999); });
+    QCOMPARE(found, last);
+}
+
+void PageLogicTest::goesToPagesOfItsBook_data() {
+    QTest::addColumn<int>("lastSpread");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("spread"); // 0: no spread, nothing changes
+    QTest::newRow("37: page 1") << 37 << 1 << 1;
+    QTest::newRow("37: page 75") << 37 << 75 << 37;
+    QTest::newRow("37: page 76") << 37 << 76 << 0;
+    QTest::newRow("37: page 0") << 37 << 0 << 0;
+    QTest::newRow("12: page 25") << 12 << 25 << 12;
+    QTest::newRow("12: page 26") << 12 << 26 << 0;
+    QTest::newRow("1: page 3") << 1 << 3 << 1;
+    QTest::newRow("1: page 4") << 1 << 4 << 0;
+    QTest::newRow("200: page 401") << 200 << 401 << 200;
+    QTest::newRow("200: page 402") << 200 << 402 << 0;
+    QTest::newRow("200: page INT_MAX") << 200 << INT_MAX << 0;
+}
+
+void PageLogicTest::goesToPagesOfItsBook() {
+    QFETCH(int, lastSpread);
+    QFETCH(int, page);
+    QFETCH(int, spread);
+    QCOMPARE(norvel::nav::goToSpread(page, lastSpread).value_or(0), spread);
 }
 
 QTEST_APPLESS_MAIN(PageLogicTest)

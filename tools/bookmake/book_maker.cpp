@@ -11,11 +11,11 @@
 #include "tools/bookmake/page_ocr.h"
 #include "tools/bookmake/page_source.h"
 #include "tools/bookmake/parallel.h"
-#include "tools/bookrules/review_file.h"
 #include "tools/bookmake/sentence_sounds.h"
 #include "tools/bookmake/spread_hotspots.h"
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/video_store.h"
+#include "tools/bookrules/review_file.h"
 #include "tools/bookrules/wave_format.h"
 
 #include <QBuffer>
@@ -30,14 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBookPages = 2 * book::kLastSpread; // pages 2 .. 75
+constexpr int kBookPages = 2 * book::kMaxSpreads; // pages 2 .. 401
 
 struct SpreadResult {
     std::vector<std::uint8_t> jpeg;
     std::vector<WrittenHotspot> hotspots;
     std::vector<std::vector<std::uint8_t>> waves;
     std::vector<std::string> reports;
-    QImage sheet;
+    std::string sheetError; // the review picture could not be written
 };
 
 // Reports the fault on standard error, for a step that returns whether it went well.
@@ -70,14 +70,13 @@ public:
 
     int run() {
         const std::string& lang = m_options.language;
-        if (lang != "eng" && lang != "chi_sim+eng")
-            return pack::fail("unknown language \"" + lang + "\" (want eng or chi_sim+eng)");
+        if (lang != "eng" && lang != "chi_sim+eng" && lang != "chi_sim")
+            return pack::fail("unknown language \"" + lang +
+                              "\" (want eng, chi_sim+eng or chi_sim)");
         // Every sentence is read aloud by the helper, for its sound or to find it in a recording.
         if (!bookaudio::speechHelperFound())
             return pack::fail("the speech helper " + bookaudio::speechHelperPath() +
                               " is missing: no sentence can be read aloud or found in a recording");
-        if (m_options.texts && !readTexts())
-            return 1;
         if (m_options.recordings) {
             std::error_code ec;
             if (!fs::is_directory(*m_options.recordings, ec))
@@ -95,8 +94,12 @@ public:
         if (source.pages.empty())
             return pack::fail("no pages given");
         m_pages = std::move(source.pages);
+        m_textLayers = std::move(source.textLayers);
+        m_textLayers.resize(m_pages.size());
         const int spreads = (static_cast<int>(m_pages.size()) + 1) / 2;
-        if (!allCorrected(spreads)) {
+        if (m_options.texts && !readTexts(spreads))
+            return 1;
+        if (needsOcr(spreads)) {
             m_readers[0] = std::make_unique<PageReader>(lang);
             if (!m_readers[0]->ready())
                 return pack::fail("no Tesseract data for \"" + lang +
@@ -109,24 +112,30 @@ public:
     }
 
 private:
-    bool readTexts() {
+    bool readTexts(int spreads) {
         std::string error;
         const auto bytes = pack::readFile(*m_options.texts, error);
         if (!bytes)
             return failed(error);
-        auto parsed =
-            parseReviewFile(std::string(bytes->begin(), bytes->end()), book::kLastSpread, error);
+        auto parsed = parseReviewFile(std::string(bytes->begin(), bytes->end()), spreads, error);
         if (!parsed)
             return failed(*m_options.texts + ": " + error);
         m_corrected = std::move(*parsed);
         return true;
     }
 
-    bool allCorrected(int spreads) const {
-        for (int n = 1; n <= spreads; ++n)
-            if (!m_corrected.count(n))
-                return false;
-        return true;
+    // Whether a spread is left whose hotspots neither the sentences file nor
+    // the text layers of its pages give.
+    bool needsOcr(int spreads) const {
+        for (int n = 1; n <= spreads; ++n) {
+            if (m_corrected.count(n))
+                continue;
+            const std::size_t left = 2 * static_cast<std::size_t>(n - 1);
+            if (m_textLayers[left].empty() ||
+                (left + 1 < m_pages.size() && m_textLayers[left + 1].empty()))
+                return true;
+        }
+        return false;
     }
 
     bool makeFolders() {
@@ -152,21 +161,41 @@ private:
             const bool twoPages = leftIndex + 1 < m_pages.size();
             const QImage spread =
                 composeSpread(m_pages[leftIndex], twoPages ? &m_pages[leftIndex + 1] : nullptr);
+            std::vector<OcrWord> leftWords =
+                wordsOnSpread(m_textLayers[leftIndex], m_pages[leftIndex].size(), 0);
+            std::vector<OcrWord> rightWords =
+                twoPages
+                    ? wordsOnSpread(m_textLayers[leftIndex + 1], m_pages[leftIndex + 1].size(), 1)
+                    : std::vector<OcrWord>{};
+            // A long book's pages are let go of as soon as their spread is made.
+            m_pages[leftIndex] = QImage();
+            if (twoPages)
+                m_pages[leftIndex + 1] = QImage();
             r.jpeg = encodeJpeg(spread);
+            std::vector<HotspotRect> leftOut;
             if (const auto it = m_corrected.find(n); it != m_corrected.end()) {
                 r.hotspots = it->second;
             } else {
-                // Engines start on first use, one per thread.
+                // Engines start on first use, one per thread, and only
+                // where a page has no text of its own.
                 auto& reader = m_readers[static_cast<std::size_t>(worker) % m_readers.size()];
-                if (!reader)
+                const bool known = !leftWords.empty() && (!twoPages || !rightWords.empty());
+                if (!reader && !known)
                     reader = std::make_unique<PageReader>(m_options.language);
-                r.hotspots = findSpreadHotspots(*reader, spread, twoPages);
+                r.hotspots = findSpreadHotspots(
+                    reader.get(), spread, twoPages,
+                    {&leftWords, &rightWords, m_options.language == "chi_sim"}, &leftOut);
             }
             SpreadSounds sounds = makeSpreadSounds(
                 n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
             r.waves = std::move(sounds.waves);
             r.reports = std::move(sounds.reports);
-            r.sheet = drawContactSheet(spread, r.hotspots);
+            const SheetMarks marks{std::move(sounds.doubtful), std::move(leftOut)};
+            // Each worker writes its own spread's review picture.
+            std::string error;
+            if (!pack::writeFileAtomically(sheetPath(n),
+                                           png(drawContactSheet(spread, r.hotspots, marks)), error))
+                r.sheetError = error;
             std::lock_guard lock(progress);
             std::printf("spread %d of %d\n", ++done, spreads);
             std::fflush(stdout);
@@ -183,12 +212,15 @@ private:
     bool writeBook() {
         const std::string& folder = m_options.folder;
         std::vector<pe::ResourceInput> pictures;
+        const int spreads = static_cast<int>(m_results.size());
         SpreadHotspots all;
-        for (int n = 1; n <= book::kLastSpread; ++n)
+        for (int n = 1; n <= spreads; ++n)
             all[n];
         for (std::size_t i = 0; i < m_results.size(); ++i) {
             const int n = static_cast<int>(i) + 1;
             SpreadResult& r = m_results[i];
+            if (!r.sheetError.empty())
+                return failed(r.sheetError);
             if (!isDecodableJpeg(r.jpeg))
                 return failed("spread " + std::to_string(n) + ": picture does not encode");
             pictures.push_back({book::kPictureType, book::pictureId(n), 1033, std::move(r.jpeg)});
@@ -198,29 +230,30 @@ private:
         }
         if (!write(folder + "/" + baseName(book::kPagePackage), pe::buildResourceDll(pictures)))
             return false;
-        for (int n = 1; n <= book::kLastSpread; ++n)
+        // Packages of spreads past this book's end, left by an earlier and
+        // longer make, go with the spreads.
+        for (int n = 1; n <= book::kMaxSpreads; ++n)
             if (!writeSounds(n))
                 return false;
         const std::string document = writeHotspotDocument(all);
         if (!write(folder + "/" + baseName(book::kHotspotDocument),
                    {document.begin(), document.end()}))
             return false;
-        if (m_options.videos)
-            writeVideos();
+        writeVideos();
         const std::string review = reviewFolder(folder);
-        const std::string sentences = writeReviewFile(all, book::kLastSpread);
+        const std::string sentences = writeReviewFile(all, spreads);
         if (!write(review + "/sentences.txt", {sentences.begin(), sentences.end()}))
             return false;
-        for (int n = 1; n <= book::kLastSpread; ++n) {
-            const std::string sheet = review + "/spread-" + twoDigits(n) + ".png";
+        for (int n = spreads + 1; n <= book::kMaxSpreads; ++n) {
             std::error_code ec;
-            if (n > static_cast<int>(m_results.size()))
-                fs::remove(sheet, ec);
-            else if (!write(sheet, png(m_results[static_cast<std::size_t>(n - 1)].sheet)))
-                return false;
+            fs::remove(sheetPath(n), ec);
         }
         std::fflush(stdout);
         return true;
+    }
+
+    std::string sheetPath(int n) const {
+        return reviewFolder(m_options.folder) + "/spread-" + twoDigits(n) + ".png";
     }
 
     // An audio package per spread with hotspots; a package left from an
@@ -247,17 +280,26 @@ private:
         return write(path, pe::buildResourceDll(sounds));
     }
 
+    // The book made replaces the one in the folder: a unit package this run
+    // does not write (no --videos, or no video for the unit) goes.
     void writeVideos() {
         for (int unit = 1; unit <= video::kUnitCount; ++unit) {
-            const std::string in = *m_options.videos + "/unit" + std::to_string(unit) + ".mp4";
             const std::string out =
                 m_options.folder + "/" + baseName(video::kUnitPackages[unit - 1]);
-            std::string error;
             std::error_code ec;
-            if (!fs::exists(in, ec))
+            if (!m_options.videos) {
+                fs::remove(out, ec);
+                continue;
+            }
+            const std::string in = *m_options.videos + "/unit" + std::to_string(unit) + ".mp4";
+            std::string error;
+            if (!fs::exists(in, ec)) {
+                fs::remove(out, ec);
                 std::printf("unit%d.mp4: missing; no %s written\n", unit, baseName(out).c_str());
-            else if (!storeVideo(in, out, error))
+            } else if (!storeVideo(in, out, error)) {
+                fs::remove(out, ec);
                 std::printf("%s\n", error.c_str());
+            }
         }
     }
 
@@ -265,6 +307,7 @@ private:
     SpreadHotspots m_corrected;
     RecordingFolder m_recordings;
     std::vector<QImage> m_pages;
+    std::vector<std::vector<OcrWord>> m_textLayers; // one per page, empty: none
     std::vector<SpreadResult> m_results;
     std::vector<std::unique_ptr<PageReader>> m_readers =
         std::vector<std::unique_ptr<PageReader>>(64);

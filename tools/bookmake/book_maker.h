@@ -17,8 +17,10 @@ struct MakeOptions {
     std::optional<std::string> recordings;
     std::optional<std::string> videos;
     std::optional<std::string> texts;
-    std::string language = "eng"; // "eng" or "chi_sim+eng"
-    int threads = 0;              // 0: one per core
+    // "eng" (the default) or "chi_sim+eng" for an English book, whose Chinese
+    // instructions and glosses get no hotspots; "chi_sim" for a Chinese book.
+    std::string language = "eng";
+    int threads = 0; // 0: one per core
 };
 
 // The review beside the book: "<folder>-review/", holding "sentences.txt" and

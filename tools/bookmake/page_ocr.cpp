@@ -4,7 +4,10 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace norvel::bookmake {
 namespace {
@@ -15,6 +18,71 @@ namespace {
 constexpr int kEnlarge = 2;
 constexpr int kSourceDpi = 300;
 
+// Rules of a table and frames of boxes and pictures: dark runs of at least
+// this many pixels, along a row or a column, no thicker than kRuleThickness.
+// A letter's stroke and the lines of a drawing (a house's walls) are shorter;
+// a dark band behind light print is thicker.
+constexpr int kRuleLength = 300;
+constexpr int kRuleThickness = 4;
+constexpr int kDark = 110;
+constexpr int kEdge = 235;
+
+// Whether the pixel `away` pixels off the run, on both sides, is light for
+// most of the run: the run is a thin line, not the edge of a dark area.
+bool thinRun(const QImage& gray, int fixed, int from, int to, bool horizontal) {
+    int light = 0;
+    for (int i = from; i < to; ++i) {
+        bool both = true;
+        for (int side : {-1, 1}) {
+            const int off = fixed + side * (kRuleThickness + 1);
+            const int x = horizontal ? i : off;
+            const int y = horizontal ? off : i;
+            if (x < 0 || y < 0 || x >= gray.width() || y >= gray.height())
+                continue;
+            both = both && gray.constScanLine(y)[x] >= kDark;
+        }
+        light += both ? 1 : 0;
+    }
+    return light * 5 >= (to - from) * 4;
+}
+
+// Paints the rules white so that the recogniser sees the text between them
+// (a rule beside a word reads as a letter, one under it joins the lines).
+void eraseRules(QImage& gray) {
+    const int w = gray.width(), h = gray.height();
+    std::vector<std::pair<QPoint, QPoint>> runs; // found first, erased after
+    for (int horizontal = 0; horizontal < 2; ++horizontal) {
+        const int lines = horizontal ? h : w, length = horizontal ? w : h;
+        for (int fixed = 0; fixed < lines; ++fixed) {
+            int start = -1;
+            for (int i = 0; i <= length; ++i) {
+                const bool dark = i < length && (horizontal ? gray.constScanLine(fixed)[i]
+                                                            : gray.constScanLine(i)[fixed]) < kDark;
+                if (dark && start < 0)
+                    start = i;
+                if (!dark && start >= 0) {
+                    if (i - start >= kRuleLength && thinRun(gray, fixed, start, i, horizontal))
+                        runs.push_back(horizontal
+                                           ? std::pair{QPoint(start, fixed), QPoint(i, fixed)}
+                                           : std::pair{QPoint(fixed, start), QPoint(fixed, i)});
+                    start = -1;
+                }
+            }
+        }
+    }
+    // The rule's grey, smoothed edges go with it.
+    auto whiten = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < w && y < h && gray.constScanLine(y)[x] < kEdge)
+            gray.scanLine(y)[x] = 255;
+    };
+    for (const auto& [from, to] : runs) {
+        const bool horizontal = from.y() == to.y();
+        for (int i = horizontal ? from.x() : from.y(); i < (horizontal ? to.x() : to.y()); ++i)
+            for (int off = -2; off <= 2; ++off)
+                horizontal ? whiten(i, from.y() + off) : whiten(from.x() + off, i);
+    }
+}
+
 PixelBox back(int l, int t, int r, int b, const QRect& area) {
     return {l / kEnlarge + area.x(), t / kEnlarge + area.y(),
             (r + kEnlarge - 1) / kEnlarge + area.x(), (b + kEnlarge - 1) / kEnlarge + area.y()};
@@ -22,7 +90,8 @@ PixelBox back(int l, int t, int r, int b, const QRect& area) {
 
 } // namespace
 
-PageReader::PageReader(const std::string& language) : m_api(new tesseract::TessBaseAPI) {
+PageReader::PageReader(const std::string& language)
+    : m_api(new tesseract::TessBaseAPI), m_language(language) {
     // Null data path: the data Debian's tesseract-ocr-* packages install.
     m_ready = m_api->Init(nullptr, language.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
     if (m_ready) {
@@ -43,9 +112,9 @@ std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) 
     std::vector<OcrWord> words;
     if (!m_ready)
         return words;
-    const QImage gray = picture.copy(area)
-                            .convertToFormat(QImage::Format_Grayscale8)
-                            .scaled(area.width() * kEnlarge, area.height() * kEnlarge,
+    QImage page = picture.copy(area).convertToFormat(QImage::Format_Grayscale8);
+    eraseRules(page);
+    const QImage gray = page.scaled(area.width() * kEnlarge, area.height() * kEnlarge,
                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1,
                     static_cast<int>(gray.bytesPerLine()));

@@ -21,7 +21,7 @@ namespace norvel::bookmake {
 // One recogniser per thread: Tesseract's engine is not shared between threads.
 class PageReader {
 public:
-    // `language` as Tesseract names it: "eng" or "chi_sim+eng".
+    // `language` as Tesseract names it: "eng", "chi_sim+eng" or "chi_sim".
     explicit PageReader(const std::string& language);
     ~PageReader();
     PageReader(const PageReader&) = delete;
@@ -29,6 +29,7 @@ public:
 
     // False when the language data is not installed.
     bool ready() const { return m_ready; }
+    const std::string& language() const { return m_language; }
 
     // The words of the region `area` of `picture`, in reading order.
     std::vector<OcrWord> read(const QImage& picture, const QRect& area);
@@ -36,6 +37,7 @@ public:
 private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     bool m_ready = false;
+    std::string m_language;
 };
 
 } // namespace norvel::bookmake

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/page_source.h"
 
+#include "tools/bookrules/characters.h"
+
 #include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <poppler-document.h>
 #include <poppler-global.h>
@@ -25,7 +28,8 @@ QImage fitted(const QImage& page) {
 }
 
 std::string tooMany(int maxPages) {
-    return "more than " + std::to_string(maxPages) + " pages: the book has pages 2 to 75";
+    return "more than " + std::to_string(maxPages) + " pages: a book has at most pages 2 to " +
+           std::to_string(maxPages + 1);
 }
 
 bool startsWith(const QByteArray& head, const char* magic) {
@@ -36,8 +40,71 @@ bool startsWith(const QByteArray& head, const char* magic) {
 // says in one line which file it could not use.
 void ignorePopplerMessage(const std::string&, void*) {}
 
+// A text layer is used when it holds words and is text: a font without a
+// character map gives control characters, private-use code points or U+FFFD.
+bool usableText(const std::vector<OcrWord>& words) {
+    int letters = 0;
+    int bad = 0;
+    for (const OcrWord& w : words) {
+        std::vector<char32_t> cps;
+        if (!decodeUtf8(w.text, cps))
+            return false;
+        for (char32_t c : cps) {
+            if (c < 0x20 || c == 0xFFFD || (c >= 0xE000 && c <= 0xF8FF))
+                ++bad;
+            else if (isWordCharacter(c))
+                ++letters;
+        }
+    }
+    return letters >= 2 && bad * 10 <= letters;
+}
+
+// The words of a page's text layer at `scale` pixels per point. Poppler gives
+// them in reading order; a word below the last one's line, or back to its
+// left, starts a new line. Text set at an angle is left to OCR.
+std::vector<OcrWord> textLayer(const poppler::page& page, double scale) {
+    std::vector<OcrWord> words;
+    int line = -1;
+    PixelBox last;
+    for (const poppler::text_box& box : page.text_list()) {
+        if (box.rotation() != 0)
+            return {};
+        const poppler::byte_array utf8 = box.text().to_utf8();
+        std::string text(utf8.begin(), utf8.end());
+        if (text.empty())
+            continue;
+        const poppler::rectf r = box.bbox();
+        OcrWord w;
+        w.text = std::move(text);
+        w.box = {static_cast<int>(std::floor(r.left() * scale)),
+                 static_cast<int>(std::floor(r.top() * scale)),
+                 static_cast<int>(std::ceil(r.right() * scale)),
+                 static_cast<int>(std::ceil(r.bottom() * scale))};
+        if (w.box.empty())
+            continue;
+        const int middle = (w.box.top + w.box.bottom) / 2;
+        if (line < 0 || middle < last.top || middle >= last.bottom || w.box.left < last.left)
+            ++line;
+        // A font's box runs from its ascent to its descent, a fifth of it
+        // below the baseline.
+        w.baseline = w.box.bottom - w.box.height() / 5;
+        w.firstLetterTop = w.box.top;
+        w.confidence = 100;
+        w.line = w.paragraph = line;
+        last = w.box;
+        words.push_back(std::move(w));
+    }
+    for (OcrWord& w : words) {
+        w.lineBox = w.box;
+        for (const OcrWord& o : words)
+            if (o.line == w.line)
+                w.lineBox = w.lineBox.united(o.box);
+    }
+    return usableText(words) ? words : std::vector<OcrWord>{};
+}
+
 bool loadPdf(const std::string& file, int maxPages, std::vector<QImage>& pages,
-             std::string& error) {
+             std::vector<std::vector<OcrWord>>& textLayers, std::string& error) {
     poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file));
     if (!doc || doc->is_locked()) {
@@ -75,6 +142,11 @@ bool loadPdf(const std::string& file, int maxPages, std::vector<QImage>& pages,
         const QImage view(reinterpret_cast<const uchar*>(image.const_data()), image.width(),
                           image.height(), image.bytes_per_row(), QImage::Format_RGB888);
         pages.push_back(fitted(view.copy()));
+        // Upright pages only: a rotated page's text would need turning too.
+        const double pixelsPerPoint = scale * pages.back().width() / std::max(1, view.width());
+        textLayers.push_back(page->orientation() == poppler::page::portrait
+                                 ? textLayer(*page, pixelsPerPoint)
+                                 : std::vector<OcrWord>{});
     }
     return true;
 }
@@ -93,12 +165,16 @@ PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
         const QByteArray head = in.read(8);
         in.close();
         if (startsWith(head, "%PDF")) {
-            if (!loadPdf(file, maxPages, source.pages, source.error))
+            if (!loadPdf(file, maxPages, source.pages, source.textLayers, source.error))
                 return source;
             continue;
         }
         const bool picture = startsWith(head, "\xFF\xD8\xFF") || startsWith(head, "\x89PNG") ||
                              startsWith(head, "II*") || startsWith(head, "MM");
+        if (picture && static_cast<int>(source.pages.size()) >= maxPages) {
+            source.error = tooMany(maxPages);
+            return source;
+        }
         QImageReader reader(QString::fromStdString(file));
         reader.setAutoTransform(true);
         QImage image;
@@ -108,11 +184,8 @@ PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
             source.error = file + ": not a JPEG, PNG, TIFF or PDF page that decodes";
             return source;
         }
-        if (static_cast<int>(source.pages.size()) >= maxPages) {
-            source.error = tooMany(maxPages);
-            return source;
-        }
         source.pages.push_back(fitted(image));
+        source.textLayers.emplace_back();
     }
     return source;
 }

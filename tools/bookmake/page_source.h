@@ -3,6 +3,8 @@
 // The teacher's pages: pictures (JPEG, PNG, TIFF) and PDF files, in the order
 // given, each PDF page a page of the book.
 
+#include "tools/bookrules/ocr_word.h"
+
 #include <QImage>
 
 #include <string>
@@ -16,6 +18,10 @@ inline constexpr int kPageHeight = 1140;
 
 struct PageSource {
     std::vector<QImage> pages;
+    // One per page: the words of a PDF page's text layer, in reading order,
+    // with their boxes in the page picture's pixels; empty where the page has
+    // no usable text (a picture, a scanned page), which OCR then reads.
+    std::vector<std::vector<OcrWord>> textLayers;
     std::string error; // the first file that could not be read, and why
 };
 

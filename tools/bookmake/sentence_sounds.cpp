@@ -3,6 +3,8 @@
 
 #include "tools/bookmake/audio/book_audio.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -28,11 +30,74 @@ std::string fileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
+// Another order is taken only when the recording is clearly more like it.
+constexpr double kClearlyLower = 0.95;
+
+// `indices` grouped into bands of hotspots that overlap across (`across`
+// true: columns, side by side; false: rows, one above the other), the bands
+// in order from the left or the top, and each band's hotspots in order
+// along it. Also says how many bands there are.
+std::vector<std::size_t> inBands(const std::vector<WrittenHotspot>& hotspots,
+                                 std::vector<std::size_t> indices, bool columns, int& bands) {
+    auto from = [&](std::size_t i) {
+        const HotspotRect& r = hotspots[i].rect;
+        return columns ? r.left : r.top;
+    };
+    auto to = [&](std::size_t i) {
+        const HotspotRect& r = hotspots[i].rect;
+        return columns ? r.right : r.bottom;
+    };
+    auto along = [&](std::size_t i) {
+        const HotspotRect& r = hotspots[i].rect;
+        return columns ? r.top : r.left;
+    };
+    std::sort(indices.begin(), indices.end(),
+              [&](std::size_t a, std::size_t b) { return from(a) < from(b); });
+    std::vector<int> band(indices.size(), 0);
+    int reach = 0;
+    bands = 0;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        if (k == 0 || from(indices[k]) >= reach)
+            ++bands;
+        reach = k == 0 ? to(indices[k]) : std::max(reach, to(indices[k]));
+        band[k] = bands;
+    }
+    std::vector<std::size_t> order(indices.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return band[a] != band[b] ? band[a] < band[b] : along(indices[a]) < along(indices[b]);
+    });
+    std::vector<std::size_t> out;
+    for (std::size_t k : order)
+        out.push_back(indices[k]);
+    return out;
+}
+
+// The orders a reader may read a grid of hotspots in besides their own:
+// row by row and column by column.
+std::vector<std::pair<std::string, std::vector<std::size_t>>>
+otherOrders(const std::vector<WrittenHotspot>& hotspots, const std::vector<std::size_t>& indices) {
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> orders;
+    if (indices.size() < 4)
+        return orders;
+    int rows = 0, columns = 0;
+    auto byRow = inBands(hotspots, indices, false, rows);
+    auto byColumn = inBands(hotspots, indices, true, columns);
+    if (rows < 2 || columns < 2)
+        return orders;
+    if (byRow != indices)
+        orders.emplace_back("row by row", std::move(byRow));
+    if (byColumn != indices)
+        orders.emplace_back("column by column", std::move(byColumn));
+    return orders;
+}
+
 // Cuts `recording` into the sentences at `indices`; false (and a report) when it cannot.
 bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& hotspots,
                   const std::vector<std::size_t>& indices, const std::string& language,
-                  std::vector<std::optional<audio::Pcm>>& clips,
-                  std::vector<std::string>& reports) {
+                  std::vector<std::optional<audio::Pcm>>& clips, SpreadSounds& sounds) {
+    std::vector<std::string>& reports = sounds.reports;
     std::string error;
     const std::optional<audio::Pcm> recording = audio::decodeFile(path, &error);
     if (!recording) {
@@ -40,24 +105,59 @@ bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& ho
                           "); its sentences are synthesised");
         return false;
     }
-    std::vector<std::string> sentences;
-    for (std::size_t i : indices)
-        sentences.push_back(hotspots[i].text);
+    auto align = [&](const std::vector<std::size_t>& order, audio::AlignProblem& problem,
+                     double& cost) {
+        std::vector<std::string> sentences;
+        for (std::size_t i : order)
+            sentences.push_back(hotspots[i].text);
+        return audio::alignSentences(*recording, sentences, language, &problem, &cost);
+    };
     audio::AlignProblem problem = audio::AlignProblem::None;
-    const auto segments = audio::alignSentences(*recording, sentences, language, &problem);
+    double cost = 0;
+    auto segments = align(indices, problem, cost);
     if (!segments || segments->size() != indices.size()) {
         reports.push_back(fileName(path) + ": " + problemText(problem) +
                           "; its sentences are synthesised");
         return false;
     }
-    for (std::size_t k = 0; k < indices.size(); ++k) {
-        audio::Pcm clip = audio::finishSentence(audio::slice(*recording, (*segments)[k]));
+    // A grid of hotspots may be read in another order than theirs: where the
+    // recording is clearly more like the reading in another order, its
+    // sounds follow that order, and the teacher is told.
+    std::vector<std::size_t> order = indices;
+    std::string taken;
+    for (auto& [name, other] : otherOrders(hotspots, indices)) {
+        audio::AlignProblem otherProblem = audio::AlignProblem::None;
+        double otherCost = 0;
+        auto otherSegments = align(other, otherProblem, otherCost);
+        if (otherSegments && otherSegments->size() == other.size() &&
+            otherCost < kClearlyLower * cost) {
+            cost = otherCost;
+            segments = std::move(otherSegments);
+            order = other;
+            taken = name;
+        }
+    }
+    if (!taken.empty())
+        reports.push_back(fileName(path) + ": the recording reads the hotspots " + taken +
+                          "; their sounds follow it");
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const audio::Segment& cut = (*segments)[k];
+        const double ratio = cut.predicted > 0 ? (cut.end - cut.start) / cut.predicted : 1;
+        if (ratio > kDoubtfulLength || ratio * kDoubtfulLength < 1) {
+            sounds.doubtful[order[k]] = true;
+            char times[32];
+            std::snprintf(times, sizeof times, "%.1f", ratio);
+            reports.push_back(fileName(path) + ": hotspot " + std::to_string(order[k]) + " \"" +
+                              hotspots[order[k]].text + "\" sounds " + times +
+                              " times as long as its text reads: check it");
+        }
+        audio::Pcm clip = audio::finishSentence(audio::slice(*recording, cut));
         // A cut that holds only silence is no sound for a pupil.
         if (clip.samples.empty() || clip.rate <= 0)
-            reports.push_back(fileName(path) + ": sentence \"" + hotspots[indices[k]].text +
+            reports.push_back(fileName(path) + ": sentence \"" + hotspots[order[k]].text +
                               "\" is silent there; it is synthesised");
         else
-            clips[indices[k]] = std::move(clip);
+            clips[order[k]] = std::move(clip);
     }
     return true;
 }
@@ -68,12 +168,13 @@ SpreadSounds makeSpreadSounds(int spread, const std::vector<WrittenHotspot>& hot
                               const RecordingFolder* recordings, const std::string& language) {
     std::vector<std::optional<audio::Pcm>> clips(hotspots.size());
     SpreadSounds sounds;
+    sounds.doubtful.assign(hotspots.size(), false);
     if (recordings && !hotspots.empty()) {
         if (const auto it = recordings->spreads.find(spread); it != recordings->spreads.end()) {
             std::vector<std::size_t> all(hotspots.size());
             for (std::size_t i = 0; i < all.size(); ++i)
                 all[i] = i;
-            cutRecording(it->second, hotspots, all, language, clips, sounds.reports);
+            cutRecording(it->second, hotspots, all, language, clips, sounds);
         } else {
             for (int side = 0; side < 2; ++side) {
                 std::vector<std::size_t> onPage;
@@ -91,7 +192,7 @@ SpreadSounds makeSpreadSounds(int spread, const std::vector<WrittenHotspot>& hot
                     sounds.reports.push_back(pageRecordingName(page) +
                                              ": no recording; its sentences are synthesised");
                 else
-                    cutRecording(found->second, hotspots, onPage, language, clips, sounds.reports);
+                    cutRecording(found->second, hotspots, onPage, language, clips, sounds);
             }
         }
     }

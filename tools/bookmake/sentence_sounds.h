@@ -16,9 +16,13 @@ namespace norvel::bookmake {
 // A sentence is on the left page when its rectangle's centre lies left of this.
 inline constexpr int kPageSplitX = 451;
 
+// A cut this many times longer or shorter than its text predicts is doubted.
+inline constexpr double kDoubtfulLength = 2.0;
+
 struct SpreadSounds {
     std::vector<std::vector<std::uint8_t>> waves; // one WAVE per hotspot, in hotspot order
     std::vector<std::string> reports;             // recordings that could not be used, and why
+    std::vector<bool> doubtful; // per hotspot: its cut may hold another sentence's sound
 };
 
 // `recordings` null: every sentence is synthesised, and nothing is reported.

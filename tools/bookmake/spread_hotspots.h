@@ -12,8 +12,24 @@
 
 namespace norvel::bookmake {
 
-// `spread` at kSpreadWidth x kSpreadHeight; a spread of one page is read on its left half only.
-std::vector<WrittenHotspot> findSpreadHotspots(PageReader& reader, const QImage& spread,
-                                               bool twoPages);
+// A page half whose words are known already (a PDF's text layer), in spread
+// picture pixels.
+struct KnownWords {
+    const std::vector<OcrWord>* left = nullptr;
+    const std::vector<OcrWord>* right = nullptr;
+    bool chineseBook = false; // Han text is sentences (as a "chi_sim" reader reads)
+};
+
+// `spread` at kSpreadWidth x kSpreadHeight; a spread of one page is read on
+// its left half only. A half with known words takes them instead of OCR
+// (`reader` may then be null); both go through the same sentence rules.
+// `leftOut`, when given, receives the canvas rectangles of the Chinese text an
+// English book leaves out.
+std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage& spread,
+                                               bool twoPages, const KnownWords& known = {},
+                                               std::vector<HotspotRect>* leftOut = nullptr);
+
+// A page's text-layer words moved to where the page lies on the spread.
+std::vector<OcrWord> wordsOnSpread(const std::vector<OcrWord>& words, QSize pageSize, int side);
 
 } // namespace norvel::bookmake

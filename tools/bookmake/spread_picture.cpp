@@ -9,7 +9,11 @@ namespace {
 
 const QColor kBackground(255, 255, 255);
 
-void placePage(QPainter& painter, const QImage& page, int x) {
+QSize scaledSize(QSize page) {
+    return page.scaled(kSpreadWidth / 2, kSpreadHeight, Qt::KeepAspectRatio);
+}
+
+void placePage(QPainter& painter, const QImage& page, int side) {
     const int half = kSpreadWidth / 2;
     if (page.isNull())
         return;
@@ -17,11 +21,21 @@ void placePage(QPainter& painter, const QImage& page, int x) {
         page.size() == QSize(half, kSpreadHeight)
             ? page
             : page.scaled(half, kSpreadHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(x + (half - scaled.width()) / 2, (kSpreadHeight - scaled.height()) / 2,
-                      scaled);
+    const PagePlacement at = placementOf(page.size(), side);
+    painter.drawImage(at.dx, at.dy, scaled);
 }
 
 } // namespace
+
+PagePlacement placementOf(QSize size, int side) {
+    const QSize scaled = scaledSize(size);
+    const int half = kSpreadWidth / 2;
+    PagePlacement at;
+    at.scale = size.width() > 0 ? static_cast<double>(scaled.width()) / size.width() : 1;
+    at.dx = side * half + (half - scaled.width()) / 2;
+    at.dy = (kSpreadHeight - scaled.height()) / 2;
+    return at;
+}
 
 QImage composeSpread(const QImage& left, const QImage* right) {
     QImage spread(kSpreadWidth, kSpreadHeight, QImage::Format_RGB32);
@@ -29,7 +43,7 @@ QImage composeSpread(const QImage& left, const QImage* right) {
     QPainter painter(&spread);
     placePage(painter, left, 0);
     if (right)
-        placePage(painter, *right, kSpreadWidth / 2);
+        placePage(painter, *right, 1);
     painter.end();
     return spread;
 }

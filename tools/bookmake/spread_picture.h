@@ -19,6 +19,15 @@ inline constexpr int kJpegQuality = 90;
 // `right` may be null (an odd last page).
 QImage composeSpread(const QImage& left, const QImage* right);
 
+// Where composeSpread puts a page of `size` on side 0 (left) or 1 (right):
+// page pixel (x, y) lands at (dx + x * scale, dy + y * scale).
+struct PagePlacement {
+    double scale = 1;
+    int dx = 0;
+    int dy = 0;
+};
+PagePlacement placementOf(QSize size, int side);
+
 // Baseline JPEG at kJpegQuality; empty on failure.
 std::vector<std::uint8_t> encodeJpeg(const QImage& image);
 

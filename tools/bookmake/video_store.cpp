@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/video_store.h"
 
-#include "platform/video_package.h"
 #include "logic/package/video_package_format.h"
+#include "platform/video_package.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -21,6 +21,8 @@ constexpr double kApartGap = 1.2;
 // ("please.") stands this much lower than one with capitals.
 constexpr double kHeightChange = 0.3;
 constexpr double kSmallLetters = 0.55;
+// Under this confidence a word read for Chinese beside English is a gloss.
+constexpr float kMisreadGloss = 40.0f;
 // A "word" taller than this many heights of the line's print is no word.
 constexpr double kTallMark = 2.5;
 // From one baseline to the next, in heights of the ink above the baseline:
@@ -38,6 +40,7 @@ struct Run {
     double baseline = 0;
     double cap = 0; // ink above the baseline
     int line = 0;
+    bool glossed = false; // a gloss stands beside it: it is all of its sentence
 };
 
 void measure(Run& run) {
@@ -76,21 +79,112 @@ int printHeight(const std::vector<OcrWord>& line) {
     return std::max(heights[heights.size() / 2], 1);
 }
 
+// A recognised word's pieces outside Han script, each with its share of the
+// word's box (a Han character is about twice as wide as a Latin letter), and
+// whether a Han run stood before it. A word without Han script is one piece.
+struct Unglossed {
+    OcrWord word;
+    bool afterHan = false;
+};
+
+std::vector<Unglossed> withoutHan(const OcrWord& w, bool& endsInHan,
+                                  std::vector<PixelBox>& hanBoxes) {
+    std::vector<char32_t> cps = codePoints(w.text);
+    endsInHan = false;
+    if (std::none_of(cps.begin(), cps.end(), isHan))
+        return {{w, false}};
+    // Punctuation and full-width forms that touch Han text belong to it.
+    std::vector<bool> han(cps.size(), false);
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        han[i] = isHan(cps[i]) || (isCjk(cps[i]) && i > 0 && han[i - 1]);
+    for (std::size_t i = cps.size(); i-- > 1;)
+        han[i - 1] = han[i - 1] || (isCjk(cps[i - 1]) && han[i] && !isTerminator(cps[i - 1]));
+    double total = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        total += han[i] ? 2 : 1;
+    std::vector<Unglossed> pieces;
+    double at = 0;
+    bool afterHan = false;
+    for (std::size_t i = 0; i < cps.size();) {
+        std::size_t j = i;
+        while (j < cps.size() && han[j] == han[i])
+            ++j;
+        const double width = static_cast<double>(j - i) * (han[i] ? 2 : 1);
+        PixelBox box = w.box;
+        box.left = w.box.left + static_cast<int>(std::floor(at / total * w.box.width()));
+        box.right = w.box.left + static_cast<int>(std::ceil((at + width) / total * w.box.width()));
+        if (han[i]) {
+            afterHan = true;
+            hanBoxes.push_back(box);
+        } else {
+            OcrWord piece = w;
+            piece.text = encodeUtf8(
+                {cps.begin() + static_cast<long>(i), cps.begin() + static_cast<long>(j)});
+            piece.box = box;
+            pieces.push_back({std::move(piece), afterHan});
+        }
+        at += width;
+        i = j;
+    }
+    endsInHan = han.back();
+    return pieces;
+}
+
 // Joins punctuation that was read as a word of its own to the word before it,
-// drops other lone symbols, splits the line where the gaps are wide, and
-// drops the pieces that are badges, bullets or page numbers.
-std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
-    std::vector<std::vector<Word>> pieces(1);
+// drops other lone symbols, splits the line where the gaps are wide or where
+// Han script stands between English, and drops the pieces that are badges,
+// bullets or page numbers (a short word set apart by its gloss stays).
+std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
+                           const SentenceRules& rules, std::vector<PixelBox>& hanBoxes) {
+    std::vector<OcrWord> line;
+    // Where a Han run stood before line[i]; and after the last word.
+    std::vector<bool> hanBefore;
+    bool pendingHan = false;
+    for (const OcrWord& w : original) {
+        if (rules.hanSentences) {
+            line.push_back(w);
+            hanBefore.push_back(false);
+            continue;
+        }
+        // Read for Chinese beside English, a word the recogniser all but
+        // rejects is a gloss it could not read as Han ("风筝" as "Ms").
+        if (rules.doubtIsGloss && w.confidence < kMisreadGloss && !endsSentence(w.text)) {
+            hanBoxes.push_back(w.box);
+            pendingHan = true;
+            continue;
+        }
+        bool endsInHan = false;
+        for (Unglossed& piece : withoutHan(w, endsInHan, hanBoxes)) {
+            hanBefore.push_back(pendingHan || piece.afterHan);
+            pendingHan = false;
+            line.push_back(std::move(piece.word));
+        }
+        pendingHan = pendingHan || endsInHan;
+    }
+    struct Piece {
+        std::vector<Word> words;
+        bool glossed = false; // a Han gloss stands beside it
+    };
+    std::vector<Piece> pieces(1);
     const int height = printHeight(line);
-    for (const OcrWord& w : line) {
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const OcrWord& w = line[k];
+        if (hanBefore[k]) {
+            if (!pieces.back().words.empty())
+                pieces.emplace_back();
+            pieces.back().glossed = true;
+            if (pieces.size() > 1)
+                pieces[pieces.size() - 2].glossed = true;
+        }
         // A picture's frame or a rule read as a letter stands far taller than the print.
         if (w.box.height() > kTallMark * height)
             continue;
         Word word{w, codePoints(w.text)};
-        readBarAsI(word);
+        if (!rules.exactText)
+            readBarAsI(word);
         if (word.cps.empty())
             continue;
-        std::vector<Word>& piece = pieces.back();
+        std::vector<Word>& piece = pieces.back().words;
         // Gaps are measured between the words kept: a dropped mark leaves none.
         const int gap = piece.empty() ? 0 : w.box.left - piece.back().ocr.box.right;
         if (wordCharacters(word.cps) == 0) {
@@ -106,18 +200,36 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& line, int lineIndex) {
         }
         if (!piece.empty() && gap > kApartGap * height)
             pieces.emplace_back();
-        if (pieces.back().empty())
+        if (pieces.back().words.empty()) {
+            // An exercise's number is not part of what is heard.
+            if (isExerciseNumber(word.cps))
+                continue;
             dropLeadingMarks(word);
-        pieces.back().push_back(std::move(word));
+        }
+        pieces.back().words.push_back(std::move(word));
+    }
+    if (pendingHan && !pieces.back().words.empty())
+        pieces.back().glossed = true;
+    // A speaker's label set apart before what the speaker says belongs to it.
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        std::vector<Word>& label = pieces[i].words;
+        std::vector<Word>& said = pieces[i + 1].words;
+        if (label.size() == 1 && !said.empty() && isSpeakerLabel(label.front().ocr.text)) {
+            said.insert(said.begin(), std::move(label.front()));
+            label.clear();
+        }
     }
     std::vector<Run> runs;
-    for (std::vector<Word>& piece : pieces) {
-        if (piece.empty() || (piece.size() == 1 && isBadgeLike(piece.front().cps)))
+    for (Piece& glossedPiece : pieces) {
+        std::vector<Word>& piece = glossedPiece.words;
+        if (piece.empty() ||
+            (piece.size() == 1 && !glossedPiece.glossed &&
+             !isSpeakerLabel(piece.front().ocr.text) && isBadgeLike(piece.front().cps)))
             continue;
         if (std::all_of(piece.begin(), piece.end(),
                         [](const Word& w) { return isNumberLike(w.cps); }))
             continue;
-        Run run{std::move(piece), {}, 0, 0, lineIndex};
+        Run run{std::move(piece), {}, 0, 0, lineIndex, glossedPiece.glossed};
         measure(run);
         runs.push_back(std::move(run));
     }
@@ -139,6 +251,8 @@ struct Pending {
     double lastCap = 0;
     int lastLine = 0;
     int letters = 0;
+    int words = 0;
+    bool closed = false; // ended by a terminator
     std::vector<float> confidences;
     int order = 0;
 };
@@ -160,6 +274,8 @@ bool continues(const Pending& p, const Run& run) {
 
 class Assembler {
 public:
+    explicit Assembler(const SentenceRules& rules) : m_rules(rules) {}
+
     void addRun(const Run& run) {
         // Sentences left open two lines ago will not run on any more.
         for (std::size_t i = 0; i < m_open.size();) {
@@ -189,10 +305,16 @@ public:
                 current = open(run);
             add(*current, w, run);
             if (endsSentence(w.ocr.text)) {
+                current->closed = true;
                 finish(*current);
                 m_open.erase(m_open.begin() + (current - m_open.data()));
                 current = nullptr;
             }
+        }
+        // A word with its gloss runs on to nothing.
+        if (run.glossed && current) {
+            finish(*current);
+            m_open.erase(m_open.begin() + (current - m_open.data()));
         }
     }
 
@@ -216,11 +338,12 @@ private:
         return &m_open.back();
     }
 
-    static void add(Pending& p, const Word& w, const Run& run) {
+    void add(Pending& p, const Word& w, const Run& run) const {
         if (needsSpace(p.text, w.cps))
             p.text += ' ';
-        p.text += p.text.empty() ? w.ocr.text : smallLetterRead(w, run.cap);
+        p.text += p.text.empty() || m_rules.exactText ? w.ocr.text : smallLetterRead(w, run.cap);
         p.letters += wordCharacters(w.cps);
+        ++p.words;
         p.confidences.push_back(w.ocr.confidence);
         p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});
         p.lastRun = run.box;
@@ -242,13 +365,20 @@ private:
     void finish(Pending& p) {
         if (p.letters < 2 || !sure(p))
             return;
+        // A speaker's label with nothing said after it is no sentence.
+        if (p.words == 1 && isSpeakerLabel(p.text))
+            return;
         // Print starts a sentence with a capital; a lower-case first letter is
         // the recogniser's misreading of one whose shapes are alike ("it's").
-        if (!p.text.empty() && p.text[0] >= 'a' && p.text[0] <= 'z')
+        // A word alone, as in a word list ("pencil"), is printed as it is said.
+        const bool wordAlone = p.words == 1 && !p.closed;
+        if (!m_rules.exactText && !wordAlone && !p.text.empty() && p.text[0] >= 'a' &&
+            p.text[0] <= 'z')
             p.text[0] = static_cast<char>(p.text[0] - 'a' + 'A');
         m_done.push_back(std::move(p));
     }
 
+    SentenceRules m_rules;
     std::vector<Pending> m_open;
     std::vector<Pending> m_done;
     int m_next = 0;
@@ -292,8 +422,11 @@ void orderByColumn(std::vector<FoundSentence>& sentences) {
 
 } // namespace
 
-std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words) {
-    Assembler assembler;
+std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words,
+                                          const SentenceRules& rules,
+                                          std::vector<PixelBox>* leftOut) {
+    Assembler assembler(rules);
+    std::vector<PixelBox> hanBoxes;
     for (std::size_t i = 0; i < words.size();) {
         std::vector<OcrWord> line;
         std::size_t j = i;
@@ -301,8 +434,19 @@ std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words) {
             line.push_back(words[j]);
         const int lineIndex = words[i].line;
         i = j;
-        for (const Run& run : splitLine(line, lineIndex))
+        for (const Run& run : splitLine(line, lineIndex, rules, hanBoxes))
             assembler.addRun(run);
+    }
+    if (leftOut) {
+        // Runs of Han on one line, side by side, are shown as one.
+        for (const PixelBox& box : hanBoxes) {
+            if (!leftOut->empty() && leftOut->back().top == box.top &&
+                leftOut->back().bottom == box.bottom &&
+                box.left - leftOut->back().right < box.height())
+                leftOut->back() = leftOut->back().united(box);
+            else
+                leftOut->push_back(box);
+        }
     }
     std::vector<FoundSentence> sentences = assembler.take();
     orderByColumn(sentences);

@@ -23,8 +23,27 @@ struct FoundSentence {
 // would break its sentence in two.
 inline constexpr float kMinSentenceConfidence = 70.0f;
 
-// `words` in the recogniser's reading order.
-std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words);
+struct SentenceRules {
+    // On an English page (the default) Han script is instructions and
+    // glosses, not text to hear: a line or run of it makes no sentence and
+    // parts the English on either side, so an English word with its gloss
+    // beside it is a sentence of its own. A Chinese textbook's page keeps Han
+    // text as sentences.
+    bool hanSentences = false;
+    // Words from a PDF's text layer are the print itself: the mending of the
+    // recogniser's misreadings (a bar for I, a capital for its small letter, a
+    // small first letter) is left out.
+    bool exactText = false;
+    // Read for Chinese beside English: a word the recogniser all but rejects
+    // is a Han gloss it could not read, and is left out like one.
+    bool doubtIsGloss = false;
+};
+
+// `words` in reading order. `leftOut`, when given, receives the boxes of the
+// Han text an English page leaves out (for the review picture).
+std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words,
+                                          const SentenceRules& rules = {},
+                                          std::vector<PixelBox>* leftOut = nullptr);
 
 // True when `word` closes a sentence: it ends in a terminator, perhaps followed
 // by closing quotes or brackets, and is no title such as "Mr.".

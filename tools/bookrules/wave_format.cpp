@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookrules/wave_format.h"
 
+#include <cstdio>
+
 namespace norvel::bookmake {
 namespace {
 
@@ -62,6 +64,67 @@ WaveVerdict checkWave(std::span<const std::uint8_t> bytes) {
     return haveFormat ? WaveVerdict::NoData : WaveVerdict::NoFormat;
 }
 
+std::string waveFormatName(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 12 || !is(bytes.data(), "RIFF") || !is(bytes.data() + 8, "WAVE"))
+        return "not a RIFF/WAVE file";
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint8_t* chunk = bytes.data() + at;
+        const std::uint32_t size = le32(chunk + 4);
+        if (is(chunk, "fmt ")) {
+            if (size < 16 || size > bytes.size() - at - 8)
+                return "a format chunk cut short";
+            const std::uint16_t tag = le16(chunk + 8);
+            const std::uint16_t channels = le16(chunk + 10);
+            const std::uint32_t rate = le32(chunk + 12);
+            const std::uint16_t bits = le16(chunk + 22);
+            const char* name = nullptr;
+            switch (tag) {
+            case 0x0001:
+                name = "PCM";
+                break;
+            case 0x0002:
+                name = "MS ADPCM";
+                break;
+            case 0x0003:
+                name = "IEEE float";
+                break;
+            case 0x0006:
+                name = "A-law";
+                break;
+            case 0x0007:
+                name = "mu-law";
+                break;
+            case 0x0011:
+                name = "IMA ADPCM";
+                break;
+            case 0x0031:
+                name = "GSM 6.10";
+                break;
+            case 0x0050:
+                name = "MPEG";
+                break;
+            case 0x0055:
+                name = "MPEG Layer-3";
+                break;
+            case 0xFFFE:
+                name = "extensible";
+                break;
+            default:
+                break;
+            }
+            char text[128];
+            std::snprintf(text, sizeof text, "%s%sformat 0x%04X%s, %u bits, %u channel%s, %u Hz",
+                          name ? name : "", name ? " (" : "", tag, name ? ")" : "", bits, channels,
+                          channels == 1 ? "" : "s", rate);
+            return text;
+        }
+        if (size > bytes.size() - at - 8)
+            break;
+        at += 8 + size + (size & 1u);
+    }
+    return "no format chunk";
+}
+
 std::string describe(WaveVerdict verdict) {
     switch (verdict) {
     case WaveVerdict::Plays:
@@ -71,7 +134,7 @@ std::string describe(WaveVerdict verdict) {
     case WaveVerdict::NoFormat:
         return "has no format chunk before its samples";
     case WaveVerdict::UnplayableFormat:
-        return "is a WAVE format the viewer does not play (want PCM or float, 1 or 2 channels)";
+        return "is a WAVE format the viewer does not play";
     case WaveVerdict::NoData:
         return "has no samples";
     }

@@ -17,4 +17,8 @@ WaveVerdict checkWave(std::span<const std::uint8_t> bytes);
 // A phrase for the refusal: "is not a RIFF/WAVE file", ...
 std::string describe(WaveVerdict verdict);
 
+// The encoding the format chunk names, for a message: "IMA ADPCM (format
+// 0x0011), 1 channel, 22050 Hz"; "no format chunk" when there is none.
+std::string waveFormatName(std::span<const std::uint8_t> bytes);
+
 } // namespace norvel::bookmake

@@ -54,6 +54,39 @@ bool isNumberLike(const std::vector<char32_t>& cps) {
     return digits > 0;
 }
 
+bool isExerciseNumber(const std::vector<char32_t>& cps) {
+    if (cps.size() == 1)
+        return cps[0] >= 0x2460 && cps[0] <= 0x2473; // ① .. ⑳
+    std::size_t i = 0;
+    const bool opened = cps[i] == U'(' || cps[i] == U'（';
+    if (opened)
+        ++i;
+    std::size_t letters = 0, digits = 0;
+    for (; i < cps.size() &&
+           ((cps[i] >= U'A' && cps[i] <= U'Z') || (cps[i] >= U'a' && cps[i] <= U'z'));
+         ++i)
+        ++letters;
+    for (; i < cps.size() && isDigit(cps[i]); ++i)
+        ++digits;
+    if (letters > 1 || letters + digits == 0 || digits > 2 || i + 1 != cps.size())
+        return false;
+    const char32_t close = cps[i];
+    if (opened)
+        return close == U')' || close == U'）';
+    // "3." and "Q1." are numbers; "a." and "I." could be words.
+    return close == U')' || close == U'）' || (close == U'.' && digits > 0);
+}
+
+bool isSpeakerLabel(const std::string& text) {
+    const std::vector<char32_t> cps = codePoints(text);
+    if (cps.size() < 2 || (cps.back() != U':' && cps.back() != U'：'))
+        return false;
+    for (std::size_t i = 0; i + 1 < cps.size(); ++i)
+        if (!isWordCharacter(cps[i]) || isDigit(cps[i]))
+            return false;
+    return true;
+}
+
 bool isBadgeLike(const std::vector<char32_t>& cps) {
     return isNumberLike(cps) || (wordCharacters(cps) <= kBadgeLetters &&
                                  !oneOf(cps.empty() ? U' ' : cps.back(), kTerminators));

@@ -28,6 +28,13 @@ int wordCharacters(const std::vector<char32_t>& cps);
 // Digits, perhaps with the "." or ")" of a numbered item: a page number or a badge.
 bool isNumberLike(const std::vector<char32_t>& cps);
 
+// An exercise's number or letter before its text: "(3)", "3.", "3)", "Q)",
+// "(b)", "Q1." or a circled number. A bare number is not one ("3 apples").
+bool isExerciseNumber(const std::vector<char32_t>& cps);
+
+// A speaker's label: one word ending in a colon ("Amy:", "Mr Li:" is two).
+bool isSpeakerLabel(const std::string& text);
+
 // What a badge or bullet set apart from the text reads as: a number, or a
 // short word that ends no sentence (a letter in a circle, a bullet read as "ve").
 bool isBadgeLike(const std::vector<char32_t>& cps);

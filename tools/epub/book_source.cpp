@@ -156,7 +156,12 @@ std::optional<SourceBook> readSourceBook(const std::string& folder, bool withVid
         findings.errors.push_back("BK.dll: missing or not a resource package");
         return std::nullopt;
     }
-    for (int n = 1; n <= book::kLastSpread; ++n) {
+    // The book is as long as its page package, as the viewer reads it.
+    HMODULE pagesModule = pages.get();
+    const int last = book::lastSpreadOf([pagesModule](std::uint16_t id) {
+        return hasResource(pagesModule, book::kPictureType, id);
+    });
+    for (int n = 1; n <= last; ++n) {
         SourceSpread spread;
         spread.number = n;
         const unsigned id = book::pictureId(n);
@@ -171,6 +176,15 @@ std::optional<SourceBook> readSourceBook(const std::string& folder, bool withVid
             return std::nullopt;
         book.spreads.push_back(std::move(spread));
     }
+    // A gap in the pictures ends the book early, which check calls a problem.
+    int after = 0;
+    for (int n = last + 2; n <= book::kMaxSpreads; ++n)
+        after += hasResource(pagesModule, book::kPictureType, book::pictureId(n)) ? 1 : 0;
+    if (after > 0)
+        findings.errors.push_back(format("spread %d: picture JPG %u missing from BK.dll, so the "
+                                         "book would end at spread %d before %d later picture%s",
+                                         last + 1, static_cast<unsigned>(book::pictureId(last + 1)),
+                                         last, after, after == 1 ? "" : "s"));
     if (!findings.errors.empty())
         return std::nullopt;
     if (withVideos)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/pack/content_check.h"
 
-#include "logic/book/book.h"
 #include "content/hotspots.h"
 #include "content/page_image.h"
-#include "platform/module.h"
+#include "logic/book/book.h"
 #include "logic/package/video_package_format.h"
+#include "platform/module.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/pack/spread_shapes.h"
 
@@ -34,18 +34,26 @@ public:
         HMODULE pages = loadModule(inFolder(m_folder, book::kPagePackage));
         if (!pages)
             problem("BK.dll: missing or not a resource package");
+        // The book is judged against its own length, as the viewer finds it.
+        const int last = book::lastSpreadOf([pages](std::uint16_t id) {
+            return pages && hasResource(pages, book::kPictureType, id);
+        });
         loadDocument();
-        for (int n = 1; n <= book::kLastSpread; ++n) {
+        for (int n = 1; n <= last; ++n) {
             if (pages)
                 checkPicture(pages, n);
             if (m_documentRead)
                 checkHotspots(n);
         }
+        if (pages)
+            checkPicturesPast(pages, last);
+        if (m_documentRead)
+            checkSpreadsPast(last);
         freeModule(pages);
-        for (const char* package : video::kUnitPackages)
-            checkVideo(package);
-        std::printf("%d spreads, %d hotspots, %d video packages: %d problem%s\n", book::kLastSpread,
-                    m_hotspots, video::kUnitCount, m_problems, m_problems == 1 ? "" : "s");
+        checkVideos();
+        std::printf("%d spread%s, %d hotspots, %d video packages: %d problem%s\n", last,
+                    last == 1 ? "" : "s", m_hotspots, m_videos, m_problems,
+                    m_problems == 1 ? "" : "s");
         return m_problems ? 1 : 0;
     }
 
@@ -65,9 +73,47 @@ private:
             problem("spread %d: picture JPG %u in BK.dll does not decode", n, id);
     }
 
+    // A picture after a gap is never shown: the viewer's book ends at the gap.
+    // The gap is one problem, however many pictures follow it.
+    void checkPicturesPast(HMODULE pages, int last) {
+        int after = 0;
+        for (int n = last + 2; n <= book::kMaxSpreads; ++n)
+            after += hasResource(pages, book::kPictureType, book::pictureId(n)) ? 1 : 0;
+        m_picturesPast = after > 0;
+        if (m_picturesPast)
+            problem("spread %d: picture JPG %u missing from BK.dll, so the book ends at spread %d "
+                    "and %d later picture%s never shown",
+                    last + 1, static_cast<unsigned>(book::pictureId(last + 1)), last, after,
+                    after == 1 ? " is" : "s are");
+    }
+
+    // Hotspots past the last picture are never shown either (where a gap in
+    // the pictures is the cause, its problem says so already).
+    void checkSpreadsPast(int last) {
+        int first = 0;
+        int final = 0;
+        for (int n = last + 1; n <= book::kMaxSpreads; ++n) {
+            const SpreadShape& shape = m_shapes.at(static_cast<std::size_t>(n - 1));
+            if (shape.found && shape.m > 0) {
+                first = first ? first : n;
+                final = n;
+            }
+        }
+        if (!first || m_picturesPast)
+            return;
+        if (first == final)
+            problem("UserInfo.dll: spread %d has hotspots but no picture in BK.dll (the book ends "
+                    "at spread %d)",
+                    first, last);
+        else
+            problem("UserInfo.dll: spreads %d to %d have hotspots but no picture in BK.dll (the "
+                    "book ends at spread %d)",
+                    first, final, last);
+    }
+
     void loadDocument() {
         m_documentPath = inFolder(m_folder, book::kHotspotDocument);
-        switch (readSpreadShapes(m_documentPath, book::kLastSpread, m_shapes)) {
+        switch (readSpreadShapes(m_documentPath, book::kMaxSpreads, m_shapes)) {
         case DocumentShape::Unreadable:
             problem("UserInfo.dll: err xml (missing, empty or not well-formed)");
             break;
@@ -132,6 +178,21 @@ private:
         freeModule(audio);
     }
 
+    // Videos are optional: a book without any (the viewer then says it has no
+    // animations) is complete. Once a unit has one, every unit needs one,
+    // since the viewer's unit buttons all play.
+    void checkVideos() {
+        for (const char* package : video::kUnitPackages) {
+            struct stat st {};
+            if (::stat(inFolder(m_folder, package).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                ++m_videos;
+        }
+        if (m_videos == 0)
+            return;
+        for (const char* package : video::kUnitPackages)
+            checkVideo(package);
+    }
+
     void checkVideo(const char* viewerPath) {
         const std::string name = baseName(viewerPath);
         const std::string path = inFolder(m_folder, viewerPath);
@@ -156,6 +217,8 @@ private:
     bool m_documentRead = false;
     int m_problems = 0;
     int m_hotspots = 0;
+    int m_videos = 0;            // unit packages present
+    bool m_picturesPast = false; // pictures after a gap in BK.dll
 };
 
 } // namespace

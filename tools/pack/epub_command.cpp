@@ -3,6 +3,7 @@
 
 #include "content/hotspots.h"
 #include "logic/book/book.h"
+#include "platform/module.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/epub/epub_export.h"
 #include "tools/pack/spread_shapes.h"
@@ -102,9 +103,25 @@ std::vector<std::string> documentProblems(const std::string& folder) {
     std::vector<std::string> problems;
     const std::string document = folder + "/UserInfo.dll";
     std::vector<SpreadShape> shapes;
-    if (readSpreadShapes(document, book::kLastSpread, shapes) != DocumentShape::Read)
+    // The book is as long as its page package, as the viewer and check read it.
+    HMODULE pages = loadModule(folder + "/BK.dll");
+    const int last = book::lastSpreadOf(
+        [pages](std::uint16_t id) { return pages && hasResource(pages, book::kPictureType, id); });
+    if (pages)
+        freeModule(pages);
+    if (readSpreadShapes(document, book::kMaxSpreads, shapes) != DocumentShape::Read)
         return problems;
-    for (int n = 1; n <= book::kLastSpread; ++n) {
+    // Hotspots past the last picture would never be shown, as check says.
+    for (int n = last + 1; n <= book::kMaxSpreads; ++n) {
+        const SpreadShape& shape = shapes.at(static_cast<std::size_t>(n - 1));
+        if (shape.found && shape.m > 0) {
+            problems.push_back("UserInfo.dll: spread " + std::to_string(n) +
+                               " has hotspots but no picture in BK.dll (the book ends at spread " +
+                               std::to_string(last) + ")");
+            break;
+        }
+    }
+    for (int n = 1; n <= last; ++n) {
         const SpreadShape& shape = shapes.at(static_cast<std::size_t>(n - 1));
         const std::string name = book::spreadElementName(n);
         const std::string spread = "spread " + std::to_string(n) + ": ";

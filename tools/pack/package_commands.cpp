@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/pack/package_commands.h"
 
-#include "logic/book/book.h"
 #include "content/hotspots.h"
-#include "platform/module.h"
+#include "logic/book/book.h"
 #include "logic/package/pe_reader.h"
 #include "logic/package/pe_writer.h"
+#include "platform/module.h"
+#include "platform/sound_decode.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookrules/wave_format.h"
@@ -65,8 +66,16 @@ bool sameType(const std::string& type, const char* name) {
 // What the viewer will do with the resource: play it as a sentence or show it as a spread.
 bool materialPlays(const pe::ResourceInput& input, const std::string& file, std::string& error) {
     if (sameType(input.type, book::kSoundType)) {
+        // Plain PCM and float are known to play; any other encoding is
+        // asked of the viewer's own decoders.
         const bookmake::WaveVerdict verdict = bookmake::checkWave(input.bytes);
-        if (verdict != bookmake::WaveVerdict::Plays) {
+        if (verdict == bookmake::WaveVerdict::UnplayableFormat) {
+            if (!soundPlays(input.bytes)) {
+                error = file + " " + bookmake::describe(verdict) + ": " +
+                        bookmake::waveFormatName(input.bytes) + " (--raw takes it as it is)";
+                return false;
+            }
+        } else if (verdict != bookmake::WaveVerdict::Plays) {
             error = file + " " + bookmake::describe(verdict) + " (--raw takes it as it is)";
             return false;
         }
@@ -149,12 +158,12 @@ namespace {
 
 // No element for spread n nor for any later spread of the book.
 bool beyondDocument(const std::string& document, int n) {
-    if (n > book::kLastSpread)
+    if (n > book::kMaxSpreads)
         return true;
     std::vector<SpreadShape> shapes;
-    if (readSpreadShapes(document, book::kLastSpread, shapes) != DocumentShape::Read)
+    if (readSpreadShapes(document, book::kMaxSpreads, shapes) != DocumentShape::Read)
         return true;
-    for (int m = n; m <= book::kLastSpread; ++m)
+    for (int m = n; m <= book::kMaxSpreads; ++m)
         if (shapes[static_cast<std::size_t>(m - 1)].found)
             return false;
     return true;

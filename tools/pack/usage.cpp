@@ -16,30 +16,36 @@ struct Usage {
 constexpr std::array<Usage, 10> kUsages = {{
     {"build", "norvel-pack build [--raw] OUT.dll TYPE:ID[:LANGUAGE]=FILE...",
      "Writes a resource package holding each FILE as resource TYPE ID (language 1033 unless\n"
-     "given). A WAVE resource must be a RIFF/WAVE sound the viewer plays (PCM or float,\n"
-     "1 or 2 channels) and a JPG resource a JPEG that decodes; --raw takes any bytes.\n"},
+     "given). A WAVE resource must be a RIFF/WAVE sound the viewer plays (PCM, float,\n"
+     "A-law, mu-law, ADPCM, GSM 6.10, MPEG Layer-3 ...: whatever its decoders read) and a\n"
+     "JPG resource a JPEG that decodes; --raw takes any bytes.\n"},
     {"list", "norvel-pack list PACKAGE",
      "Prints each resource of PACKAGE: type, id, language and size, tab-separated.\n"},
     {"extract", "norvel-pack extract PACKAGE TYPE ID",
      "Writes the bytes of resource TYPE ID, as the viewer finds them, to standard output\n"
      "(redirect it to a file: binary data is not written to a terminal).\n"},
     {"hotspots", "norvel-pack hotspots DOCUMENT SPREAD",
-     "Prints the hotspots of SPREAD (1 to 37) as the viewer reads them from the hotspot\n"
+     "Prints the hotspots of SPREAD (from 1) as the viewer reads them from the hotspot\n"
      "document: index, left, top, right, bottom and text, tab-separated.\n"},
     {"check", "norvel-pack check FOLDER",
      "Reads the content folder FOLDER (the viewer's BK folder) the way the viewer reads it\n"
      "and prints every problem a pupil would meet, then a summary; exits 1 on a problem.\n"},
     {"make",
      "norvel-pack make OUT/BK --pages PAGES... [--recordings DIR] [--videos DIR] "
-     "[--texts FILE] [--lang eng|chi_sim+eng]",
+     "[--texts FILE] [--lang eng|chi_sim+eng|chi_sim]",
      "Makes the content folder OUT/BK from page pictures (JPEG, PNG, TIFF) or PDF files,\n"
-     "given in order from page 2: pages 2n and 2n+1 become spread n. The sentences on each\n"
-     "spread are found by OCR and become its hotspots; each sounds from the teacher's\n"
-     "recording of its page (DIR/page-NNN.* or DIR/spread-NN.*, WAV, MP3, FLAC or OGG) or,\n"
-     "without one, from the speech synthesiser. --videos takes DIR/unit1.mp4 ... unit6.mp4.\n"
+     "given in order from page 2, up to 400 pages: pages 2n and 2n+1 become spread n, and\n"
+     "the book ends with the last spread they fill. The sentences on each spread are found\n"
+     "by OCR and become its hotspots: --lang eng (the default) or chi_sim+eng reads an\n"
+     "English book, whose Chinese lines and glosses get none; chi_sim a Chinese book. Each sounds\n"
+     "from the teacher's recording of its page (DIR/page-NNN.* or DIR/spread-NN.*, WAV, MP3,\n"
+     "FLAC or OGG) or, without one, from the speech synthesiser. --videos takes DIR/unit1.mp4 ... "
+     "unit6.mp4.\n"
      "Beside the book, OUT/BK-review/ holds a picture of each spread with its hotspots\n"
      "numbered and sentences.txt; a corrected copy of that file given with --texts sets the\n"
-     "texts and rectangles of the spreads it lists. The run ends with the check's summary.\n"},
+     "texts and rectangles of the spreads it lists. The book replaces the one in OUT/BK:\n"
+     "packages and review pictures it does not have go (without --videos, the videos).\n"
+     "The run ends with the check's summary.\n"},
     {"store-video", "norvel-pack store-video IN.mp4 OUT.dll",
      "Writes the unit video package OUT.dll, in the stored state, from the MP4 file IN.mp4.\n"},
     {"restore-video", "norvel-pack restore-video IN.dll OUT.mp4",

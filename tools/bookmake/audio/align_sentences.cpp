@@ -93,7 +93,8 @@ std::optional<std::vector<Segment>> refuse(AlignProblem* problem, AlignProblem w
 
 std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
                                                    const std::vector<std::string>& sentences,
-                                                   const std::string& lang, AlignProblem* problem) {
+                                                   const std::string& lang, AlignProblem* problem,
+                                                   double* cost) {
     if (problem)
         *problem = AlignProblem::None;
     if (!usableRate(recording.rate))
@@ -116,7 +117,7 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
     if (spoken.end - spoken.start < shortestPace * readingLength)
         return refuse(problem, AlignProblem::TooShort);
 
-    const auto path = warp(mfcc(reading->pcm), mfcc(recording));
+    const auto path = warp(mfcc(reading->pcm), mfcc(recording), std::size_t{64} << 20, cost);
     if (path.empty())
         return refuse(problem, AlignProblem::Failed);
 
@@ -150,6 +151,9 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
         segments[b + 1].start = std::max(start, end);
     }
     segments.back().end = std::max(segments.back().start, std::min(length, spoken.end + tailGuard));
+    const double pace = (spoken.end - spoken.start) / readingLength;
+    for (std::size_t k = 0; k < segments.size(); ++k)
+        segments[k].predicted = (reading->sentences[k].end - reading->sentences[k].start) * pace;
     return segments;
 }
 

@@ -23,7 +23,9 @@ std::optional<Pcm> decodeFile(const std::string& path, std::string* error = null
 std::string speechHelperPath();
 bool speechHelperFound();
 
-// espeak-ng reading `text`; lang "eng" or "chi_sim+eng" (the make command's --lang values).
+// espeak-ng reading `text`; lang is the make command's --lang. A text with Han
+// characters is read by the Mandarin voice where lang has chi_sim, any other
+// by the English voice.
 // Thread-safe: espeak-ng is not reentrant and carries state from one reading to
 // the next, so each call reads in a fresh engine of its own (a child process),
 // and the samples depend on `text` and `lang` alone. An empty text reads nothing.
@@ -31,6 +33,10 @@ Pcm synthesize(const std::string& text, const std::string& lang);
 
 struct Segment {
     double start = 0, end = 0; // seconds in the recording
+    // How long the sentence's text takes at the reader's pace over the page
+    // (the synthesised reading scaled to the recording); 0 when not known.
+    // A cut much longer or shorter than this holds another sentence's sound.
+    double predicted = 0;
 };
 
 enum class AlignProblem { None, Silent, TooShort, Failed };
@@ -38,9 +44,13 @@ enum class AlignProblem { None, Silent, TooShort, Failed };
 // Splits one page (or spread) recording into its sentences, in order: synthesise, MFCC,
 // DTW, boundaries at sentence ends moved into the nearest silence. On a problem returns
 // nullopt and says which.
+// `cost`, when given, receives how unlike the recording and the reading of
+// the sentences in this order are (per frame; compare it only between orders
+// of one page's sentences).
 std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
                                                    const std::vector<std::string>& sentences,
-                                                   const std::string& lang, AlignProblem* problem);
+                                                   const std::string& lang, AlignProblem* problem,
+                                                   double* cost = nullptr);
 
 // Trimmed of leading/trailing silence and normalised to one EBU R128 integrated loudness.
 Pcm finishSentence(const Pcm& clip, double targetLufs = -20.0);

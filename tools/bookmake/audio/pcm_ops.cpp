@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting a clip out of a recording and writing it as the WAVE the viewer plays.
 
-#include "tools/bookmake/audio/book_audio.h"
 #include "logic/sound/sound_wave_chunks.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,10 +23,35 @@ namespace norvel::bookaudio {
 
 namespace {
 
-// The make command's language names to espeak-ng's voices: Mandarin reads the
-// Latin words of a mixed page as English.
-const char* voiceFor(const std::string& lang) {
-    return lang == "chi_sim+eng" || lang == "chi_sim" ? "cmn" : "en";
+// Whether UTF-8 `text` holds a Han character (U+3400 .. U+9FFF, U+F900 ..
+// U+FAFF, U+20000 .. U+2FFFF).
+bool hasHan(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0xE3 && b <= 0xE9 && i + 1 < text.size()) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            const char32_t top = static_cast<char32_t>(((b & 0x0F) << 6) | (b1 & 0x3F));
+            if (top >= 0x0D0) // U+3400 and above, below U+A000
+                return true;
+        } else if (b == 0xEF && i + 1 < text.size()) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            if (b1 >= 0xA4 && b1 <= 0xAB) // U+F900 .. U+FAFF
+                return true;
+        } else if (b == 0xF0 && i + 1 < text.size()) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            if (b1 >= 0xA0 && b1 <= 0xAF) // U+20000 .. U+2FFFF
+                return true;
+        }
+    }
+    return false;
+}
+
+// Each sentence is read in its own language: a Chinese sentence by the
+// Mandarin voice, an English one by the English voice in every mode (the
+// Mandarin voice reads English too slowly and too evenly to align with).
+const char* voiceFor(const std::string& text, const std::string& lang) {
+    const bool chinese = lang == "chi_sim+eng" || lang == "chi_sim";
+    return chinese && hasHan(text) ? "cmn" : "en";
 }
 
 // The folder of the running program, from the link the kernel keeps (links
@@ -97,7 +122,7 @@ Pcm synthesize(const std::string& text, const std::string& lang) {
         return out;
     static const std::string helper = speechHelperPath();
     bool ok = false;
-    const auto bytes = runHelper(helper, text, voiceFor(lang), ok);
+    const auto bytes = runHelper(helper, text, voiceFor(text, lang), ok);
     int rate = 0;
     if (!ok || bytes.size() < sizeof rate)
         return out;
