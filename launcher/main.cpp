@@ -2,10 +2,10 @@
 // The norvel command: chooses a book, prepares the pupil's own folder for it,
 // picks the board's scale factor for the screen and starts the viewer there.
 
-#include "logic/board/board_scale.h"
 #include "launcher/books.h"
 #include "launcher/install_layout.h"
 #include "launcher/user_book.h"
+#include "logic/board/board_scale.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     const std::string scale = scaleFor(gui);
     gui.close();
     ::setenv(kBoardScaleVariable, scale.c_str(), 1);
-    if (::chdir(prepared.folder.c_str()) != 0)
+    if (::fchdir(prepared.folderFd) != 0)
         return report(gui, withDetail("cannot enter " + prepared.folder, std::strerror(errno)));
     char name[] = "norvel";
     char* viewerArgs[] = {name, nullptr};
