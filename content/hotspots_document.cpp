@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/hotspots_document.h"
 
+#include "content/gbk_text.h"
+#include "content/large_stack.h"
 #include "logic/book/book.h"
 #include "logic/book/decimal.h"
-#include "content/gbk_text.h"
 #include "logic/book/hotspot_names.h"
-#include "content/large_stack.h"
 
 #include <tinyxml.h>
 
@@ -100,6 +100,9 @@ ParsedHotspots parseHotspotDocument(std::string raw) {
     if (raw.empty() || raw.size() > kMaxDocumentBytes)
         return parsed;
     const ParserInput input = prepareParserInput(std::move(raw));
+    const ParseCostBounds cost = parseCostBounds(input);
+    if (cost.attributesPerElement > kMaxAttributesPerElement || cost.stepsUp > kMaxParserStepsUp)
+        return parsed;
     // Parsing and freeing the tree recurse as deep as elements nest; a deep
     // enough document would overflow the caller's stack or parse for minutes.
     const std::size_t elements = elementCountBound(input.text);
