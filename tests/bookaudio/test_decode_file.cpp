@@ -2,15 +2,16 @@
 // Decoding teachers' recordings: the formats ffmpeg writes, mixed to mono at
 // the file's own rate, and the files that are no recording at all.
 
-#include "tools/bookmake/audio/book_audio.h"
 #include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace norvel::bookaudio;
 
@@ -89,6 +90,9 @@ private slots:
             << "absurd.wav"
             << QByteArray(reinterpret_cast<const char*>(absurd.data()),
                           static_cast<qsizetype>(absurd.size()));
+        // Neither would ever end.
+        QTest::newRow("a FIFO") << "fifo.wav" << QByteArray();
+        QTest::newRow("a link to /dev/zero") << "zero.wav" << QByteArray();
     }
 
     void refusesWhatIsNoRecording() {
@@ -104,10 +108,17 @@ private slots:
                 "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
                            "testsrc=duration=1:size=64x64:rate=5", "-c:v", "mjpeg", path});
             QVERIFY(made.ran && made.exitCode == 0);
+        } else if (name == "fifo.wav") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (name == "zero.wav") {
+            QVERIFY(QFile::link("/dev/zero", path));
         }
         std::string error;
         QVERIFY(!decodeFile(path.toStdString(), &error));
         QVERIFY(!error.empty());
+        if (name == "fifo.wav" || name == "zero.wav")
+            QVERIFY2(QString::fromStdString(error).endsWith(path + " is not a regular file"),
+                     error.c_str());
     }
 };
 

@@ -29,7 +29,9 @@ struct Segment {
     double start = 0, end = 0; // seconds in the recording
 };
 
-enum class AlignProblem { None, Silent, TooShort, Failed };
+// Silent: nothing louder than a quiet room; NoSpeech: loud throughout, with
+// nothing in it that stands out as speech.
+enum class AlignProblem { None, Silent, NoSpeech, TooShort, Failed };
 
 // Splits one page (or spread) recording into its sentences, in order: synthesise, MFCC,
 // DTW, boundaries at sentence ends moved into the nearest silence. On a problem returns

@@ -12,8 +12,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace norvel::bookaudio {
 
@@ -122,6 +124,12 @@ private:
 };
 
 std::optional<Pcm> decode(const std::string& path, std::string& error) {
+    // A FIFO or a device (a link to /dev/zero) would never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + (errno == ENOENT ? " does not exist" : " is not a regular file");
+        return std::nullopt;
+    }
     AVFormatContext* rawFormat = nullptr;
     int code = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr);
     if (code < 0) {
