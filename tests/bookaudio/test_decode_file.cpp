@@ -56,6 +56,9 @@ private slots:
             << 44100 << 0.125;
         QTest::newRow("WAV float 8 kHz")
             << "e.wav" << QStringList{"-ar", "8000", "-c:a", "pcm_f32le"} << 8000 << 0.125;
+        // Half an hour of it would take 2.7 GB: taken at 48 kHz.
+        QTest::newRow("WAV 384 kHz")
+            << "f.wav" << QStringList{"-ar", "384000", "-c:a", "pcm_s32le"} << 48000 << 0.125;
     }
 
     void decodesEachFormat() {

@@ -16,7 +16,8 @@ struct Pcm {
     std::vector<float> samples; // mono, -1..1
 };
 
-// Any file libavformat opens (WAV/MP3/FLAC/OGG ...), mixed to mono; nullopt + reason.
+// Any file libavformat opens (WAV/MP3/FLAC/OGG ...), mixed to mono at its own
+// rate (48 kHz for a file above it), at most 30 minutes; nullopt + reason.
 std::optional<Pcm> decodeFile(const std::string& path, std::string* error = nullptr);
 
 // espeak-ng reading `text`; lang "eng" or "chi_sim+eng" (the make command's --lang values).

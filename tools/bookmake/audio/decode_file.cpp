@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any audio file libavformat opens, decoded and mixed down to one channel of
-// floats at the file's own rate.
+// floats at the file's own rate, or at 48 kHz for a file above that.
 
 #include "tools/bookmake/audio/book_audio.h"
 #include "tools/bookmake/audio/rate_limits.h"
@@ -23,6 +23,9 @@ namespace {
 
 // A page recording lasts minutes; this bounds the memory a hostile file can ask for.
 constexpr double maxSeconds = 30 * 60;
+// Speech needs no more, and a file claiming 384 kHz would otherwise let half
+// an hour of it take 2.7 GB: above this rate the sound is resampled to it.
+constexpr int highestKeptRate = 48000;
 
 struct FormatCloser {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
@@ -91,7 +94,7 @@ private:
             return fail(error, "the audio's rate of " + std::to_string(frame.sample_rate) +
                                    " Hz is not a recording's");
         if (outRate == 0)
-            outRate = frame.sample_rate;
+            outRate = std::min(frame.sample_rate, highestKeptRate);
         av_channel_layout_uninit(&layout_);
         if (av_channel_layout_copy(&layout_, &frame.ch_layout) < 0)
             return fail(error, "cannot convert the audio");
