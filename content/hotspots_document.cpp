@@ -116,6 +116,19 @@ ParsedHotspots parseHotspotDocument(std::string raw) {
     return parsed;
 }
 
+std::string hotspotDocumentLimit(const std::string& raw) {
+    if (raw.size() > kMaxDocumentBytes)
+        return "larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB";
+    const ParserInput input = prepareParserInput(raw);
+    const ParseCostBounds cost = parseCostBounds(input);
+    if (cost.attributesPerElement > kMaxAttributesPerElement)
+        return "an element of more than " + std::to_string(kMaxAttributesPerElement) +
+               " attributes";
+    if (elementCountBound(input.text) > kMaxElements || cost.stepsUp > kMaxParserStepsUp)
+        return "elements too many or nested too deep";
+    return {};
+}
+
 HotspotLoad ParsedHotspots::appendSpread(int spread, std::vector<HotspotRect>& rects,
                                          std::vector<std::string>& texts) const {
     if (load != HotspotLoad::Read)

@@ -46,4 +46,9 @@ struct ParsedHotspots {
 // kMaxParserStepsUp give a DocumentError.
 ParsedHotspots parseHotspotDocument(std::string raw);
 
+// Which of those limits a document's bytes pass, said for a teacher ("an
+// element of more than 64 attributes"); empty when they pass none, so that a
+// DocumentError then means the document is not well-formed.
+std::string hotspotDocumentLimit(const std::string& raw);
+
 } // namespace norvel

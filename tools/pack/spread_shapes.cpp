@@ -32,9 +32,10 @@ DocumentShape readSpreadShapes(const std::string& path, int spreads,
     if (!raw || raw->empty())
         return DocumentShape::Unreadable;
     const ParserInput input = prepareParserInput(std::string(raw->begin(), raw->end()));
-    // Beyond the reader's bound the parse costs the square of an element's
-    // attributes: such a document is described as the reader takes it.
-    if (parseCostBounds(input).attributesPerElement > kMaxAttributesPerElement)
+    // Beyond the reader's cost bounds the parse takes minutes: such a document
+    // is described as the reader takes it.
+    const ParseCostBounds cost = parseCostBounds(input);
+    if (cost.attributesPerElement > kMaxAttributesPerElement || cost.stepsUp > kMaxParserStepsUp)
         return DocumentShape::Unreadable;
 
     DocumentShape result = DocumentShape::Unreadable;
