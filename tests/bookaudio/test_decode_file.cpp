@@ -11,9 +11,16 @@
 #include <QTest>
 
 #include <cmath>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace norvel::bookaudio;
+
+static long peakResidentKb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 class TestDecodeFile : public QObject {
     Q_OBJECT
@@ -93,6 +100,13 @@ private slots:
             << "absurd.wav"
             << QByteArray(reinterpret_cast<const char*>(absurd.data()),
                           static_cast<qsizetype>(absurd.size()));
+        // 88 bytes whose INFO text claims 900 MB.
+        QTest::newRow("a header claiming a gigabyte")
+            << "claims.wav"
+            << QByteArray::fromHex(
+                   "524946466603000057415645666d742010000000010001001b000000000000000200"
+                   "10004c4953541a0000fe494e464f495346540e0000004c61766635392e32374953"
+                   "46540e0000004c61766635392e0000036176f4e1f9");
         // Neither would ever end.
         QTest::newRow("a FIFO") << "fifo.wav" << QByteArray();
         QTest::newRow("a link to /dev/zero") << "zero.wav" << QByteArray();
@@ -117,8 +131,13 @@ private slots:
             QVERIFY(QFile::link("/dev/zero", path));
         }
         std::string error;
+        const long peakBefore = peakResidentKb();
         QVERIFY(!decodeFile(path.toStdString(), &error));
         QVERIFY(!error.empty());
+        // Whatever a file claims, refusing it costs no more than its bytes do.
+        QVERIFY2(
+            peakResidentKb() - peakBefore < 200 * 1024,
+            qPrintable(QString("peak grew by %1 MB").arg((peakResidentKb() - peakBefore) / 1024)));
         if (name == "fifo.wav" || name == "zero.wav")
             QVERIFY2(QString::fromStdString(error).endsWith(path + " is not a regular file"),
                      error.c_str());

@@ -23,6 +23,10 @@ namespace {
 
 // A page recording lasts minutes; this bounds the memory a hostile file can ask for.
 constexpr double maxSeconds = 30 * 60;
+// No buffer of a recording's decoding comes near this. A header may claim
+// any size (a WAVE's INFO text of 900 MB in a file of 88 bytes) and libav
+// zeroes what it allocates for it, so the claim would cost that much memory.
+constexpr std::size_t largestLibavBlock = 64u << 20;
 // Speech needs no more, and a file claiming 384 kHz would otherwise let half
 // an hour of it take 2.7 GB: above this rate the sound is resampled to it.
 constexpr int highestKeptRate = 48000;
@@ -201,6 +205,7 @@ std::optional<Pcm> decodeFile(const std::string& path, std::string* error) {
     // The reason goes back to the caller; libav's own chatter about a damaged
     // file would only interleave with the make command's progress.
     av_log_set_level(AV_LOG_FATAL);
+    av_max_alloc(largestLibavBlock);
     std::string why;
     auto pcm = decode(path, why);
     if (!pcm && error)
