@@ -286,16 +286,23 @@ struct Records {
     bool has(const std::string& name) const { return links.count(name) || packages.count(name); }
 };
 
+// A name of an entry of BK/ itself: a record edited by hand or damaged must
+// not reach anything beside or above the folder.
+bool isEntryName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 Records readRecords(const Folder& folder) {
     Records records;
     std::istringstream links(readRecord(folder, kLinkRecord));
     for (std::string name; std::getline(links, name);)
-        if (!name.empty())
+        if (isEntryName(name))
             records.links.insert(name);
     std::istringstream packages(readRecord(folder, kPackageRecord));
     std::string name, stamp;
     while (packages >> name && std::getline(packages, stamp))
-        records.packages[name] = stamp.substr(stamp.empty() ? 0 : 1);
+        if (isEntryName(name))
+            records.packages[name] = stamp.substr(stamp.empty() ? 0 : 1);
     return records;
 }
 

@@ -364,6 +364,19 @@ void TestUserBook::onlyWhatTheLauncherMadeIsReplacedOrRemoved() {
     QVERIFY(!QFileInfo(ownFile("YP1.dll")).isSymLink());
     QCOMPARE(readAll(ownFile("homework.txt")), QByteArray("the pupil's"));
 
+    // A record edited to name what lies beside or above BK/ reaches nothing there.
+    QVERIFY(writeAll(m_root + "/school/notes.txt", "the pupil's notes"));
+    QVERIFY(QFile::link(m_root + "/school/notes.txt", m_root + "/school/notes.lnk"));
+    const QByteArray links = readAll(m_root + "/school/.links");
+    QVERIFY(writeAll(m_root + "/school/.links", links + "../notes.txt\n../notes.lnk\n..\n"));
+    QVERIFY(writeAll(m_root + "/school/.packages",
+                     readAll(m_root + "/school/.packages") + "../notes.txt 1 2 3 4 5\n"));
+    PreparedBook edited = prepare();
+    QCOMPARE(edited.state, PrepareState::Ready);
+    endSession(edited);
+    QCOMPARE(readAll(m_root + "/school/notes.txt"), QByteArray("the pupil's notes"));
+    QVERIFY(QFileInfo(m_root + "/school/notes.lnk").isSymLink());
+
     // The book gains an entry where the pupil keeps a file of that name.
     QVERIFY(writeAll(bookFile("YP2.dll"), "more sounds"));
     const PreparedBook third = prepare();
