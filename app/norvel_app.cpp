@@ -3,15 +3,15 @@
 
 #include "app/splash_wnd.h"
 #include "logic/board/board_scale.h"
+#include "logic/package/resource_ids.h"
 #include "platform/memory_return.h"
-#include "widgets/message_box.h"
 #include "platform/own_resources.h"
 #include "player/my_dialog_full.h"
 #include "player/my_video_dialog.h"
 #include "player/set_video_package_state.h"
-#include "logic/package/resource_ids.h"
 #include "viewer/norvel_dlg.h"
 #include "widgets/device_paint.h"
+#include "widgets/message_box.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
@@ -100,10 +100,14 @@ int CNorvelApp::InitInstance() {
 
     // The splash looks after itself from here on; the pointer only makes sure
     // it is gone by the time the program ends. It is on screen, painted, once
-    // constructed, so the pause shows it.
+    // constructed, so the pause shows it. An end signal during the pause ends
+    // the program there.
     QPointer<CSplashWnd> splash = new CSplashWnd();
     splash->show();
-    QThread::msleep(kSplashPauseMs);
+    if (m_exitSignals.sleepUnlessEnded(kSplashPauseMs) || m_bEnding) {
+        delete splash.data();
+        return 0;
+    }
 
     {
         CNorvelDlg dlg;

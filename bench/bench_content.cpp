@@ -230,6 +230,92 @@ void BM_ParseLargeDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseLargeDocument)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// One hotspot element of `attributes` attributes " a17=\"1\"" (12 bytes
+// each at a million): 1.25 million of them come to 15 MB, under the size cap.
+QByteArray manyAttributes(int attributes) {
+    QByteArray doc = "<book><P2-3><info m=\"1\"/><N_0 LEFT=\"1\" TOP=\"2\" RIGHT=\"3\" "
+                     "BOTTOM=\"4\" TEXT=\"t\"";
+    doc.reserve(attributes * 13 + 100);
+    for (int i = 0; i < attributes; ++i)
+        doc += " a" + QByteArray::number(i) + "=\"1\"";
+    return doc + "/></P2-3></book>\n";
+}
+
+// The whole read of such a document, as the canvas's first draw does it.
+void BM_ReadManyAttributes(benchmark::State& state) {
+    const std::string document = manyAttributes(static_cast<int>(state.range(0))).toStdString();
+    for (auto _ : state) {
+        auto parsed = norvel::parseHotspotDocument(document);
+        if (parsed.load != norvel::HotspotLoad::DocumentError) {
+            state.SkipWithError("the document was taken");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(document.size()));
+}
+BENCHMARK(BM_ReadManyAttributes)->Arg(125'000)->Arg(1'250'000)->Unit(benchmark::kMillisecond);
+
+// What no read can beat: one copy of the same bytes.
+void BM_CopyManyAttributes(benchmark::State& state) {
+    const std::string document = manyAttributes(static_cast<int>(state.range(0))).toStdString();
+    for (auto _ : state) {
+        std::string copy = document;
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_CopyManyAttributes)->Arg(1'250'000)->Unit(benchmark::kMillisecond);
+
+// The longest read the reader's bounds let a document cost: as many
+// elements as it takes, each with as many attributes as it takes, names
+// sharing a long head so that every comparison runs far.
+void BM_ReadWorstTakenDocument(benchmark::State& state) {
+    QByteArray doc = "<book><P2-3><info m=\"1\"/>";
+    const QByteArray head(200, 'h');
+    for (int e = 0; e < 1200; ++e) {
+        doc += "<e" + QByteArray::number(e);
+        for (std::size_t a = 0; a < norvel::kMaxAttributesPerElement; ++a)
+            doc += " " + head + QByteArray::number(int(a)) + "=\"1\"";
+        doc += "/>";
+    }
+    const std::string document = (doc + "</P2-3></book>\n").toStdString();
+    for (auto _ : state) {
+        auto parsed = norvel::parseHotspotDocument(document);
+        if (parsed.load != norvel::HotspotLoad::Read) {
+            state.SkipWithError("the document was refused");
+            break;
+        }
+    }
+    state.counters["MB"] = double(document.size()) / (1 << 20);
+}
+BENCHMARK(BM_ReadWorstTakenDocument)->Unit(benchmark::kMillisecond);
+
+// The other bounds' worst: elements of `range(0)` attributes nested as deep as
+// the reader takes them.
+void BM_ReadDeepestTakenDocument(benchmark::State& state) {
+    const std::size_t perElement = static_cast<std::size_t>(state.range(0));
+    std::size_t depth = 9990;
+    while (depth * (depth + 3) / 2 * (perElement + 1) > norvel::kMaxParserStepsUp)
+        --depth;
+    QByteArray attributes, open, close;
+    for (std::size_t a = 0; a < perElement; ++a)
+        attributes += " a" + QByteArray::number(int(a)) + "=\"1\"";
+    for (std::size_t i = 0; i < depth; ++i) {
+        open += "<deep" + attributes + ">";
+        close += "</deep>";
+    }
+    const std::string document =
+        ("<book><P2-3><info m=\"0\"/></P2-3>" + open + close + "</book>\n").toStdString();
+    for (auto _ : state) {
+        auto parsed = norvel::parseHotspotDocument(document);
+        if (parsed.load != norvel::HotspotLoad::Read) {
+            state.SkipWithError("the document was refused");
+            break;
+        }
+    }
+    state.counters["depth"] = double(depth);
+}
+BENCHMARK(BM_ReadDeepestTakenDocument)->Arg(0)->Arg(64)->Unit(benchmark::kMillisecond);
+
 void BM_TurboJpegHalfScale(benchmark::State& state) {
     tjhandle handle = tjInitDecompress();
     std::vector<unsigned char> pixels(std::size_t(norvel::book::kCanvasWidth) *
@@ -414,5 +500,14 @@ int main(int argc, char** argv) {
                         "under a 16.7 ms frame)\n",
                         times, turn->second / 1000.0);
     }
+    const auto small = reporter.times.find("BM_ReadManyAttributes/125000");
+    const auto large = reporter.times.find("BM_ReadManyAttributes/1250000");
+    const auto copied = reporter.times.find("BM_CopyManyAttributes/1250000");
+    if (small != reporter.times.end() && large != reporter.times.end() &&
+        copied != reporter.times.end() && small->second > 0 && copied->second > 0)
+        std::printf("15 MB document of one element's 1.25 million attributes read in %.1f ms "
+                    "(aim: under 1000), %.1fx a copy of its bytes; 10x the bytes cost %.1fx the "
+                    "time (aim: at most 12)\n",
+                    large->second, large->second / copied->second, large->second / small->second);
     return 0;
 }

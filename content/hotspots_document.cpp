@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/hotspots_document.h"
 
+#include "content/gbk_text.h"
+#include "content/large_stack.h"
 #include "logic/book/book.h"
 #include "logic/book/decimal.h"
-#include "content/gbk_text.h"
 #include "logic/book/hotspot_names.h"
-#include "content/large_stack.h"
 
 #include <tinyxml.h>
 
@@ -100,6 +100,9 @@ ParsedHotspots parseHotspotDocument(std::string raw) {
     if (raw.empty() || raw.size() > kMaxDocumentBytes)
         return parsed;
     const ParserInput input = prepareParserInput(std::move(raw));
+    const ParseCostBounds cost = parseCostBounds(input);
+    if (cost.attributesPerElement > kMaxAttributesPerElement || cost.stepsUp > kMaxParserStepsUp)
+        return parsed;
     // Parsing and freeing the tree recurse as deep as elements nest; a deep
     // enough document would overflow the caller's stack or parse for minutes.
     const std::size_t elements = elementCountBound(input.text);
@@ -111,6 +114,19 @@ ParsedHotspots parseHotspotDocument(std::string raw) {
             return {};
     }
     return parsed;
+}
+
+std::string hotspotDocumentLimit(const std::string& raw) {
+    if (raw.size() > kMaxDocumentBytes)
+        return "larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB";
+    const ParserInput input = prepareParserInput(raw);
+    const ParseCostBounds cost = parseCostBounds(input);
+    if (cost.attributesPerElement > kMaxAttributesPerElement)
+        return "an element of more than " + std::to_string(kMaxAttributesPerElement) +
+               " attributes";
+    if (elementCountBound(input.text) > kMaxElements || cost.stepsUp > kMaxParserStepsUp)
+        return "elements too many or nested too deep";
+    return {};
 }
 
 HotspotLoad ParsedHotspots::appendSpread(int spread, std::vector<HotspotRect>& rects,

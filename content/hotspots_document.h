@@ -16,6 +16,14 @@ namespace norvel {
 // No document of a book comes near this; a larger one would cost seconds of
 // parsing and hundreds of megabytes.
 inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;
+// A hotspot has five attributes and the count element one. The parser checks
+// every attribute against the ones before it in its element: an element of a
+// million would cost minutes, one of this many a few microseconds.
+inline constexpr std::size_t kMaxAttributesPerElement = 64;
+// The parser looks for the document from every element and attribute it
+// makes, a step per level: a book's document takes some ten thousand steps,
+// this many take about half a second.
+inline constexpr std::size_t kMaxParserStepsUp = 50'000'000;
 
 struct SpreadHotspots {
     std::vector<HotspotRect> rects;
@@ -32,8 +40,15 @@ struct ParsedHotspots {
                              std::vector<std::string>& texts) const;
 };
 
-// The document's bytes, read: empty, over kMaxDocumentBytes, not well-formed
-// or beyond the nesting the reader takes give a DocumentError.
+// The document's bytes, read: empty, over kMaxDocumentBytes, not well-formed,
+// beyond the nesting the reader takes, with an element of more than
+// kMaxAttributesPerElement attributes or costing the parser more than
+// kMaxParserStepsUp give a DocumentError.
 ParsedHotspots parseHotspotDocument(std::string raw);
+
+// Which of those limits a document's bytes pass, said for a teacher ("an
+// element of more than 64 attributes"); empty when they pass none, so that a
+// DocumentError then means the document is not well-formed.
+std::string hotspotDocumentLimit(const std::string& raw);
 
 } // namespace norvel

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     const std::string scale = scaleFor(gui);
     gui.close();
     ::setenv(kBoardScaleVariable, scale.c_str(), 1);
-    if (::chdir(prepared.folder.c_str()) != 0)
+    if (::fchdir(prepared.folderFd) != 0)
         return report(gui, withDetail("cannot enter " + prepared.folder, std::strerror(errno)));
     char name[] = "norvel";
     char* viewerArgs[] = {name, nullptr};

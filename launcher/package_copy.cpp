@@ -62,11 +62,18 @@ std::string failure(const std::string& what) {
 
 } // namespace
 
-std::string clonePackage(int sourceFd, const std::string& target) {
-    const std::string temporary = target + ".part";
-    ::unlink(temporary.c_str());
-    UniqueFd out(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+std::string temporaryName(const std::string& name) {
+    return '.' + name + ".part";
+}
+
+std::string clonePackage(int sourceFd, int folderFd, const std::string& name,
+                         const std::string& folderPath) {
+    const std::string part = temporaryName(name);
+    const std::string temporary = folderPath + '/' + part;
+    const std::string target = folderPath + '/' + name;
+    ::unlinkat(folderFd, part.c_str(), 0);
+    UniqueFd out(::openat(folderFd, part.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out)
         return failure(temporary);
     bool ok = ::ioctl(out.get(), FICLONE, sourceFd) == 0;
@@ -80,10 +87,10 @@ std::string clonePackage(int sourceFd, const std::string& target) {
     // A write the file system could not finish may show only at the close.
     if (!out.close() && why.empty())
         why = failure(temporary);
-    if (why.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
+    if (why.empty() && ::renameat(folderFd, part.c_str(), folderFd, name.c_str()) != 0)
         why = failure(target);
     if (!why.empty())
-        ::unlink(temporary.c_str());
+        ::unlinkat(folderFd, part.c_str(), 0);
     return why;
 }
 

@@ -8,10 +8,16 @@
 
 namespace norvel::launch {
 
-// Copies the open file `sourceFd` to `target` through a temporary file beside
-// it that is renamed over `target` at the end, so a reader never sees half a
-// copy. The copy is readable and writable by the owner only. An empty string
+// Copies the open file `sourceFd` to the entry `name` of the folder open at
+// `folderFd` (shown as `folderPath` in messages), through a temporary entry
+// beside it that is renamed over `name` at the end, so a reader never sees half
+// a copy. The copy is readable and writable by the owner only. An empty string
 // on success, otherwise what failed.
-std::string clonePackage(int sourceFd, const std::string& target);
+std::string clonePackage(int sourceFd, int folderFd, const std::string& name,
+                         const std::string& folderPath);
+
+// The temporary entry that stands for `name` while it is written: a hidden
+// name, which no entry the launcher copies or links bears.
+std::string temporaryName(const std::string& name);
 
 } // namespace norvel::launch

@@ -32,6 +32,8 @@ struct PreparedBook {
     // Ready: an exclusive lock on the pupil's folder, open without close-on-exec
     // so that the viewer started in its place holds it to its end.
     int lockFd = -1;
+    // Ready: the pupil's folder, open (close-on-exec) for the viewer to start in.
+    int folderFd = -1;
 };
 
 // Where the pupil's books live: $XDG_DATA_HOME (when absolute), else
@@ -42,7 +44,12 @@ std::string userBooksRoot(const char* xdgDataHome, const char* home);
 // book's BK/ except the video packages, and copies each video package again
 // when the book's package changed since the last copy or the copy is no
 // longer byte for byte the book's head (a session ended while it played).
-// Entries the book no longer has are removed.
+// Entries the book no longer has are removed, only ever those the launcher
+// made. The last two folders of `root` and everything below them are the
+// launcher's: each is opened without following a link, and a link in the
+// place of one refuses the start. When <root>/<source.name> holds files the
+// launcher did not make, or is or holds the book, <source.name>-2 (up to -9)
+// is used instead; nothing inside the book is ever written.
 PreparedBook prepareUserBook(const BookSource& source, const std::string& root);
 
 // The book folder a prepared folder was made from (its record), or "".

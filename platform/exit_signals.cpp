@@ -7,7 +7,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace norvel {
@@ -63,6 +65,31 @@ bool ExitSignals::install() {
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
     return true;
+}
+
+bool ExitSignals::sleepUnlessEnded(int ms) {
+    if (!installed()) {
+        ::usleep(static_cast<useconds_t>(ms) * 1000);
+        return false;
+    }
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long spent =
+            (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+        if (spent >= ms)
+            return false;
+        pollfd wake{g_readEnd.get(), POLLIN, 0};
+        const int ready = ::poll(&wake, 1, static_cast<int>(ms - spent));
+        if (ready > 0) {
+            drain();
+            return true;
+        }
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
 }
 
 void ExitSignals::drain() {

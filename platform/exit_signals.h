@@ -23,6 +23,11 @@ public:
     bool install();
     bool installed() const { return m_notifier != nullptr; }
 
+    // Sleeps for up to `ms` milliseconds without handling any event, as a pause
+    // that shows a window does, but wakes as soon as an end signal arrives: it
+    // is then emitted (received) before this returns true.
+    bool sleepUnlessEnded(int ms);
+
 signals:
     // Once per signal delivered, on the GUI thread.
     void received(int signalNumber);

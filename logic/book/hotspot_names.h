@@ -30,4 +30,19 @@ ParserInput prepareParserInput(std::string raw);
 // (every '<' that may open one), and so on how deep its recursion can go.
 std::size_t elementCountBound(const std::string& text);
 
+// Upper bounds on what the parser's costs grow with, over what it reads of
+// `text` (prepared as above) before the end or an error ends its reading:
+// - the attributes of any one element: each new one is checked against all
+//   before it in its element, so an element costs the square of their number;
+// - the steps up the tree it takes: it looks for the document from every
+//   element and every attribute it makes, so each costs its depth.
+// The scan follows the parser's reading of tags, quoted values, character
+// references, comments, CDATA sections and declarations; where that reading
+// could go two ways, both bounds are SIZE_MAX.
+struct ParseCostBounds {
+    std::size_t attributesPerElement = 0;
+    std::size_t stepsUp = 0;
+};
+ParseCostBounds parseCostBounds(const ParserInput& input);
+
 } // namespace norvel

@@ -8,7 +8,10 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <chrono>
 #include <csignal>
+#include <thread>
+#include <unistd.h>
 
 using norvel::ExitSignals;
 
@@ -31,6 +34,7 @@ private slots:
     void eachEndSignalArrivesOnTheGuiThread();
     void soundDeviceLeavesTheHandlersAlone();
     void previousHandlersComeBack();
+    void aPauseEndsWithTheSignal();
 };
 
 void TestExitSignals::eachEndSignalArrivesOnTheGuiThread_data() {
@@ -80,6 +84,25 @@ void TestExitSignals::previousHandlersComeBack() {
     }
     QVERIFY(currentHandler(SIGHUP) == SIG_IGN);
     ::signal(SIGHUP, SIG_DFL);
+}
+
+void TestExitSignals::aPauseEndsWithTheSignal() {
+    ExitSignals handlers;
+    QVERIFY(handlers.install());
+    QSignalSpy spy(&handlers, &ExitSignals::received);
+    QVERIFY(!handlers.sleepUnlessEnded(20));
+    QCOMPARE(spy.count(), 0);
+    // From another thread, as a signal from outside comes at any moment.
+    std::thread sender([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(::getpid(), SIGTERM);
+    });
+    // A pause far longer than any test may wait: only the signal can end it.
+    const bool ended = handlers.sleepUnlessEnded(10 * 60 * 1000);
+    sender.join();
+    QVERIFY(ended);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(SIGTERM));
 }
 
 QTEST_GUILESS_MAIN(TestExitSignals)

@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace norvel::bookaudio;
@@ -132,6 +133,11 @@ private slots:
         Pcm hiss{rate, std::vector<float>(5 * rate, 0.0f)};
         norvel::test::addNoise(hiss, 0.05, 7);
         QTest::newRow("room noise alone") << hiss << greeting << AlignProblem::Silent;
+        Pcm roar{rate, std::vector<float>(5 * rate, 0.0f)};
+        norvel::test::addNoise(roar, 1.0, 11);
+        for (float& s : roar.samples)
+            s = std::clamp(s, -1.0f, 1.0f); // as the decoder gives it
+        QTest::newRow("full-scale white noise") << roar << greeting << AlignProblem::NoSpeech;
 
         const Reader reader{"en+f3", 160};
         Pcm whisper = norvel::test::readPage(greeting, reader, 8).pcm;

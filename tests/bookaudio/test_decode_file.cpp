@@ -2,17 +2,25 @@
 // Decoding teachers' recordings: the formats ffmpeg writes, mixed to mono at
 // the file's own rate, and the files that are no recording at all.
 
-#include "tools/bookmake/audio/book_audio.h"
 #include "tests/bookaudio/page_recording.h"
 #include "tests/platform/external_tools.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace norvel::bookaudio;
+
+static long peakResidentKb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 class TestDecodeFile : public QObject {
     Q_OBJECT
@@ -55,6 +63,9 @@ private slots:
             << 44100 << 0.125;
         QTest::newRow("WAV float 8 kHz")
             << "e.wav" << QStringList{"-ar", "8000", "-c:a", "pcm_f32le"} << 8000 << 0.125;
+        // Half an hour of it would take 2.7 GB: taken at 48 kHz.
+        QTest::newRow("WAV 384 kHz")
+            << "f.wav" << QStringList{"-ar", "384000", "-c:a", "pcm_s32le"} << 48000 << 0.125;
     }
 
     void decodesEachFormat() {
@@ -89,6 +100,16 @@ private slots:
             << "absurd.wav"
             << QByteArray(reinterpret_cast<const char*>(absurd.data()),
                           static_cast<qsizetype>(absurd.size()));
+        // 88 bytes whose INFO text claims 900 MB.
+        QTest::newRow("a header claiming a gigabyte")
+            << "claims.wav"
+            << QByteArray::fromHex(
+                   "524946466603000057415645666d742010000000010001001b000000000000000200"
+                   "10004c4953541a0000fe494e464f495346540e0000004c61766635392e32374953"
+                   "46540e0000004c61766635392e0000036176f4e1f9");
+        // Neither would ever end.
+        QTest::newRow("a FIFO") << "fifo.wav" << QByteArray();
+        QTest::newRow("a link to /dev/zero") << "zero.wav" << QByteArray();
     }
 
     void refusesWhatIsNoRecording() {
@@ -104,10 +125,22 @@ private slots:
                 "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
                            "testsrc=duration=1:size=64x64:rate=5", "-c:v", "mjpeg", path});
             QVERIFY(made.ran && made.exitCode == 0);
+        } else if (name == "fifo.wav") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (name == "zero.wav") {
+            QVERIFY(QFile::link("/dev/zero", path));
         }
         std::string error;
+        const long peakBefore = peakResidentKb();
         QVERIFY(!decodeFile(path.toStdString(), &error));
         QVERIFY(!error.empty());
+        // Whatever a file claims, refusing it costs no more than its bytes do.
+        QVERIFY2(
+            peakResidentKb() - peakBefore < 200 * 1024,
+            qPrintable(QString("peak grew by %1 MB").arg((peakResidentKb() - peakBefore) / 1024)));
+        if (name == "fifo.wav" || name == "zero.wav")
+            QVERIFY2(QString::fromStdString(error).endsWith(path + " is not a regular file"),
+                     error.c_str());
     }
 };
 

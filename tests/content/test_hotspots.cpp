@@ -3,6 +3,7 @@
 // that matter, each written to a file and read for one spread.
 
 #include "content/hotspots.h"
+#include "logic/book/hotspot_names.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <tinyxml.h>
 
 using norvel::HotspotLoad;
 using norvel::HotspotRect;
@@ -40,6 +42,24 @@ QByteArray spreadOne(const QByteArray& inside) {
 QByteArray hotspot(int i, const QByteArray& left, const QByteArray& text = "t") {
     return "<N_" + QByteArray::number(i) + " LEFT=\"" + left +
            "\" TOP=\"20\" RIGHT=\"30\" BOTTOM=\"40\" TEXT=\"" + text + "\"/>";
+}
+
+// Hotspot 0 with `extras` attributes of the shape "a17=\"1\"" after its five.
+QByteArray hotspotWithExtras(int extras) {
+    QByteArray attributes;
+    for (int i = 0; i < extras; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    return "<N_0 LEFT=\"1\" TOP=\"20\" RIGHT=\"30\" BOTTOM=\"40\" TEXT=\"t\"" + attributes + "/>";
+}
+
+// The first spread, then `depth` elements of `attributes` attributes each
+// nested in each other.
+QByteArray nestedWithAttributes(int depth, int attributes) {
+    QByteArray each;
+    for (int i = 0; i < attributes; ++i)
+        each += " a" + QByteArray::number(i) + "=\"1\"";
+    return book("<P2-3><info m=\"0\"/></P2-3>" + ("<deep" + each + ">").repeated(depth) +
+                QByteArray("</deep>").repeated(depth));
 }
 
 // Elements nested `depth` deep around the spread element.
@@ -86,6 +106,8 @@ private slots:
     void appendsToTheListsItIsGiven();
     void hugeCountEndsAtFirstMissingHotspot();
     void deepNestingDoesNotOverflowTheStack();
+    void attributeBoundCoversWhatTheParserReads_data();
+    void attributeBoundCoversWhatTheParserReads();
 };
 
 void TestHotspots::reads_data() {
@@ -174,6 +196,15 @@ void TestHotspots::reads_data() {
     QTest::newRow("16 MB document")
         << paddedTo(small, 16 << 20) << 1 << read << QStringList{"1 20 30 40 t"};
     QTest::newRow("one byte over 16 MB") << paddedTo(small, (16 << 20) + 1) << 1 << error << none;
+    // Each attribute costs a look through all before it in its element.
+    QTest::newRow("hotspot with 64 attributes") << spreadOne("<i m=\"1\"/>" + hotspotWithExtras(59))
+                                                << 1 << read << QStringList{"1 20 30 40 t"};
+    QTest::newRow("hotspot with 65 attributes")
+        << spreadOne("<i m=\"1\"/>" + hotspotWithExtras(60)) << 1 << error << none;
+    QTest::newRow("2000 elements of 40 attributes nested in each other")
+        << nestedWithAttributes(2000, 40) << 1 << error << none;
+    QTest::newRow("15 MB element of 1.25 million attributes")
+        << spreadOne("<i m=\"1\"/>" + hotspotWithExtras(1'250'000)) << 1 << error << none;
 
     // Texts: UTF-8 stays, code page 936 becomes UTF-8, whatever the declaration says.
     const QByteArray hello = "\xE4\xBD\xA0\xE5\xA5\xBD";         // 你好 in UTF-8
@@ -366,6 +397,60 @@ void TestHotspots::deepNestingDoesNotOverflowTheStack() {
             QCOMPARE(load, HotspotLoad::DocumentError);
         }
     }
+}
+
+namespace {
+
+std::size_t mostAttributes(const TiXmlNode* node) {
+    std::size_t most = 0;
+    if (const TiXmlElement* element = node->ToElement())
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+            ++most;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+        most = std::max(most, mostAttributes(child));
+    return most;
+}
+
+} // namespace
+
+// Documents that read one way to a scan that knows only tags and quotes and
+// another way to the parser: the bound must still cover every element the
+// parser builds, including those it builds before an error ends its reading.
+void TestHotspots::attributeBoundCoversWhatTheParserReads_data() {
+    QTest::addColumn<QByteArray>("document");
+    QByteArray many;
+    for (int i = 0; i < 200; ++i)
+        many += " b" + QByteArray::number(i) + "=\"1\"";
+    QTest::newRow("plain element") << "<r><b" + many + "/></r>";
+    QTest::newRow("hexadecimal reference running over quotes")
+        << "<r><a v=\"&#x\" w='x41;\"" + many + " c='></a></r>";
+    QTest::newRow("decimal reference running over quotes")
+        << "<r><a v=\"&#\" w='#65;\"" + many + " c='></a></r>";
+    QTest::newRow("reference in text running over a tag")
+        << "<r>&#x<z q='x41;<b" + many + "/>'</r>";
+    QTest::newRow("quote in a comment") << "<r><!-- <z q=' --><b" + many + "/><!-- ' --></r>";
+    QTest::newRow("quote in CDATA") << "<r><![CDATA[<z q=']]><b" + many + "/><![CDATA[']]></r>";
+    QTest::newRow("quote in a doctype") << "<!DOCTYPE r <z q='><r><b" + many + "/></r><!-- ' -->";
+    QTest::newRow("declaration value holding >")
+        << "<?xml version=\"1>\" ?><r><b" + many + "/></r>";
+    QTest::newRow("declaration junk holding a quote")
+        << "<?xml foo='a><r><b" + many + "/></r><!-- ' -->";
+    QTest::newRow("unquoted values") << "<r><b x=1 y=a=b" + many + "/></r>";
+    QTest::newRow("GBK bytes before quotes")
+        << "<r><b TEXT=\"\xC4\xE3\xBA\xC3\" T2='\xA3'" + many + "/></r>";
+}
+
+void TestHotspots::attributeBoundCoversWhatTheParserReads() {
+    QFETCH(QByteArray, document);
+    const norvel::ParserInput input = norvel::prepareParserInput(document.toStdString());
+    TiXmlDocument doc;
+    doc.Parse(input.text.c_str(), nullptr,
+              input.byteForByte ? TIXML_ENCODING_LEGACY : TIXML_ENCODING_UNKNOWN);
+    const std::size_t parsed = mostAttributes(&doc);
+    const std::size_t bound = norvel::parseCostBounds(input).attributesPerElement;
+    QVERIFY2(parsed >= 200, "the parser no longer reads the element: the row shows nothing");
+    QVERIFY2(bound >= parsed, qPrintable(QString("bound %1, parser %2").arg(bound).arg(parsed)));
+    QVERIFY2(bound < 2 * 200 + 10, qPrintable(QString("bound %1").arg(bound)));
 }
 
 QTEST_GUILESS_MAIN(TestHotspots)

@@ -8,6 +8,7 @@
 #include "logic/package/video_package_format.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -38,9 +39,27 @@ QByteArray storedPackage(char fill) {
 
 // The unlock a viewer's end brings.
 void endSession(PreparedBook& prepared) {
-    if (prepared.lockFd >= 0)
-        ::close(prepared.lockFd);
-    prepared.lockFd = -1;
+    for (int* fd : {&prepared.lockFd, &prepared.folderFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+// Names and bytes of every file below `path`, links shown as links.
+QStringList treeOf(const QString& path) {
+    QStringList seen;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = info.filePath().mid(path.size());
+        seen << (info.isSymLink() ? name + " -> " + info.symLinkTarget()
+                 : info.isDir()   ? name + "/"
+                                  : name + " = " + QString::fromLatin1(readAll(info.filePath())));
+    }
+    seen.sort();
+    return seen;
 }
 
 } // namespace
@@ -58,6 +77,11 @@ private slots:
     void unreadableBookNamesItsFolder_data();
     void unreadableBookNamesItsFolder();
     void unwritableRootNamesThePupilsFolder();
+    void bookInThePupilsTreeIsNeverWritten_data();
+    void bookInThePupilsTreeIsNeverWritten();
+    void linkInThePupilsTreeIsRefused_data();
+    void linkInThePupilsTreeIsRefused();
+    void onlyWhatTheLauncherMadeIsReplacedOrRemoved();
     void findsBookFolderOrBkItself_data();
     void findsBookFolderOrBkItself();
     void booksRootFromEnvironment_data();
@@ -237,6 +261,129 @@ void TestUserBook::unwritableRootNamesThePupilsFolder() {
     QCOMPARE(prepared.state, PrepareState::CopyFailed);
     QCOMPARE(QString::fromStdString(prepared.folder), m_root + "/school");
     QCOMPARE(readAll(bookFile("51.dll")), m_unitOne);
+}
+
+void TestUserBook::bookInThePupilsTreeIsNeverWritten_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("book made into the folder its copy would get") << "school"
+                                                                  << "school-2";
+    QTest::newRow("book made into a prepared folder's BK") << "prepared school"
+                                                           << "school-2";
+    QTest::newRow("book inside a book's pupil folder") << "school/inner/school"
+                                                       << "school-2";
+    QTest::newRow("pupil's folder of that name holds other files") << "others"
+                                                                   << "school-2";
+}
+
+void TestUserBook::bookInThePupilsTreeIsNeverWritten() {
+    QFETCH(QString, place);
+    QFETCH(QString, chosen);
+    QString bookDir = m_root + '/' + place;
+    if (place == "prepared school") {
+        PreparedBook before = prepare();
+        QCOMPARE(before.state, PrepareState::Ready);
+        endSession(before);
+        bookDir = m_root + "/school";
+        QVERIFY(QDir(bookDir + "/BK").removeRecursively());
+    }
+    if (place == "others") {
+        QVERIFY(QDir().mkpath(m_root + "/school"));
+        QVERIFY(writeAll(m_root + "/school/notes.txt", "mine"));
+        bookDir = m_book->filePath("school");
+    } else {
+        QVERIFY(QDir().mkpath(bookDir + "/BK"));
+        for (const char* name : {"BK.dll", "YP1.dll", "51.dll"})
+            QVERIFY(writeAll(bookDir + "/BK/" + name, readAll(bookFile(name))));
+    }
+    const QStringList bookBefore = treeOf(bookDir);
+    const QStringList othersBefore = treeOf(m_root + "/school");
+
+    PreparedBook prepared = prepareUserBook(*findBook(bookDir.toStdString()), m_root.toStdString());
+    QCOMPARE(prepared.state, PrepareState::Ready);
+    QCOMPARE(QString::fromStdString(prepared.folder), m_root + '/' + chosen);
+    QCOMPARE(treeOf(bookDir), bookBefore);
+    if (chosen != "school")
+        QCOMPARE(treeOf(m_root + "/school"), othersBefore);
+    QVERIFY(QFileInfo(prepared.folder.c_str() + QString("/BK/BK.dll")).isSymLink());
+    QCOMPARE(readAll(prepared.folder.c_str() + QString("/BK/51.dll")), m_unitOne);
+    endSession(prepared);
+}
+
+void TestUserBook::linkInThePupilsTreeIsRefused_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("preparedBefore");
+    QTest::addColumn<bool>("toTheBook");
+    QTest::newRow("norvel") << "norvel" << false << false;
+    QTest::newRow("norvel/books") << "norvel/books" << false << false;
+    QTest::newRow("the book's folder") << "norvel/books/school" << false << false;
+    QTest::newRow("the book's folder, after a start") << "norvel/books/school" << true << false;
+    QTest::newRow("its BK") << "norvel/books/school/BK" << true << false;
+    QTest::newRow("the book's folder to the book") << "norvel/books/school" << false << true;
+}
+
+void TestUserBook::linkInThePupilsTreeIsRefused() {
+    QFETCH(QString, link);
+    QFETCH(bool, preparedBefore);
+    QFETCH(bool, toTheBook);
+    if (preparedBefore) {
+        PreparedBook before = prepare();
+        QCOMPARE(before.state, PrepareState::Ready);
+        endSession(before);
+    }
+    const QString at = m_home->filePath("share/" + link);
+    QVERIFY(QDir(at).removeRecursively() || !QFileInfo::exists(at));
+    QVERIFY(QDir().mkpath(QFileInfo(at).path()));
+    QTemporaryDir victim;
+    QVERIFY(writeAll(victim.filePath("homework.txt"), "not the launcher's"));
+    QVERIFY(QDir(victim.path()).mkpath("BK"));
+    QVERIFY(writeAll(victim.filePath("BK/homework.txt"), "nor this"));
+    const QString target = toTheBook ? m_book->filePath("school") : victim.path();
+    QVERIFY(QFile::link(target, at));
+    const QStringList victimBefore = treeOf(victim.path());
+    const QStringList bookBefore = treeOf(m_book->path());
+
+    const PreparedBook prepared = prepare();
+    QCOMPARE(prepared.state, PrepareState::CopyFailed);
+    QCOMPARE(prepared.lockFd, -1);
+    QVERIFY2(QString::fromStdString(prepared.detail).contains(at + " is a link"),
+             prepared.detail.c_str());
+    QCOMPARE(treeOf(victim.path()), victimBefore);
+    QCOMPARE(treeOf(m_book->path()), bookBefore);
+}
+
+void TestUserBook::onlyWhatTheLauncherMadeIsReplacedOrRemoved() {
+    PreparedBook first = prepare();
+    endSession(first);
+    QVERIFY(writeAll(ownFile("homework.txt"), "the pupil's"));
+    QVERIFY(writeAll(ownFile("YP2.dll"), "the pupil's too"));
+    QVERIFY(QFile::remove(bookFile("YP1.dll")));
+    PreparedBook second = prepare();
+    QCOMPARE(second.state, PrepareState::Ready);
+    endSession(second);
+    QVERIFY(!QFileInfo(ownFile("YP1.dll")).isSymLink());
+    QCOMPARE(readAll(ownFile("homework.txt")), QByteArray("the pupil's"));
+
+    // A record edited to name what lies beside or above BK/ reaches nothing there.
+    QVERIFY(writeAll(m_root + "/school/notes.txt", "the pupil's notes"));
+    QVERIFY(QFile::link(m_root + "/school/notes.txt", m_root + "/school/notes.lnk"));
+    const QByteArray links = readAll(m_root + "/school/.links");
+    QVERIFY(writeAll(m_root + "/school/.links", links + "../notes.txt\n../notes.lnk\n..\n"));
+    QVERIFY(writeAll(m_root + "/school/.packages",
+                     readAll(m_root + "/school/.packages") + "../notes.txt 1 2 3 4 5\n"));
+    PreparedBook edited = prepare();
+    QCOMPARE(edited.state, PrepareState::Ready);
+    endSession(edited);
+    QCOMPARE(readAll(m_root + "/school/notes.txt"), QByteArray("the pupil's notes"));
+    QVERIFY(QFileInfo(m_root + "/school/notes.lnk").isSymLink());
+
+    // The book gains an entry where the pupil keeps a file of that name.
+    QVERIFY(writeAll(bookFile("YP2.dll"), "more sounds"));
+    const PreparedBook third = prepare();
+    QCOMPARE(third.state, PrepareState::CopyFailed);
+    QVERIFY2(QString::fromStdString(third.detail).contains(ownFile("YP2.dll")),
+             third.detail.c_str());
+    QCOMPARE(readAll(ownFile("YP2.dll")), QByteArray("the pupil's too"));
 }
 
 void TestUserBook::findsBookFolderOrBkItself_data() {

@@ -13,6 +13,7 @@
 #include "tests/tools/page_fixtures.h"
 #include "tools/bookmake/audio/book_audio.h"
 #include "tools/bookmake/contact_sheet.h"
+#include "tools/bookmake/page_source.h"
 #include "tools/bookrules/review_file.h"
 #include "tools/bookrules/wave_format.h"
 
@@ -24,6 +25,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <random>
+#include <sys/stat.h>
 
 using norvel::test::drawFixturePage;
 using norvel::test::PageKind;
@@ -47,6 +50,73 @@ QByteArray readAll(const QString& path) {
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A PDF whose catalogue opens but whose page tree is gone: what a copy cut
+// short or damaged on its way leaves.
+QByteArray pagelessPdf() {
+    return "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\ntrailer\n"
+           "<< /Root 1 0 R >>\n%%EOF\n";
+}
+
+quint32 crc32Of(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<quint8>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value) {
+    return QByteArray(1, char(value >> 24)) + char(value >> 16) + char(value >> 8) + char(value);
+}
+
+// A PNG of `width` x `height`, 8-bit RGBA, whose pixel data is cut to a few
+// bytes: the reader learns the size from the header before any pixel.
+QByteArray pngHeadOnly(quint32 width, quint32 height) {
+    auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        return bigEndian(static_cast<quint32>(data.size())) + type + data +
+               bigEndian(crc32Of(type + data));
+    };
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR",
+                 bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5)) +
+           chunk("IDAT", QByteArray("\x78\x9c\x03\x00", 4)) + chunk("IEND", {});
+}
+
+// A TIFF of `frames` uncompressed 8-bit grey frames of `width` x `height`,
+// frame k all of grey 10 * k: a scanner's stack of pages.
+QByteArray grayTiff(int frames, int width, int height) {
+    QByteArray out("II*\0", 4);
+    auto put16 = [](QByteArray& b, quint16 v) { b += char(v & 0xFF), b += char(v >> 8); };
+    auto put32 = [&](QByteArray& b, quint32 v) { put16(b, v & 0xFFFF), put16(b, v >> 16); };
+    put32(out, 8);
+    const int pixels = width * height;
+    for (int k = 0; k < frames; ++k) {
+        const quint32 ifd = static_cast<quint32>(out.size());
+        const quint32 data = ifd + 2 + 9 * 12 + 4;
+        const quint16 tags[9][2] = {{256, 3}, {257, 3}, {258, 3}, {259, 3}, {262, 3},
+                                    {273, 4}, {277, 3}, {278, 3}, {279, 4}};
+        const quint32 values[9] = {quint32(width),  quint32(height), 8, 1, 1, data, 1,
+                                   quint32(height), quint32(pixels)};
+        put16(out, 9);
+        for (int t = 0; t < 9; ++t) {
+            put16(out, tags[t][0]);
+            put16(out, tags[t][1]);
+            put32(out, 1);
+            if (tags[t][1] == 3) {
+                put16(out, static_cast<quint16>(values[t]));
+                put16(out, 0);
+            } else {
+                put32(out, values[t]);
+            }
+        }
+        put32(out, k + 1 < frames ? data + static_cast<quint32>(pixels) : 0);
+        out += QByteArray(pixels, char(10 * k));
+    }
+    return out;
 }
 
 // Page `page` of the fixture book as a picture file in `format`.
@@ -139,6 +209,7 @@ private slots:
     void recordingsThatCannotBeUsedAreReported();
     void aGridReadInTheRecordingsOrder();
     void videosAreStored();
+    void everyFrameOfATiffIsAPage();
     void badMaterialIsRefused_data();
     void badMaterialIsRefused();
 };
@@ -486,8 +557,18 @@ void TestMake::recordingsThatCannotBeUsedAreReported() {
         norvel::test::writeBytes(recordings + "/spread-03.wav", norvel::test::markerWav(0, 3000)));
     QVERIFY(
         norvel::test::writeBytes(recordings + "/page-006.wav", norvel::bookaudio::wav16Mono(word)));
+    // Page 8: full-scale white noise; page 9: a FIFO; page 10: a link to /dev/zero.
+    norvel::bookaudio::Pcm roar{22050, std::vector<float>(3 * 22050)};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> fullScale(-1.0f, 1.0f);
+    for (float& sample : roar.samples)
+        sample = fullScale(random);
+    QVERIFY(
+        norvel::test::writeBytes(recordings + "/page-008.wav", norvel::bookaudio::wav16Mono(roar)));
+    QVERIFY(::mkfifo(QFile::encodeName(recordings + "/page-009.wav").constData(), 0600) == 0);
+    QVERIFY(QFile::link("/dev/zero", recordings + "/page-010.wav"));
     QStringList pages;
-    for (int page = 2; page <= 7; ++page)
+    for (int page = 2; page <= 10; ++page)
         pages << writePage(dir.path(), page, "PNG");
     const QString out = dir.filePath("BK");
     ToolResult r =
@@ -504,6 +585,10 @@ void TestMake::recordingsThatCannotBeUsedAreReported() {
     QVERIFY(said.contains("spread-03.wav: is silent; its sentences are synthesised"));
     QVERIFY(!std::any_of(said.begin(), said.end(),
                          [](const QString& l) { return l.startsWith("page-006"); }));
+    QVERIFY(
+        said.contains("page-008.wav: no speech was found in it; its sentences are synthesised"));
+    QVERIFY(said.contains("page-009.wav: not a regular file; its sentences are synthesised"));
+    QVERIFY(said.contains("page-010.wav: not a regular file; its sentences are synthesised"));
     // Every sentence still sounds: the pages fell back to synthesis.
     for (int n = 1; n <= 3; ++n)
         for (const QByteArray& wave : sounds(QString("%1/YP%2.dll").arg(out).arg(n), 8))
@@ -540,6 +625,17 @@ void TestMake::videosAreStored() {
     QVERIFY2(lines(r.out).last().endsWith("0 video packages: 0 problems"), r.out.constData());
 }
 
+void TestMake::everyFrameOfATiffIsAPage() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("stack.tif"), grayTiff(3, 90, 114)));
+    const norvel::bookmake::PageSource source =
+        norvel::bookmake::loadPages({dir.filePath("stack.tif").toStdString()}, 74);
+    QVERIFY2(source.error.empty(), source.error.c_str());
+    QCOMPARE(source.pages.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(qGray(source.pages[k].pixel(45, 57)), 10 * k);
+}
+
 void TestMake::badMaterialIsRefused_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("says");
@@ -548,6 +644,15 @@ void TestMake::badMaterialIsRefused_data() {
     QTest::newRow("a page that is missing") << QStringList{"--pages", "nope.png"} << "nope.png";
     QTest::newRow("a PDF that does not open")
         << QStringList{"--pages", "broken.pdf"} << "broken.pdf: not a PDF";
+    QTest::newRow("a PDF that opens without pages")
+        << QStringList{"--pages", "page.png", "pageless.pdf"}
+        << "pageless.pdf: the PDF cannot be read";
+    QTest::newRow("a picture too large to read")
+        << QStringList{"--pages", "huge.png"}
+        << "huge.png: a picture of 50000 x 50000 pixels, too large to read (at most 256 MB";
+    QTest::newRow("a TIFF of more frames than the book has pages")
+        << QStringList{"--pages", "stack.tif"}
+        << "stack.tif: 401 frames, a page each: more than 400 pages";
     QStringList many{"--pages"};
     for (int i = 0; i < 401; ++i)
         many << "page.png";
@@ -574,6 +679,9 @@ void TestMake::badMaterialIsRefused() {
     QVERIFY(page.save(dir.filePath("page.png")));
     QVERIFY(writeFile(dir.filePath("notes.txt"), "Page two: the cat"));
     QVERIFY(writeFile(dir.filePath("broken.pdf"), "%PDF-1.4\nnothing else"));
+    QVERIFY(writeFile(dir.filePath("pageless.pdf"), pagelessPdf()));
+    QVERIFY(writeFile(dir.filePath("huge.png"), pngHeadOnly(50000, 50000)));
+    QVERIFY(writeFile(dir.filePath("stack.tif"), grayTiff(401, 8, 10)));
     QVERIFY(writeFile(dir.filePath("texts.txt"), "spread 1\n0 1 2 3\n"));
     const ToolResult r = pack(QStringList{"make", "out/BK"} + args, dir.path());
     QVERIFY(r.ran);

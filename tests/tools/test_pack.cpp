@@ -31,6 +31,14 @@ using norvel::test::ToolResult;
 
 namespace {
 
+// `count` attributes " a0=\"1\"" ... for one element.
+QByteArray manyAttributes(int count) {
+    QByteArray attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    return attributes;
+}
+
 const QString kPack = QStringLiteral(NORVEL_BINARY_DIR "/norvel-pack");
 
 ToolResult pack(const QStringList& args, const QString& workDir = {}) {
@@ -237,6 +245,9 @@ void TestPack::failuresAreOneLineAndNonZero_data() {
         << QStringList{"hotspots", "doc.xml", "2"} << "no spread 2";
     QTest::newRow("hotspots: not well-formed")
         << QStringList{"hotspots", "broken.xml", "1"} << "err xml";
+    QTest::newRow("hotspots: an element of too many attributes")
+        << QStringList{"hotspots", "wide.xml", "1"}
+        << "wide.xml: an element of more than 64 attributes, more than the reader takes: err xml";
     QTest::newRow("check: no folder") << QStringList{"check", "nope"} << "nope";
     QTest::newRow("store-video: not playable")
         << QStringList{"store-video", "text.mp4", "out.dll"} << "playable";
@@ -256,6 +267,8 @@ void TestPack::failuresAreOneLineAndNonZero() {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("doc.xml"), "<book><P2-3><i m=\"0\"/></P2-3></book>"));
     QVERIFY(writeFile(dir.filePath("broken.xml"), "<book><P2-3>"));
+    QVERIFY(writeFile(dir.filePath("wide.xml"),
+                      "<book><P2-3><i m=\"0\"" + manyAttributes(65) + "/></P2-3></book>"));
     QVERIFY(writeFile(dir.filePath("empty.xml"), ""));
     QVERIFY(writeFile(dir.filePath("cut.jpg"), tinyJpeg().left(40)));
     QVERIFY(writeFile(dir.filePath("short.mp4"), QByteArray(200, '\0')));
@@ -343,6 +356,15 @@ void TestPack::checkReportsEachProblem_data() {
     QTest::newRow("document not well-formed")
         << F([](Book& b) { b.document = [](QByteArray xml) { return xml.left(xml.size() / 2); }; })
         << "UserInfo.dll: err xml (missing, empty or not well-formed)" << 1;
+    QTest::newRow("a hotspot of too many attributes")
+        << F([](Book& b) {
+               b.document = [](QByteArray xml) {
+                   return xml.replace("<N_0 ", "<N_0" + manyAttributes(70) + " ");
+               };
+           })
+        << "UserInfo.dll: err xml (an element of more than 64 attributes, more than the reader "
+           "takes)"
+        << 1;
     // Deeper than the parser may recurse on a small stack.
     QTest::newRow("deeply nested document") << F([](Book& b) {
         b.document = [](QByteArray) {

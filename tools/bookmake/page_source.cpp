@@ -116,6 +116,11 @@ bool loadPdf(const std::string& file, int maxPages, std::vector<QImage>& pages,
     renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
     renderer.set_image_format(poppler::image::format_rgb24);
     const int count = doc->pages();
+    // A damaged file may still open, with its page tree lost.
+    if (count <= 0) {
+        error = file + ": the PDF cannot be read (no page in it opens)";
+        return false;
+    }
     if (count > maxPages - static_cast<int>(pages.size())) {
         error = tooMany(maxPages);
         return false;
@@ -151,6 +156,52 @@ bool loadPdf(const std::string& file, int maxPages, std::vector<QImage>& pages,
     return true;
 }
 
+// A picture whose decoded pixels pass the reader's limit, said with its size
+// and the limit; empty when it fits (or its size is not known before reading).
+std::string tooLarge(const std::string& file, const QImageReader& reader) {
+    const QSize size = reader.size();
+    const double megabytes = double(size.width()) * size.height() * 4 / (1 << 20);
+    if (!size.isValid() || megabytes <= kMaxDecodedMegabytes)
+        return {};
+    const int side = static_cast<int>(std::sqrt(kMaxDecodedMegabytes * double(1 << 20) / 4));
+    return file + ": a picture of " + std::to_string(size.width()) + " x " +
+           std::to_string(size.height()) + " pixels, too large to read (at most " +
+           std::to_string(kMaxDecodedMegabytes) + " MB decoded, as " + std::to_string(side) +
+           " x " + std::to_string(side) + ")";
+}
+
+// Every frame of a picture file, each a page: a scanner writes a stack of
+// pages into one TIFF.
+bool loadPicture(const std::string& file, int maxPages, std::vector<QImage>& pages,
+                 std::string& error) {
+    QImageReader reader(QString::fromStdString(file));
+    reader.setAutoTransform(true);
+    const int frames = std::max(1, reader.imageCount());
+    if (frames > maxPages - static_cast<int>(pages.size())) {
+        error = frames == 1 ? tooMany(maxPages)
+                            : file + ": " + std::to_string(frames) +
+                                  " frames, a page each: " + tooMany(maxPages);
+        return false;
+    }
+    for (int frame = 0;; ++frame) {
+        if (std::string large = tooLarge(file, reader); !large.empty()) {
+            error = large;
+            return false;
+        }
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            if (frame > 0)
+                error = file + ": frame " + std::to_string(frame + 1) + " does not decode";
+            else
+                error = file + ": not a JPEG, PNG, TIFF or PDF page that decodes";
+            return false;
+        }
+        pages.push_back(fitted(image));
+        if (frame + 1 >= frames || !reader.jumpToNextImage())
+            return true;
+    }
+}
+
 } // namespace
 
 PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
@@ -171,21 +222,20 @@ PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
         }
         const bool picture = startsWith(head, "\xFF\xD8\xFF") || startsWith(head, "\x89PNG") ||
                              startsWith(head, "II*") || startsWith(head, "MM");
-        if (picture && static_cast<int>(source.pages.size()) >= maxPages) {
-            source.error = tooMany(maxPages);
-            return source;
-        }
-        QImageReader reader(QString::fromStdString(file));
-        reader.setAutoTransform(true);
-        QImage image;
-        if (picture)
-            image = reader.read();
-        if (image.isNull()) {
+        if (!picture) {
             source.error = file + ": not a JPEG, PNG, TIFF or PDF page that decodes";
             return source;
         }
-        source.pages.push_back(fitted(image));
-        source.textLayers.emplace_back();
+        // Counted before anything is decoded: a picture past the book's last
+        // page is refused as it is.
+        if (static_cast<int>(source.pages.size()) >= maxPages) {
+            source.error = tooMany(maxPages);
+            return source;
+        }
+        const bool loaded = loadPicture(file, maxPages, source.pages, source.error);
+        source.textLayers.resize(source.pages.size());
+        if (!loaded)
+            return source;
     }
     return source;
 }

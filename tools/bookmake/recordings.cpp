@@ -53,8 +53,10 @@ RecordingFolder scanRecordings(const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     std::error_code ec;
+    // Whatever bears a recording's name is taken, so that one which is no
+    // regular file is reported as such rather than as missing.
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && knownExtension(it->path().extension().string()))
+        if (knownExtension(it->path().extension().string()))
             files.push_back(it->path());
     std::sort(files.begin(), files.end());
     RecordingFolder found;

@@ -13,7 +13,8 @@ struct RecordingFolder {
     std::map<int, std::string> spreads; // spread -> file
 };
 
-// Files are matched by name; of two files for one page the first in name order wins.
+// Entries are matched by name, whatever they are; of two for one page the
+// first in name order wins.
 RecordingFolder scanRecordings(const std::string& folder);
 
 // "page-012", "spread-06": how a report names a recording that is not there.

@@ -17,6 +17,8 @@ std::string problemText(audio::AlignProblem problem) {
     switch (problem) {
     case audio::AlignProblem::Silent:
         return "is silent";
+    case audio::AlignProblem::NoSpeech:
+        return "no speech was found in it";
     case audio::AlignProblem::TooShort:
         return "is much shorter than its text";
     case audio::AlignProblem::Failed:
@@ -98,6 +100,12 @@ bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& ho
                   const std::vector<std::size_t>& indices, const std::string& language,
                   std::vector<std::optional<audio::Pcm>>& clips, SpreadSounds& sounds) {
     std::vector<std::string>& reports = sounds.reports;
+    // A FIFO would never end, a device such as /dev/zero never either.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        reports.push_back(fileName(path) + ": not a regular file; its sentences are synthesised");
+        return false;
+    }
     std::string error;
     const std::optional<audio::Pcm> recording = audio::decodeFile(path, &error);
     if (!recording) {

@@ -2,6 +2,7 @@
 #include "tools/pack/content_check.h"
 
 #include "content/hotspots.h"
+#include "content/hotspots_document.h"
 #include "content/page_image.h"
 #include "logic/book/book.h"
 #include "logic/package/video_package_format.h"
@@ -64,6 +65,14 @@ private:
         ++m_problems;
     }
 
+    // What of the reader's limits the document passes, if it can be read at all.
+    std::string documentLimit() const {
+        std::string error;
+        const auto bytes = readFile(m_documentPath, error);
+        return bytes ? hotspotDocumentLimit(std::string(bytes->begin(), bytes->end()))
+                     : std::string();
+    }
+
     void checkPicture(HMODULE pages, int n) {
         QImage image;
         const unsigned id = book::pictureId(n);
@@ -115,7 +124,10 @@ private:
         m_documentPath = inFolder(m_folder, book::kHotspotDocument);
         switch (readSpreadShapes(m_documentPath, book::kMaxSpreads, m_shapes)) {
         case DocumentShape::Unreadable:
-            problem("UserInfo.dll: err xml (missing, empty or not well-formed)");
+            if (const std::string limit = documentLimit(); !limit.empty())
+                problem("UserInfo.dll: err xml (%s, more than the reader takes)", limit.c_str());
+            else
+                problem("UserInfo.dll: err xml (missing, empty or not well-formed)");
             break;
         case DocumentShape::NoRoot:
             problem("UserInfo.dll: no root element");

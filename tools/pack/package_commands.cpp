@@ -2,6 +2,7 @@
 #include "tools/pack/package_commands.h"
 
 #include "content/hotspots.h"
+#include "content/hotspots_document.h"
 #include "logic/book/book.h"
 #include "logic/package/pe_reader.h"
 #include "logic/package/pe_writer.h"
@@ -183,8 +184,12 @@ int runHotspots(const std::string& document, const std::string& spread) {
         return fail(document + " is empty: err xml");
     std::vector<HotspotRect> rects;
     std::vector<std::string> texts;
-    if (readHotspots(document, static_cast<int>(*n), rects, texts) == HotspotLoad::DocumentError)
+    if (readHotspots(document, static_cast<int>(*n), rects, texts) == HotspotLoad::DocumentError) {
+        const std::string limit = hotspotDocumentLimit(std::string(bytes->begin(), bytes->end()));
+        if (!limit.empty())
+            return fail(document + ": " + limit + ", more than the reader takes: err xml");
         return fail(document + " is not well-formed XML: err xml");
+    }
     if (rects.empty() && beyondDocument(document, static_cast<int>(*n)))
         return fail("no spread " + std::to_string(*n));
     for (std::size_t i = 0; i < rects.size() && i < texts.size(); ++i)

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/pack/spread_shapes.h"
 
+#include "content/hotspots_document.h"
+#include "content/large_stack.h"
 #include "logic/book/book.h"
 #include "logic/book/decimal.h"
 #include "logic/book/hotspot_names.h"
-#include "content/large_stack.h"
 #include "tools/bookmake/pack_io.h"
 
 #include <tinyxml.h>
@@ -31,6 +32,11 @@ DocumentShape readSpreadShapes(const std::string& path, int spreads,
     if (!raw || raw->empty())
         return DocumentShape::Unreadable;
     const ParserInput input = prepareParserInput(std::string(raw->begin(), raw->end()));
+    // Beyond the reader's cost bounds the parse takes minutes: such a document
+    // is described as the reader takes it.
+    const ParseCostBounds cost = parseCostBounds(input);
+    if (cost.attributesPerElement > kMaxAttributesPerElement || cost.stepsUp > kMaxParserStepsUp)
+        return DocumentShape::Unreadable;
 
     DocumentShape result = DocumentShape::Unreadable;
     auto work = [&] {

@@ -103,11 +103,15 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
         return std::vector<Segment>{};
 
     const Activity activity = measureActivity(recording);
-    // Nothing loud, or nothing that stands out of the background hiss.
-    constexpr double quietestSpeech = -50, leastContrast = 12;
-    if (activity.levels.empty() || activity.speech < quietestSpeech ||
-        activity.speech - activity.background < leastContrast)
+    // Nothing loud, or nothing that stands out of the background: a quiet
+    // room's hiss is silence, a sound as loud as speech throughout (noise, a
+    // file that decodes to garbage) holds no speech.
+    constexpr double quietestSpeech = -50, leastContrast = 12, loudestHiss = -20;
+    if (activity.levels.empty() || activity.speech < quietestSpeech)
         return refuse(problem, AlignProblem::Silent);
+    if (activity.speech - activity.background < leastContrast)
+        return refuse(problem, activity.background < loudestHiss ? AlignProblem::Silent
+                                                                 : AlignProblem::NoSpeech);
 
     const auto reading = readAloud(sentences, lang);
     if (!reading)

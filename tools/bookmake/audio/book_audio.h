@@ -13,7 +13,8 @@
 
 namespace norvel::bookaudio {
 
-// Any file libavformat opens (WAV/MP3/FLAC/OGG ...), mixed to mono; nullopt + reason.
+// Any file libavformat opens (WAV/MP3/FLAC/OGG ...), mixed to mono at its own
+// rate (48 kHz for a file above it), at most 30 minutes; nullopt + reason.
 std::optional<Pcm> decodeFile(const std::string& path, std::string* error = nullptr);
 
 // The program that does the reading for synthesize, norvel-speak: found in
@@ -39,7 +40,9 @@ struct Segment {
     double predicted = 0;
 };
 
-enum class AlignProblem { None, Silent, TooShort, Failed };
+// Silent: nothing louder than a quiet room; NoSpeech: loud throughout, with
+// nothing in it that stands out as speech.
+enum class AlignProblem { None, Silent, NoSpeech, TooShort, Failed };
 
 // Splits one page (or spread) recording into its sentences, in order: synthesise, MFCC,
 // DTW, boundaries at sentence ends moved into the nearest silence. On a problem returns

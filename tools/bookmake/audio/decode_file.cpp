@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any audio file libavformat opens, decoded and mixed down to one channel of
-// floats at the file's own rate.
+// floats at the file's own rate, or at 48 kHz for a file above that.
 
 #include "tools/bookmake/audio/book_audio.h"
 #include "speech/rate_limits.h"
@@ -12,8 +12,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace norvel::bookaudio {
 
@@ -21,6 +23,13 @@ namespace {
 
 // A page recording lasts minutes; this bounds the memory a hostile file can ask for.
 constexpr double maxSeconds = 30 * 60;
+// No buffer of a recording's decoding comes near this. A header may claim
+// any size (a WAVE's INFO text of 900 MB in a file of 88 bytes) and libav
+// zeroes what it allocates for it, so the claim would cost that much memory.
+constexpr std::size_t largestLibavBlock = 64u << 20;
+// Speech needs no more, and a file claiming 384 kHz would otherwise let half
+// an hour of it take 2.7 GB: above this rate the sound is resampled to it.
+constexpr int highestKeptRate = 48000;
 
 struct FormatCloser {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
@@ -89,7 +98,7 @@ private:
             return fail(error, "the audio's rate of " + std::to_string(frame.sample_rate) +
                                    " Hz is not a recording's");
         if (outRate == 0)
-            outRate = frame.sample_rate;
+            outRate = std::min(frame.sample_rate, highestKeptRate);
         av_channel_layout_uninit(&layout_);
         if (av_channel_layout_copy(&layout_, &frame.ch_layout) < 0)
             return fail(error, "cannot convert the audio");
@@ -122,6 +131,12 @@ private:
 };
 
 std::optional<Pcm> decode(const std::string& path, std::string& error) {
+    // A FIFO or a device (a link to /dev/zero) would never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + (errno == ENOENT ? " does not exist" : " is not a regular file");
+        return std::nullopt;
+    }
     AVFormatContext* rawFormat = nullptr;
     int code = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr);
     if (code < 0) {
@@ -190,6 +205,7 @@ std::optional<Pcm> decodeFile(const std::string& path, std::string* error) {
     // The reason goes back to the caller; libav's own chatter about a damaged
     // file would only interleave with the make command's progress.
     av_log_set_level(AV_LOG_FATAL);
+    av_max_alloc(largestLibavBlock);
     std::string why;
     auto pcm = decode(path, why);
     if (!pcm && error)
