@@ -2,6 +2,7 @@
 #include "tools/epub/page_audio.h"
 
 #include "logic/sound/sound_wave_chunks.h"
+#include "speech/rate_limits.h"
 #include "tools/epub/av_memory.h"
 
 extern "C" {
@@ -65,8 +66,10 @@ std::optional<std::vector<float>> decodeSentence(std::span<const std::uint8_t> w
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
         return std::nullopt;
     decoder->thread_count = 1;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0 || decoder->sample_rate <= 0 ||
-        decoder->ch_layout.nb_channels <= 0)
+    // A rate far outside what recordings come at would size the resampler's
+    // filter by the claim (a damaged header claiming 654 MHz costs gigabytes).
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0 ||
+        !bookaudio::usableRate(decoder->sample_rate) || decoder->ch_layout.nb_channels <= 0)
         return std::nullopt;
 
     SwrContext* swrRaw = nullptr;
