@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// norvel-studio [BOOK]: the teacher's studio, opening BOOK (a folder holding
+// BK/, or BK/ itself) when one is named.
+
+#include "studio/model/book_save.h"
+#include "studio/studio_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("norvel-studio");
+    QApplication::setApplicationDisplayName(QApplication::translate("main", "Norvel Studio"));
+    QApplication::setApplicationVersion(NORVEL_VERSION);
+    QApplication::setDesktopFileName("org.norvel.Studio");
+    QApplication::setWindowIcon(QIcon::fromTheme("norvel-studio"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QApplication::translate("main", "Correct the hotspots and sounds of a Norvel book."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        "book", QApplication::translate("main", "A folder holding BK/, or BK/ itself."));
+    parser.process(app);
+
+    norvel::studio::StudioWindow window;
+    window.setUsersRoot(norvel::studio::viewerBooksRoot());
+    window.show();
+    const QStringList books = parser.positionalArguments();
+    if (!books.isEmpty())
+        window.openBook(books.first());
+    return QApplication::exec();
+}

@@ -1,0 +1,540 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "studio/studio_window.h"
+
+#include "content/page_image.h"
+#include "logic/book/book.h"
+#include "studio/spread_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace norvel::studio {
+
+namespace {
+
+constexpr QSize kThumbnail(180, 114);
+
+QImage pictureOf(const Spread& spread, QSize target) {
+    if (!spread.picture)
+        return {};
+    return decodePagePicture(QByteArray(reinterpret_cast<const char*>(spread.picture->data()),
+                                        static_cast<qsizetype>(spread.picture->size())),
+                             target);
+}
+
+QString flagText(const std::string& flag) {
+    if (flag == "no text")
+        return StudioWindow::tr("no text");
+    if (flag == "no sound")
+        return StudioWindow::tr("no sound");
+    if (flag == "very small")
+        return StudioWindow::tr("very small");
+    if (flag == "very long text")
+        return StudioWindow::tr("very long text");
+    return {};
+}
+
+} // namespace
+
+StudioWindow::StudioWindow(QWidget* parent) : QMainWindow(parent) {
+    buildActions();
+    buildMenus();
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildStartPage());
+    m_pages->addWidget(buildBookPage());
+    setCentralWidget(m_pages);
+    statusBar();
+    resize(1200, 760);
+    refreshActions();
+    refreshTitle();
+}
+
+StudioWindow::~StudioWindow() = default;
+
+void StudioWindow::buildActions() {
+    const auto make = [this](const QString& text, QKeySequence key, void (StudioWindow::*slot)()) {
+        auto* action = new QAction(text, this);
+        if (!key.isEmpty())
+            action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_open = make(tr("&Open…"), QKeySequence::Open, &StudioWindow::open);
+    m_open->setIcon(QIcon::fromTheme("document-open"));
+    m_save = make(tr("&Save"), QKeySequence::Save, nullptr);
+    disconnect(m_save, nullptr, this, nullptr);
+    connect(m_save, &QAction::triggered, this, [this] { save(); });
+    m_save->setIcon(QIcon::fromTheme("document-save"));
+    m_viewer = make(tr("Open in &Viewer"), QKeySequence(Qt::Key_F5), &StudioWindow::openInViewer);
+    m_quit = make(tr("&Quit"), QKeySequence::Quit, nullptr);
+    disconnect(m_quit, nullptr, this, nullptr);
+    connect(m_quit, &QAction::triggered, this, &QWidget::close);
+    m_undo = make(tr("&Undo"), QKeySequence::Undo, &StudioWindow::undo);
+    m_redo = make(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &StudioWindow::redo);
+    m_delete = make(tr("&Delete Hotspot"), QKeySequence::Delete, &StudioWindow::deleteHotspot);
+    m_earlier = make(tr("Move &Earlier"), QKeySequence(Qt::CTRL | Qt::Key_Up), nullptr);
+    disconnect(m_earlier, nullptr, this, nullptr);
+    connect(m_earlier, &QAction::triggered, this, [this] { moveInOrder(-1); });
+    m_later = make(tr("Move &Later"), QKeySequence(Qt::CTRL | Qt::Key_Down), nullptr);
+    disconnect(m_later, nullptr, this, nullptr);
+    connect(m_later, &QAction::triggered, this, [this] { moveInOrder(1); });
+    m_renumber = make(tr("Renumber in &Reading Order"), {}, &StudioWindow::renumber);
+    m_fitAction =
+        make(tr("Zoom to &Fit"), QKeySequence(Qt::CTRL | Qt::Key_0), &StudioWindow::zoomToFit);
+    m_oneToOne =
+        make(tr("Zoom &1:1"), QKeySequence(Qt::CTRL | Qt::Key_1), &StudioWindow::zoomOneToOne);
+    m_about = make(tr("&About"), QKeySequence::HelpContents, nullptr);
+    disconnect(m_about, nullptr, this, nullptr);
+    connect(m_about, &QAction::triggered, this, [this] {
+        QMessageBox::about(this, tr("About Norvel Studio"),
+                           tr("Norvel Studio corrects the hotspots and sounds of a book made "
+                              "for the Norvel viewer."));
+    });
+}
+
+void StudioWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(m_open);
+    file->addAction(m_save);
+    file->addSeparator();
+    file->addAction(m_viewer);
+    file->addSeparator();
+    file->addAction(m_quit);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(m_undo);
+    edit->addAction(m_redo);
+    edit->addSeparator();
+    edit->addAction(m_delete);
+    edit->addAction(m_earlier);
+    edit->addAction(m_later);
+    edit->addAction(m_renumber);
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(m_fitAction);
+    view->addAction(m_oneToOne);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(m_about);
+}
+
+QWidget* StudioWindow::buildStartPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch();
+    auto* title = new QLabel(tr("Norvel Studio"));
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto* hint = new QLabel(tr("Open a book to correct its hotspots, texts and sounds."));
+    hint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(hint);
+    auto* openButton = new QPushButton(tr("Open a book"));
+    openButton->setIcon(QIcon::fromTheme("document-open"));
+    connect(openButton, &QPushButton::clicked, this, &StudioWindow::open);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(openButton);
+    row->addStretch();
+    layout->addLayout(row);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* StudioWindow::buildBookPage() {
+    auto* splitter = new QSplitter(Qt::Horizontal);
+
+    m_strip = new QListWidget;
+    m_strip->setAccessibleName(tr("Spreads"));
+    m_strip->setViewMode(QListView::IconMode);
+    m_strip->setFlow(QListView::TopToBottom);
+    m_strip->setWrapping(false);
+    m_strip->setMovement(QListView::Static);
+    m_strip->setIconSize(kThumbnail);
+    m_strip->setFixedWidth(kThumbnail.width() + 40);
+    connect(m_strip, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_refreshing && row >= 0)
+            showSpread(row + 1);
+    });
+    splitter->addWidget(m_strip);
+
+    m_view = new SpreadView;
+    m_scroll = new QScrollArea;
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    splitter->addWidget(m_scroll);
+    connect(m_view, &SpreadView::selectionChanged, this, &StudioWindow::selectHotspot);
+    connect(m_view, &SpreadView::moveRequested, this, [this](int index, int dx, int dy) {
+        report(m_editor->moveBy(m_spread, index, dx, dy));
+        refreshHotspots();
+    });
+    connect(m_view, &SpreadView::rectRequested, this, [this](int index, HotspotRect rect) {
+        report(m_editor->setRect(m_spread, index, rect));
+        refreshHotspots();
+    });
+    connect(m_view, &SpreadView::drawRequested, this, [this](HotspotRect rect) {
+        const EditResult result = m_editor->addHotspot(m_spread, rect, {});
+        report(result);
+        refreshHotspots();
+        if (result) {
+            selectHotspot(static_cast<int>(m_editor->book().spread(m_spread).hotspots.size()) - 1);
+            m_text->setFocus();
+        }
+    });
+    connect(m_view, &SpreadView::keysReleased, this, [this] {
+        if (m_editor)
+            m_editor->endMerge();
+    });
+
+    auto* side = new QWidget;
+    auto* layout = new QVBoxLayout(side);
+    auto* listLabel = new QLabel(tr("&Hotspots"));
+    m_list = new QListWidget;
+    m_list->setAccessibleName(tr("Hotspots"));
+    listLabel->setBuddy(m_list);
+    m_list->setDragDropMode(QAbstractItemView::InternalMove);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_refreshing)
+            selectHotspot(row);
+    });
+    connect(m_list->model(), &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
+                listRowsMoved(start, row > start ? row - 1 : row);
+            });
+    layout->addWidget(listLabel);
+    layout->addWidget(m_list, 1);
+    auto* textLabel = new QLabel(tr("&Text"));
+    m_text = new QLineEdit;
+    m_text->setAccessibleName(tr("Text"));
+    textLabel->setBuddy(m_text);
+    connect(m_text, &QLineEdit::editingFinished, this, &StudioWindow::textEdited);
+    layout->addWidget(textLabel);
+    layout->addWidget(m_text);
+    m_flag = new QLabel;
+    m_flag->setWordWrap(true);
+    layout->addWidget(m_flag);
+    side->setMinimumWidth(260);
+    splitter->addWidget(side);
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+bool StudioWindow::askAboutUnsaved() {
+    if (!m_editor || !m_editor->isChanged())
+        return true;
+    const auto answer = QMessageBox::question(
+        this, tr("Unsaved changes"), tr("The book has changes that are not saved. Save them?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return save();
+    return answer == QMessageBox::Discard;
+}
+
+bool StudioWindow::openBook(const QString& dir) {
+    if (!askAboutUnsaved())
+        return false;
+    std::string error;
+    auto book = StudioBook::open(QDir(dir).absolutePath().toStdString(), error);
+    if (!book) {
+        QMessageBox::warning(this, tr("The book cannot be opened"), QString::fromStdString(error));
+        return false;
+    }
+    m_editor.emplace(std::move(*book));
+    m_refreshing = true;
+    m_strip->clear();
+    for (int n = 1; n <= m_editor->book().spreadCount(); ++n) {
+        const QImage thumbnail = pictureOf(m_editor->book().spread(n), kThumbnail);
+        auto* item = new QListWidgetItem(QPixmap::fromImage(thumbnail),
+                                         tr("Pages %1–%2").arg(2 * n).arg(2 * n + 1));
+        m_strip->addItem(item);
+    }
+    m_refreshing = false;
+    m_pages->setCurrentIndex(1);
+    m_spread = 0;
+    showSpread(1);
+    if (m_editor->book().documentState() == FileState::Damaged)
+        statusBar()->showMessage(tr("The hotspot document is damaged: it is shown empty and "
+                                    "kept until you save hotspots."));
+    refreshTitle();
+    return true;
+}
+
+void StudioWindow::showSpread(int spread) {
+    if (!m_editor || spread < 1 || spread > m_editor->book().spreadCount())
+        return;
+    const bool same = spread == m_spread;
+    m_spread = spread;
+    if (!same) {
+        const QSize target(int(book::kCanvasWidth * devicePixelRatioF() * 2),
+                           int(book::kCanvasHeight * devicePixelRatioF() * 2));
+        m_view->setSpread(pictureOf(m_editor->book().spread(spread), target), {});
+        m_selected = -1;
+    }
+    m_refreshing = true;
+    m_strip->setCurrentRow(spread - 1);
+    m_refreshing = false;
+    if (m_fit)
+        zoomToFit();
+    refreshHotspots();
+}
+
+void StudioWindow::refreshHotspots() {
+    if (!m_editor)
+        return;
+    const auto& hotspots = m_editor->book().spread(m_spread).hotspots;
+    if (m_selected >= static_cast<int>(hotspots.size()))
+        m_selected = static_cast<int>(hotspots.size()) - 1;
+    std::vector<ShownHotspot> shown;
+    m_refreshing = true;
+    m_list->clear();
+    for (std::size_t i = 0; i < hotspots.size(); ++i) {
+        const Hotspot& h = hotspots[i];
+        const QString flag = flagText(flagOf(h));
+        shown.push_back({h.rect, !flag.isEmpty()});
+        const QString text = QString::fromStdString(h.text);
+        auto* item = new QListWidgetItem(QStringLiteral("%1  %2%3")
+                                             .arg(i + 1)
+                                             .arg(text)
+                                             .arg(flag.isEmpty() ? QString() : "  ⚑ " + flag));
+        // A screen reader hears the text first, then its number and flag.
+        item->setData(Qt::AccessibleTextRole,
+                      flag.isEmpty() ? tr("%1, number %2").arg(text).arg(i + 1)
+                                     : tr("%1, number %2, %3").arg(text).arg(i + 1).arg(flag));
+        if (!flag.isEmpty())
+            item->setForeground(QColor(190, 90, 0));
+        m_list->addItem(item);
+    }
+    m_list->setCurrentRow(m_selected);
+    m_refreshing = false;
+    m_view->setHotspots(std::move(shown));
+    m_view->setSelected(m_selected);
+    const bool any = m_selected >= 0;
+    m_text->setEnabled(any);
+    m_text->setText(any ? QString::fromStdString(hotspots[std::size_t(m_selected)].text) : "");
+    m_flag->setText(any ? flagText(flagOf(hotspots[std::size_t(m_selected)])) : QString());
+    refreshActions();
+    refreshTitle();
+}
+
+void StudioWindow::selectHotspot(int index) {
+    if (!m_editor)
+        return;
+    if (m_text->isModified())
+        textEdited();
+    m_selected = index;
+    refreshHotspots();
+}
+
+void StudioWindow::refreshActions() {
+    const bool book = m_editor.has_value();
+    const bool selected = book && m_selected >= 0;
+    m_save->setEnabled(book);
+    m_viewer->setEnabled(book);
+    m_undo->setEnabled(book && m_editor->canUndo());
+    m_redo->setEnabled(book && m_editor->canRedo());
+    m_undo->setText(book && m_editor->canUndo()
+                        ? tr("&Undo %1").arg(tr(m_editor->undoText().c_str()))
+                        : tr("&Undo"));
+    m_redo->setText(book && m_editor->canRedo()
+                        ? tr("&Redo %1").arg(tr(m_editor->redoText().c_str()))
+                        : tr("&Redo"));
+    m_delete->setEnabled(selected);
+    m_earlier->setEnabled(selected && m_selected > 0);
+    m_later->setEnabled(selected && m_selected + 1 < m_list->count());
+    m_renumber->setEnabled(book);
+    m_fitAction->setEnabled(book);
+    m_oneToOne->setEnabled(book);
+}
+
+void StudioWindow::refreshTitle() {
+    if (!m_editor) {
+        setWindowTitle(tr("Norvel Studio"));
+        return;
+    }
+    setWindowModified(m_editor->isChanged());
+    setWindowTitle(tr("%1 – pages %2–%3[*] – Norvel Studio")
+                       .arg(QString::fromStdString(m_editor->book().name()))
+                       .arg(2 * m_spread)
+                       .arg(2 * m_spread + 1));
+}
+
+void StudioWindow::report(const EditResult& result) {
+    if (!result)
+        statusBar()->showMessage(QString::fromStdString(result.note), 6000);
+    else
+        statusBar()->clearMessage();
+}
+
+void StudioWindow::open() {
+    const QString dir = QFileDialog::getExistingDirectory(this, tr("Open a book"), QString(),
+                                                          QFileDialog::ShowDirsOnly);
+    if (!dir.isEmpty())
+        openBook(dir);
+}
+
+bool StudioWindow::save() {
+    if (!m_editor)
+        return false;
+    if (m_text->isModified())
+        textEdited();
+    const SaveResult result = m_editor->save(m_usersRoot);
+    switch (result.state) {
+    case SaveState::Saved:
+        statusBar()->showMessage(tr("Saved."), 4000);
+        break;
+    case SaveState::Unchanged:
+        statusBar()->showMessage(tr("Nothing to save."), 4000);
+        break;
+    case SaveState::OpenInViewer:
+        QMessageBox::warning(this, tr("The book is open in the viewer"),
+                             tr("The book is open in the viewer. Close it there, then save "
+                                "again."));
+        return false;
+    case SaveState::Failed:
+        QMessageBox::warning(this, tr("The book was not saved"),
+                             tr("The book was not saved and is as it was.\n%1")
+                                 .arg(QString::fromStdString(result.detail)));
+        return false;
+    }
+    refreshTitle();
+    return true;
+}
+
+void StudioWindow::openInViewer() {
+    if (!m_editor)
+        return;
+    if (m_editor->isChanged()) {
+        const auto answer = QMessageBox::question(
+            this, tr("Open in Viewer"), tr("The viewer shows the book as saved. Save it first?"),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer != QMessageBox::Save || !save())
+            return;
+    }
+    // The launcher beside this program (installed), or in the build tree
+    // beside this one, else the one on the path.
+    const QString here = QCoreApplication::applicationDirPath();
+    QString program = here + "/norvel";
+    if (!QFileInfo(program).isExecutable())
+        program = here + "/../launcher/norvel";
+    if (!QFileInfo(program).isExecutable())
+        program = QStandardPaths::findExecutable("norvel");
+    if (program.isEmpty() ||
+        !QProcess::startDetached(program, {QString::fromStdString(m_editor->book().bookDir())}))
+        QMessageBox::warning(this, tr("Open in Viewer"), tr("The viewer cannot be started."));
+}
+
+void StudioWindow::undo() {
+    if (!m_editor)
+        return;
+    const int spread = m_editor->undo();
+    if (spread > 0 && spread != m_spread)
+        showSpread(spread);
+    refreshHotspots();
+}
+
+void StudioWindow::redo() {
+    if (!m_editor)
+        return;
+    const int spread = m_editor->redo();
+    if (spread > 0 && spread != m_spread)
+        showSpread(spread);
+    refreshHotspots();
+}
+
+void StudioWindow::deleteHotspot() {
+    if (!m_editor || m_selected < 0)
+        return;
+    report(m_editor->removeHotspot(m_spread, m_selected));
+    refreshHotspots();
+}
+
+void StudioWindow::moveInOrder(int step) {
+    if (!m_editor || m_selected < 0)
+        return;
+    const int to = m_selected + step;
+    const EditResult result = m_editor->reorder(m_spread, m_selected, to);
+    report(result);
+    if (result)
+        m_selected = to;
+    refreshHotspots();
+}
+
+void StudioWindow::listRowsMoved(int from, int to) {
+    if (m_refreshing || !m_editor)
+        return;
+    // The list redraws from the book: a refused move snaps back.
+    QMetaObject::invokeMethod(
+        this,
+        [this, from, to] {
+            const EditResult result = m_editor->reorder(m_spread, from, to);
+            report(result);
+            if (result)
+                m_selected = to;
+            refreshHotspots();
+        },
+        Qt::QueuedConnection);
+}
+
+void StudioWindow::renumber() {
+    if (!m_editor)
+        return;
+    report(m_editor->renumberInReadingOrder(m_spread));
+    m_selected = -1;
+    refreshHotspots();
+}
+
+void StudioWindow::textEdited() {
+    if (!m_editor || m_selected < 0 || m_refreshing)
+        return;
+    m_text->setModified(false);
+    const std::string text = m_text->text().toStdString();
+    if (text == m_editor->book().spread(m_spread).hotspots[std::size_t(m_selected)].text)
+        return;
+    report(m_editor->setText(m_spread, m_selected, text));
+    refreshHotspots();
+}
+
+void StudioWindow::zoomToFit() {
+    m_fit = true;
+    if (m_scroll)
+        m_view->fitTo(m_scroll->viewport()->size() - QSize(4, 4));
+}
+
+void StudioWindow::zoomOneToOne() {
+    m_fit = false;
+    m_view->setZoom(1.0);
+}
+
+void StudioWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_fit && m_editor)
+        zoomToFit();
+}
+
+void StudioWindow::closeEvent(QCloseEvent* event) {
+    if (askAboutUnsaved())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace norvel::studio

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The studio's main window: the strip of spreads, the spread large, the list
+// of its hotspots and the selected one's text. Every edit goes to the book
+// editor; the window then shows the book as the editor has it.
+
+#include "studio/model/book_editor.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QScrollArea;
+class QStackedWidget;
+
+namespace norvel::studio {
+
+class SpreadView;
+
+class StudioWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit StudioWindow(QWidget* parent = nullptr);
+    ~StudioWindow() override;
+
+    // Opens the book in `dir` (a folder holding BK/, or BK/ itself); false,
+    // after saying why, when it is no book. Asks first about unsaved edits.
+    bool openBook(const QString& dir);
+    bool hasBook() const { return m_editor.has_value(); }
+    const BookEditor* editor() const { return m_editor ? &*m_editor : nullptr; }
+    int currentSpread() const { return m_spread; }
+    int selectedHotspot() const { return m_selected; }
+
+    void showSpread(int spread);
+    void selectHotspot(int index);
+    // False when the save was refused or failed (the status bar says why).
+    bool save();
+
+    // Where the viewer's locks are looked for; the tests point it elsewhere.
+    void setUsersRoot(std::string root) { m_usersRoot = std::move(root); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    QWidget* buildStartPage();
+    QWidget* buildBookPage();
+    void open();
+    void openInViewer();
+    void undo();
+    void redo();
+    void deleteHotspot();
+    void moveInOrder(int step);
+    void renumber();
+    void zoomToFit();
+    void zoomOneToOne();
+    void textEdited();
+    void listRowsMoved(int from, int to);
+    void report(const EditResult& result);
+    // Shows the current spread's hotspots after an edit of it.
+    void refreshHotspots();
+    void refreshActions();
+    void refreshTitle();
+    bool askAboutUnsaved();
+
+    std::optional<BookEditor> m_editor;
+    std::string m_usersRoot;
+    int m_spread = 0;
+    int m_selected = -1;
+    bool m_fit = true;
+    bool m_refreshing = false;
+
+    QStackedWidget* m_pages = nullptr;
+    QListWidget* m_strip = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    SpreadView* m_view = nullptr;
+    QListWidget* m_list = nullptr;
+    QLineEdit* m_text = nullptr;
+    QLabel* m_flag = nullptr;
+
+    QAction* m_open = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_viewer = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QAction* m_delete = nullptr;
+    QAction* m_earlier = nullptr;
+    QAction* m_later = nullptr;
+    QAction* m_renumber = nullptr;
+    QAction* m_fitAction = nullptr;
+    QAction* m_oneToOne = nullptr;
+    QAction* m_about = nullptr;
+};
+
+} // namespace norvel::studio
