@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The studio's main window on the offscreen platform: what it shows of a
+// book, and the edits the mouse, the keys and the list ask for.
+
+#include "studio/spread_view.h"
+#include "studio/studio_window.h"
+#include "tests/support/fixture_book.h"
+#include "tests/support/message_catcher.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace norvel;
+using namespace norvel::studio;
+
+namespace {
+
+test::FixtureBook twoSpreads() {
+    test::FixtureBook book;
+    book.pictureSpreads = 2;
+    book.hotspots[1] = {{40, 100, 200, 140, "Hello."}, {220, 100, 420, 140, "I am Tom."}};
+    book.hotspots[2] = {{100, 300, 400, 340, "Good morning."}};
+    return book;
+}
+
+QAction* actionNamed(QWidget* window, const QString& prefix) {
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text().remove('&').startsWith(prefix))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TestStudioWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path() + "/BK").removeRecursively();
+        QDir(m_dir.path() + "/BK.bak").removeRecursively();
+        QVERIFY(test::buildFixtureBook(m_dir.path(), twoSpreads()));
+        m_window = std::make_unique<StudioWindow>();
+        m_window->setUsersRoot({});
+        m_window->resize(1100, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_window->openBook(m_dir.path()));
+        m_view = m_window->findChild<SpreadView*>();
+        m_list = m_window->findChild<QListWidget*>(QString(), Qt::FindChildrenRecursively);
+        for (QListWidget* list : m_window->findChildren<QListWidget*>())
+            if (list->accessibleName() == "Hotspots")
+                m_list = list;
+        for (QLineEdit* edit : m_window->findChildren<QLineEdit*>())
+            if (edit->accessibleName() == "Text")
+                m_text = edit;
+        QVERIFY(m_view && m_list && m_text);
+    }
+    void cleanup() { m_window.reset(); }
+
+    void aBookThatIsNoneSaysWhy() {
+        QTemporaryDir empty;
+        test::MessageCatcher catcher;
+        QVERIFY(!m_window->openBook(empty.path()));
+        QVERIFY(catcher.wait());
+        QVERIFY(catcher.last().text.contains("no BK folder"));
+        QCOMPARE(m_window->currentSpread(), 1); // the open book stays
+    }
+
+    // The list has one row per hotspot whose accessible name begins with its
+    // text; the list, the outline and the text field follow one selection.
+    void listViewAndTextFollowOneSelection() {
+        QCOMPARE(m_list->count(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QString name = m_list->item(row)->data(Qt::AccessibleTextRole).toString();
+            QVERIFY2(name.startsWith(row == 0 ? "Hello." : "I am Tom."), qPrintable(name));
+        }
+        m_list->setCurrentRow(1);
+        QCOMPARE(m_view->selected(), 1);
+        QCOMPARE(m_text->text(), QString("I am Tom."));
+        // A click on the first outline selects it everywhere.
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, m_view->toView({60, 120}).toPoint());
+        QCOMPARE(m_window->selectedHotspot(), 0);
+        QCOMPARE(m_list->currentRow(), 0);
+        QCOMPARE(m_text->text(), QString("Hello."));
+        // Another spread shows its own hotspots.
+        m_window->showSpread(2);
+        QCOMPARE(m_list->count(), 1);
+        QCOMPARE(m_view->selected(), -1);
+        QVERIFY(!m_text->isEnabled());
+    }
+
+    void drawTypeAndUndo() {
+        const double zoom = m_view->zoom();
+        const QPoint from = m_view->toView({100, 300}).toPoint();
+        const QPoint to = m_view->toView({300, 340}).toPoint();
+        QTest::mousePress(m_view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_view, to);
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, to);
+        QCOMPARE(m_list->count(), 3);
+        QCOMPARE(m_window->selectedHotspot(), 2);
+        const HotspotRect drawn = m_window->editor()->book().spread(1).hotspots[2].rect;
+        QVERIFY(std::abs(drawn.left - 100) <= 1 / zoom + 1);
+        QVERIFY(std::abs(drawn.bottom - 340) <= 1 / zoom + 1);
+        QVERIFY(m_text->hasFocus());
+        QTest::keyClicks(m_text, "A new one.");
+        QTest::keyClick(m_text, Qt::Key_Return);
+        QVERIFY(m_list->item(2)->data(Qt::AccessibleTextRole).toString().startsWith("A new one."));
+        QAction* undo = actionNamed(m_window.get(), "Undo");
+        QVERIFY(undo);
+        QCOMPARE(undo->text().remove('&'), QString("Undo Edit text"));
+        undo->trigger();
+        QCOMPARE(undo->text().remove('&'), QString("Undo Add hotspot"));
+        undo->trigger();
+        QCOMPARE(m_list->count(), 2);
+        QVERIFY(!m_window->editor()->isChanged());
+        QVERIFY(!undo->isEnabled());
+    }
+
+    void keysMoveAndOverlapIsRefusedWithANote() {
+        m_list->setCurrentRow(0);
+        m_view->setFocus();
+        QTest::keyClick(m_view, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(m_view, Qt::Key_Down);
+        QCOMPARE(m_window->editor()->book().spread(1).hotspots[0].rect,
+                 (HotspotRect{50, 101, 210, 141}));
+        // Hello. now ends at 210, I am Tom. starts at 220: one step of 10 meets it, the next
+        // overlaps.
+        QTest::keyClick(m_view, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(m_view, Qt::Key_Right);
+        QCOMPARE(m_window->editor()->book().spread(1).hotspots[0].rect.left, 60);
+        QVERIFY(m_window->statusBar()->currentMessage().contains("overlap"));
+        // A mouse drag that would overlap snaps back.
+        const QPoint grab = m_view->toView({100, 120}).toPoint();
+        const QPoint drop = m_view->toView({300, 120}).toPoint();
+        QTest::mousePress(m_view, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(m_view, drop);
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, drop);
+        QCOMPARE(m_window->editor()->book().spread(1).hotspots[0].rect.left, 60);
+    }
+
+    void reorderAndDelete() {
+        m_list->setCurrentRow(1);
+        actionNamed(m_window.get(), "Move Earlier")->trigger();
+        QCOMPARE(m_list->currentRow(), 0);
+        QVERIFY(m_list->item(0)->data(Qt::AccessibleTextRole).toString().startsWith("I am Tom."));
+        actionNamed(m_window.get(), "Renumber in Reading Order")->trigger();
+        QVERIFY(m_list->item(0)->data(Qt::AccessibleTextRole).toString().startsWith("Hello."));
+        m_list->setCurrentRow(0);
+        actionNamed(m_window.get(), "Delete Hotspot")->trigger();
+        QCOMPARE(m_list->count(), 1);
+    }
+
+    void saveWritesTheBook() {
+        m_list->setCurrentRow(0);
+        m_text->setText("Hi.");
+        m_text->setModified(true);
+        actionNamed(m_window.get(), "Save")->trigger();
+        QVERIFY(!m_window->editor()->isChanged());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(QFileInfo::exists(m_dir.path() + "/BK.bak/UserInfo.dll"));
+        QFile document(m_dir.path() + "/BK/UserInfo.dll");
+        QVERIFY(document.open(QIODevice::ReadOnly));
+        QVERIFY(document.readAll().contains("TEXT=\"Hi.\""));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<StudioWindow> m_window;
+    SpreadView* m_view = nullptr;
+    QListWidget* m_list = nullptr;
+    QLineEdit* m_text = nullptr;
+};
+
+QTEST_MAIN(TestStudioWindow)
+#include "test_studio_window.moc"
