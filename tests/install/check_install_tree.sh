@@ -22,10 +22,10 @@ diff -r "$build/demo/BK" "$stage/$book" >/dev/null || fail "the installed demo b
 [ -f "$stage/$book/BK.dll" ] && [ -f "$stage/$book/UserInfo.dll" ] && [ -f "$stage/$book/51.dll" ] \
     || fail "the demo book lacks its page package, document or Unit One"
 
-for exe in bin/norvel bin/norvel-pack libexec/norvel/norvel; do
+for exe in bin/norvel bin/norvel-pack bin/norvel-studio libexec/norvel/norvel; do
     [ -x "$stage/$exe" ] || fail "$exe is not executable"
 done
-for icon in "$stage"/share/icons/hicolor/*/apps/norvel.png; do
+for icon in "$stage"/share/icons/hicolor/*/apps/*.png; do
     size=$(basename "$(dirname "$(dirname "$icon")")")
     file "$icon" | grep -q "PNG image data, ${size/x/ x }," || fail "$icon is not a ${size} PNG"
 done
@@ -36,6 +36,8 @@ moved=$(mktemp -d)
 trap 'rm -rf "$moved"' EXIT
 cp -a "$stage" "$moved/elsewhere"
 "$moved/elsewhere/bin/norvel" --version | grep -qx "norvel [0-9.]*" || fail "--version"
+QT_QPA_PLATFORM=offscreen "$moved/elsewhere/bin/norvel-studio" --version 2>/dev/null \
+    | grep -qx "norvel-studio [0-9.]*" || fail "norvel-studio --version"
 listing=$(HOME="$moved/home" XDG_DATA_HOME= "$moved/elsewhere/bin/norvel" --list)
 [ "$listing" = "demo	installed	$(cd "$moved/elsewhere" && pwd -P)/share/norvel/books/demo" ] \
     || fail "moved tree lists: $listing"

@@ -26,8 +26,10 @@ for needed in libqt6widgets6 libavformat59 libavcodec59 libswscale6 libswresampl
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
-desktop-file-validate "$stage/share/applications/org.norvel.Norvel.desktop"
-appstreamcli validate --no-net "$stage/share/metainfo/org.norvel.Norvel.metainfo.xml"
+for id in org.norvel.Norvel org.norvel.Studio; do
+    desktop-file-validate "$stage/share/applications/$id.desktop"
+    appstreamcli validate --no-net "$stage/share/metainfo/$id.metainfo.xml"
+done
 
 # Errors fail; warnings are shown for whoever reads the log.
 report=$(lintian --no-tag-display-limit "$deb" || true)
