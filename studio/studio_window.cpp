@@ -212,9 +212,14 @@ QWidget* StudioWindow::buildBookPage() {
     listLabel->setBuddy(m_list);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setDefaultDropAction(Qt::MoveAction);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_refreshing)
-            selectHotspot(row);
+    // The selection, not the current row: a screen reader selects an item
+    // without making it current.
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_refreshing)
+            return;
+        const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+        selectHotspot(rows.isEmpty() ? -1 : rows.first().row());
     });
     connect(m_list->model(), &QAbstractItemModel::rowsMoved, this,
             [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
@@ -324,6 +329,8 @@ void StudioWindow::refreshHotspots() {
         m_list->addItem(item);
     }
     m_list->setCurrentRow(m_selected);
+    if (m_selected < 0)
+        m_list->clearSelection();
     m_refreshing = false;
     m_view->setHotspots(std::move(shown));
     m_view->setSelected(m_selected);
