@@ -3,6 +3,7 @@
 
 #include "content/page_image.h"
 #include "logic/book/book.h"
+#include "studio/sound_panel.h"
 #include "studio/spread_view.h"
 
 #include <QAction>
@@ -237,6 +238,20 @@ QWidget* StudioWindow::buildBookPage() {
     m_flag = new QLabel;
     m_flag->setWordWrap(true);
     layout->addWidget(m_flag);
+    auto* soundLabel = new QLabel(tr("Sound"));
+    QFont bold = soundLabel->font();
+    bold.setBold(true);
+    soundLabel->setFont(bold);
+    layout->addWidget(soundLabel);
+    m_sound = new SoundPanel;
+    layout->addWidget(m_sound);
+    connect(m_sound, &SoundPanel::soundMade, this, [this](const Bytes& wave, const QString& label) {
+        if (!m_editor || m_selected < 0)
+            return;
+        report(m_editor->setSound(m_spread, m_selected, std::make_shared<const Bytes>(wave),
+                                  label.toStdString()));
+        refreshHotspots();
+    });
     side->setMinimumWidth(260);
     splitter->addWidget(side);
     splitter->setStretchFactor(1, 1);
@@ -338,6 +353,16 @@ void StudioWindow::refreshHotspots() {
     m_text->setEnabled(any);
     m_text->setText(any ? QString::fromStdString(hotspots[std::size_t(m_selected)].text) : "");
     m_flag->setText(any ? flagText(flagOf(hotspots[std::size_t(m_selected)])) : QString());
+    SoundShown now{m_spread, m_selected, any ? hotspots[std::size_t(m_selected)].sound : nullptr,
+                   any ? hotspots[std::size_t(m_selected)].text : std::string()};
+    if (now.spread == m_soundShown.spread && now.index == m_soundShown.index &&
+        now.sound == m_soundShown.sound) {
+        m_soundShown.text = now.text;
+        m_sound->setText(QString::fromStdString(now.text));
+    } else {
+        m_soundShown = now;
+        m_sound->setHotspot(any, now.sound, QString::fromStdString(now.text));
+    }
     refreshActions();
     refreshTitle();
 }

@@ -19,6 +19,7 @@ class QStackedWidget;
 
 namespace norvel::studio {
 
+class SoundPanel;
 class SpreadView;
 
 class StudioWindow : public QMainWindow {
@@ -35,6 +36,7 @@ public:
     const BookEditor* editor() const { return m_editor ? &*m_editor : nullptr; }
     int currentSpread() const { return m_spread; }
     int selectedHotspot() const { return m_selected; }
+    SoundPanel* soundPanel() const { return m_sound; }
 
     void showSpread(int spread);
     void selectHotspot(int index);
@@ -85,6 +87,14 @@ private:
     QListWidget* m_list = nullptr;
     QLineEdit* m_text = nullptr;
     QLabel* m_flag = nullptr;
+    SoundPanel* m_sound = nullptr;
+    // What the sound panel shows, so that a move does not discard a take.
+    struct SoundShown {
+        int spread = 0;
+        int index = -1;
+        SharedBytes sound;
+        std::string text;
+    } m_soundShown;
 
     QAction* m_open = nullptr;
     QAction* m_save = nullptr;
