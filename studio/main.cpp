@@ -22,6 +22,12 @@ int main(int argc, char** argv) {
         QApplication::translate("main", "Correct the hotspots and sounds of a Norvel book."));
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption screenshot(
+        "screenshot",
+        QApplication::translate("main", "Write a picture of the window with the book's first "
+                                        "hotspot selected to FILE, then end."),
+        "FILE");
+    parser.addOption(screenshot);
     parser.addPositionalArgument(
         "book", QApplication::translate("main", "A folder holding BK/, or BK/ itself."));
     parser.process(app);
@@ -32,5 +38,10 @@ int main(int argc, char** argv) {
     const QStringList books = parser.positionalArguments();
     if (!books.isEmpty())
         window.openBook(books.first());
+    if (parser.isSet(screenshot)) {
+        window.selectHotspot(0);
+        QApplication::processEvents();
+        return window.grab().save(parser.value(screenshot)) ? 0 : 1;
+    }
     return QApplication::exec();
 }
