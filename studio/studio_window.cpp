@@ -68,7 +68,13 @@ StudioWindow::StudioWindow(QWidget* parent) : QMainWindow(parent) {
     refreshTitle();
 }
 
-StudioWindow::~StudioWindow() = default;
+StudioWindow::~StudioWindow() {
+    // The children outlive this part of the window: a text field losing its
+    // focus as it goes must not reach back into a window half taken down.
+    for (QObject* sender :
+         std::initializer_list<QObject*>{m_text, m_list, m_list->model(), m_strip, m_view, m_sound})
+        disconnect(sender, nullptr, this, nullptr);
+}
 
 void StudioWindow::buildActions() {
     const auto make = [this](const QString& text, QKeySequence key, void (StudioWindow::*slot)()) {

@@ -27,11 +27,11 @@ constexpr int kRate = 22050;
 std::vector<std::int16_t> spokenTake(double toneSeconds, double tailSeconds = 0.5) {
     std::vector<std::int16_t> samples;
     for (int i = 0; i < kRate / 2; ++i)
-        samples.push_back(static_cast<std::int16_t>((i * 7919) % 61 - 30));
+        samples.push_back(static_cast<std::int16_t>((i * 7919LL) % 61 - 30));
     for (int i = 0; i < int(toneSeconds * kRate); ++i)
         samples.push_back(static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * 330 * i / kRate)));
     for (int i = 0; i < int(tailSeconds * kRate); ++i)
-        samples.push_back(static_cast<std::int16_t>((i * 104729) % 61 - 30));
+        samples.push_back(static_cast<std::int16_t>((i * 104729LL) % 61 - 30));
     return samples;
 }
 
