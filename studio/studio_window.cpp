@@ -3,6 +3,7 @@
 
 #include "content/page_image.h"
 #include "logic/book/book.h"
+#include "studio/model/recovery.h"
 #include "studio/sound_panel.h"
 #include "studio/spread_view.h"
 
@@ -25,7 +26,9 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
 
 namespace norvel::studio {
 
@@ -64,6 +67,14 @@ StudioWindow::StudioWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(m_pages);
     statusBar();
     resize(1200, 760);
+    m_recoveryRoot =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString() +
+        "/recovery";
+    // A crash loses at most a minute of edits.
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setInterval(60 * 1000);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &StudioWindow::writeRecoveryPoint);
+    m_recoveryTimer->start();
     refreshActions();
     refreshTitle();
 }
@@ -272,7 +283,24 @@ bool StudioWindow::askAboutUnsaved() {
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
         return save();
+    if (answer == QMessageBox::Discard && !m_recoveryRoot.empty())
+        removeRecovery(recoveryPath());
     return answer == QMessageBox::Discard;
+}
+
+std::string StudioWindow::recoveryPath() const {
+    return m_editor && !m_recoveryRoot.empty()
+               ? recoveryFolder(m_recoveryRoot, m_editor->book().bookDir())
+               : std::string();
+}
+
+void StudioWindow::writeRecoveryPoint() {
+    if (!m_editor || m_recoveryRoot.empty() || m_editor->revision() == m_recoveredRevision)
+        return;
+    std::error_code ignored;
+    std::filesystem::create_directories(m_recoveryRoot, ignored);
+    if (writeRecovery(m_editor->book(), recoveryPath()))
+        m_recoveredRevision = m_editor->revision();
 }
 
 bool StudioWindow::openBook(const QString& dir) {
@@ -285,6 +313,7 @@ bool StudioWindow::openBook(const QString& dir) {
         return false;
     }
     m_editor.emplace(std::move(*book));
+    m_recoveredRevision = m_editor->revision();
     m_refreshing = true;
     m_strip->clear();
     for (int n = 1; n <= m_editor->book().spreadCount(); ++n) {
@@ -300,8 +329,32 @@ bool StudioWindow::openBook(const QString& dir) {
     if (m_editor->book().documentState() == FileState::Damaged)
         statusBar()->showMessage(tr("The hotspot document is damaged: it is shown empty and "
                                     "kept until you save hotspots."));
+    offerRecovery();
     refreshTitle();
     return true;
+}
+
+void StudioWindow::offerRecovery() {
+    if (m_recoveryRoot.empty())
+        return;
+    const std::string folder = recoveryPath();
+    const auto recovery = readRecovery(folder, m_editor->book());
+    if (!recovery) {
+        removeRecovery(folder);
+        return;
+    }
+    const auto answer = QMessageBox::question(
+        this, tr("Unsaved edits"),
+        tr("The studio ended last time before edits to this book were saved. Recover them?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        removeRecovery(folder);
+        return;
+    }
+    applyRecovery(*m_editor, *recovery);
+    statusBar()->showMessage(tr("The unsaved edits are back; save to keep them."), 6000);
+    m_spread = 0;
+    showSpread(recovery->spreads.front().first);
 }
 
 void StudioWindow::showSpread(int spread) {
@@ -438,6 +491,9 @@ bool StudioWindow::save() {
     switch (result.state) {
     case SaveState::Saved:
         statusBar()->showMessage(tr("Saved."), 4000);
+        if (!m_recoveryRoot.empty())
+            removeRecovery(recoveryPath());
+        m_recoveredRevision = m_editor->revision();
         break;
     case SaveState::Unchanged:
         statusBar()->showMessage(tr("Nothing to save."), 4000);

@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 
 namespace norvel::studio {
 
@@ -45,6 +46,11 @@ public:
 
     // Where the viewer's locks are looked for; the tests point it elsewhere.
     void setUsersRoot(std::string root) { m_usersRoot = std::move(root); }
+    // Where recovery points are kept ("" keeps none); the tests point it elsewhere.
+    void setRecoveryRoot(std::string root) { m_recoveryRoot = std::move(root); }
+    // Writes the recovery point now when there are edits since the last one.
+    void writeRecoveryPoint();
+    std::string recoveryPath() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,9 +78,13 @@ private:
     void refreshActions();
     void refreshTitle();
     bool askAboutUnsaved();
+    void offerRecovery();
 
     std::optional<BookEditor> m_editor;
     std::string m_usersRoot;
+    std::string m_recoveryRoot;
+    unsigned m_recoveredRevision = 0;
+    QTimer* m_recoveryTimer = nullptr;
     int m_spread = 0;
     int m_selected = -1;
     bool m_fit = true;

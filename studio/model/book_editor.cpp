@@ -106,6 +106,7 @@ EditResult BookEditor::apply(int spread, std::vector<Hotspot> after, std::string
     }
     m_done = m_edits.size();
     m_mergeOpen = mergeKey >= 0;
+    ++m_revision;
     m_book.setHotspots(spread, std::move(after));
     return {true, {}};
 }
@@ -188,6 +189,13 @@ EditResult BookEditor::renumberInReadingOrder(int spread) {
     return apply(spread, std::move(hotspots), "Renumber in reading order");
 }
 
+EditResult BookEditor::replaceHotspots(int spread, std::vector<Hotspot> hotspots,
+                                       std::string label) {
+    if (spread < 1 || spread > m_book.spreadCount())
+        return {false, "There is no such spread."};
+    return apply(spread, std::move(hotspots), std::move(label));
+}
+
 std::string BookEditor::undoText() const {
     return canUndo() ? m_edits[m_done - 1].label : std::string();
 }
@@ -201,6 +209,7 @@ int BookEditor::undo() {
         return 0;
     m_mergeOpen = false;
     const Edit& edit = m_edits[--m_done];
+    ++m_revision;
     m_book.setHotspots(edit.spread, edit.before);
     return edit.spread;
 }
@@ -210,6 +219,7 @@ int BookEditor::redo() {
         return 0;
     m_mergeOpen = false;
     const Edit& edit = m_edits[m_done++];
+    ++m_revision;
     m_book.setHotspots(edit.spread, edit.after);
     return edit.spread;
 }

@@ -42,6 +42,9 @@ public:
     // Moves hotspot `from` to place `to` in the sound order; its sound goes with it.
     EditResult reorder(int spread, int from, int to);
     EditResult renumberInReadingOrder(int spread);
+    // A spread's whole list at once (recovered edits), checked only for the
+    // spread's existence: it comes from this program's own earlier state.
+    EditResult replaceHotspots(int spread, std::vector<Hotspot> hotspots, std::string label);
 
     bool canUndo() const { return m_done > 0; }
     bool canRedo() const { return m_done < m_edits.size(); }
@@ -53,6 +56,8 @@ public:
     int redo();
 
     bool isChanged() const { return m_book.isChanged(); }
+    // Counts every change of what is shown (an edit, an undo, a redo).
+    unsigned revision() const { return m_revision; }
     // Saves the changed files (see book_save.h); the undo stack stays.
     SaveResult save(const std::string& usersRoot) {
         m_mergeOpen = false;
@@ -77,6 +82,7 @@ private:
     std::vector<Edit> m_edits;
     std::size_t m_done = 0;
     bool m_mergeOpen = false;
+    unsigned m_revision = 0;
 };
 
 } // namespace norvel::studio

@@ -4,6 +4,7 @@
 
 #include "studio/model/book_editor.h"
 #include "studio/model/book_save.h"
+#include "studio/model/recovery.h"
 #include "tests/support/fixture_book.h"
 
 #include <QDir>
@@ -362,6 +363,78 @@ private slots:
         for (const HotspotRect& r : rects)
             hotspots.push_back({r, {}, nullptr});
         QCOMPARE(norvel::studio::readingOrder(hotspots), order);
+    }
+
+    // The recovery point carries the unsaved edits, sounds too, to a fresh
+    // start; a point with nothing to carry is no point at all.
+    void recoveryRoundTrip() {
+        QTemporaryDir root;
+        BookEditor editor = openEditor(m_dir.path());
+        const std::string folder =
+            recoveryFolder(root.path().toStdString(), editor.book().bookDir());
+        QVERIFY(writeRecovery(editor.book(), folder));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(folder)));
+
+        const auto take = std::make_shared<const Bytes>(test::markerWav(4242));
+        QVERIFY(editor.reorder(1, 2, 0));
+        QVERIFY(editor.setText(1, 1, "  Text with leading blanks"));
+        QVERIFY(editor.addHotspot(2, {100, 400, 300, 430}, "New."));
+        QVERIFY(editor.setSound(2, 1, take, "Record"));
+        QVERIFY(editor.removeHotspot(1, 2));
+        QVERIFY(writeRecovery(editor.book(), folder));
+
+        BookEditor fresh = openEditor(m_dir.path());
+        const auto recovery = readRecovery(folder, fresh.book());
+        QVERIFY(recovery);
+        applyRecovery(fresh, *recovery);
+        for (int n = 1; n <= 3; ++n) {
+            const auto& a = fresh.book().spread(n).hotspots;
+            const auto& b = editor.book().spread(n).hotspots;
+            QCOMPARE(a.size(), b.size());
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                QCOMPARE(a[i].rect, b[i].rect);
+                QCOMPARE(a[i].text, b[i].text);
+                QCOMPARE(bool(a[i].sound), bool(b[i].sound));
+                if (a[i].sound)
+                    QCOMPARE(*a[i].sound, *b[i].sound);
+            }
+        }
+        // The saved sounds are the book's own, not copies: an unchanged package stays unwritten.
+        QCOMPARE(fresh.book().spread(1).hotspots[0].sound,
+                 fresh.book().savedSpread(1).hotspots[2].sound);
+        QCOMPARE(fresh.undoText(), std::string("Recover unsaved edits"));
+        // Another book's point is not offered.
+        QVERIFY(
+            !readRecovery(recoveryFolder(root.path().toStdString(), "/elsewhere"), fresh.book()));
+    }
+
+    void damagedRecoveryIsRefused_data() {
+        QTest::addColumn<QString>("text");
+        const QString head = "norvel-studio recovery 1\nbook BOOK\n";
+        QTest::newRow("other header") << "norvel-studio recovery 2\nbook BOOK\nspread 1 0\n";
+        QTest::newRow("nothing recovered") << head;
+        QTest::newRow("no such spread") << head + "spread 9 0\n";
+        QTest::newRow("spread twice") << head + "spread 1 0\nspread 1 0\n";
+        QTest::newRow("rows missing") << head + "spread 1 2\n1 1 50 50 - a\n";
+        QTest::newRow("off the canvas") << head + "spread 1 1\n1 1 950 50 - a\n";
+        QTest::newRow("right before left") << head + "spread 1 1\n60 1 50 50 - a\n";
+        QTest::newRow("no such saved sound") << head + "spread 1 1\n1 1 50 50 s7 a\n";
+        QTest::newRow("sound file missing") << head + "spread 1 1\n1 1 50 50 w3 a\n";
+        QTest::newRow("sound file no WAVE") << head + "spread 1 1\n1 1 50 50 w0 a\n";
+        QTest::newRow("sound word unknown") << head + "spread 1 1\n1 1 50 50 x0 a\n";
+        QTest::newRow("huge count") << head + "spread 1 99999999999999999999\n";
+    }
+    void damagedRecoveryIsRefused() {
+        QFETCH(QString, text);
+        BookEditor editor = openEditor(m_dir.path());
+        const std::string edits =
+            text.replace("BOOK", QString::fromStdString(editor.book().bookDir())).toStdString();
+        const auto files = [](int k) -> std::optional<Bytes> {
+            if (k == 0)
+                return Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'};
+            return std::nullopt;
+        };
+        QVERIFY(!parseRecovery(edits, editor.book(), files));
     }
 
 private:

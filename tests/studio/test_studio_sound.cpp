@@ -135,6 +135,7 @@ private slots:
         {
             StudioWindow window;
             window.setUsersRoot({});
+            window.setRecoveryRoot({});
             QVERIFY(window.openBook(dir.path()));
             window.selectHotspot(0);
             SoundPanel* panel = window.soundPanel();
@@ -177,6 +178,7 @@ private slots:
         {
             StudioWindow window;
             window.setUsersRoot({});
+            window.setRecoveryRoot({});
             QVERIFY(window.openBook(dir.path()));
             window.selectHotspot(0);
             window.soundPanel()->setCountIn(0);

@@ -2,15 +2,18 @@
 // The studio's main window on the offscreen platform: what it shows of a
 // book, and the edits the mouse, the keys and the list ask for.
 
+#include "studio/model/recovery.h"
 #include "studio/spread_view.h"
 #include "studio/studio_window.h"
 #include "tests/support/fixture_book.h"
 #include "tests/support/message_catcher.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +51,7 @@ private slots:
         QVERIFY(test::buildFixtureBook(m_dir.path(), twoSpreads()));
         m_window = std::make_unique<StudioWindow>();
         m_window->setUsersRoot({});
+        m_window->setRecoveryRoot({});
         m_window->resize(1100, 700);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -168,6 +172,46 @@ private slots:
         QFile document(m_dir.path() + "/BK/UserInfo.dll");
         QVERIFY(document.open(QIODevice::ReadOnly));
         QVERIFY(document.readAll().contains("TEXT=\"Hi.\""));
+    }
+
+    // Edits left by a studio that ended are offered when the book opens
+    // again: taken back as an edit to save, or dropped for good.
+    void recoveryIsOffered_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("recovered") << true;
+        QTest::newRow("declined") << false;
+    }
+    void recoveryIsOffered() {
+        QFETCH(bool, accept);
+        QTemporaryDir root;
+        m_window->setRecoveryRoot(root.path().toStdString());
+        m_text->setFocus();
+        QVERIFY(const_cast<BookEditor*>(m_window->editor())->setText(1, 0, "Unsaved."));
+        m_window->writeRecoveryPoint();
+        const QString folder = QString::fromStdString(m_window->recoveryPath());
+        QVERIFY(QFileInfo::exists(folder + "/edits.txt"));
+        m_window.reset(); // as if the studio had ended there
+
+        StudioWindow again;
+        again.setUsersRoot({});
+        again.setRecoveryRoot(root.path().toStdString());
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            asked = box->text();
+            box->button(accept ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QVERIFY(again.openBook(m_dir.path()));
+        QVERIFY(asked.contains("Recover them?"));
+        QCOMPARE(again.editor()->isChanged(), accept);
+        QCOMPARE(again.editor()->book().spread(1).hotspots[0].text,
+                 std::string(accept ? "Unsaved." : "Hello."));
+        QCOMPARE(QFileInfo::exists(folder), accept);
+        if (accept) { // saving ends the point
+            QVERIFY(again.save());
+            QVERIFY(!QFileInfo::exists(folder));
+        }
     }
 
 private:
