@@ -3,6 +3,7 @@
 
 #include "content/page_image.h"
 #include "logic/book/book.h"
+#include "studio/model/book_check.h"
 #include "studio/model/recovery.h"
 #include "studio/sound_panel.h"
 #include "studio/spread_view.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -65,6 +67,21 @@ StudioWindow::StudioWindow(QWidget* parent) : QMainWindow(parent) {
     m_pages->addWidget(buildStartPage());
     m_pages->addWidget(buildBookPage());
     setCentralWidget(m_pages);
+    m_checkList = new QListWidget;
+    m_checkList->setAccessibleName(tr("Check"));
+    connect(m_checkList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const int spread = item->data(Qt::UserRole).toInt();
+        const int hotspot = item->data(Qt::UserRole + 1).toInt();
+        if (spread > 0) {
+            showSpread(spread);
+            selectHotspot(hotspot);
+        }
+    });
+    m_checkDock = new QDockWidget(tr("Check"), this);
+    m_checkDock->setObjectName("check");
+    m_checkDock->setWidget(m_checkList);
+    addDockWidget(Qt::BottomDockWidgetArea, m_checkDock);
+    m_checkDock->hide();
     statusBar();
     resize(1200, 760);
     m_recoveryRoot =
@@ -82,9 +99,14 @@ StudioWindow::StudioWindow(QWidget* parent) : QMainWindow(parent) {
 StudioWindow::~StudioWindow() {
     // The children outlive this part of the window: a text field losing its
     // focus as it goes must not reach back into a window half taken down.
-    for (QObject* sender :
-         std::initializer_list<QObject*>{m_text, m_list, m_list->model(), m_strip, m_view, m_sound})
-        disconnect(sender, nullptr, this, nullptr);
+    for (QObject* sender : std::initializer_list<QObject*>{
+             m_text, m_list, m_list->model(), m_strip, m_view, m_sound, m_checkList, m_checkRun})
+        if (sender)
+            disconnect(sender, nullptr, this, nullptr);
+    if (m_checkRun) {
+        m_checkRun->kill();
+        m_checkRun->waitForFinished(1000);
+    }
 }
 
 void StudioWindow::buildActions() {
@@ -119,6 +141,7 @@ void StudioWindow::buildActions() {
         make(tr("Zoom to &Fit"), QKeySequence(Qt::CTRL | Qt::Key_0), &StudioWindow::zoomToFit);
     m_oneToOne =
         make(tr("Zoom &1:1"), QKeySequence(Qt::CTRL | Qt::Key_1), &StudioWindow::zoomOneToOne);
+    m_check = make(tr("&Check Book"), QKeySequence(Qt::Key_F7), &StudioWindow::checkBook);
     m_about = make(tr("&About"), QKeySequence::HelpContents, nullptr);
     disconnect(m_about, nullptr, this, nullptr);
     connect(m_about, &QAction::triggered, this, [this] {
@@ -147,6 +170,8 @@ void StudioWindow::buildMenus() {
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(m_fitAction);
     view->addAction(m_oneToOne);
+    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    tools->addAction(m_check);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(m_about);
 }
@@ -334,6 +359,64 @@ bool StudioWindow::openBook(const QString& dir) {
     return true;
 }
 
+void StudioWindow::addFinding(const QString& text, int spread, int hotspot) {
+    auto* item = new QListWidgetItem(
+        spread > 0 ? tr("Pages %1–%2: %3").arg(2 * spread).arg(2 * spread + 1).arg(text) : text);
+    item->setData(Qt::UserRole, spread);
+    item->setData(Qt::UserRole + 1, hotspot);
+    m_checkList->addItem(item);
+}
+
+void StudioWindow::checkBook() {
+    if (!m_editor)
+        return;
+    m_checkList->clear();
+    if (!m_checkDock->isVisible()) {
+        m_checkDock->show();
+        resizeDocks({m_checkDock}, {140}, Qt::Vertical);
+    }
+    const auto findings = studio::checkBook(m_editor->book());
+    for (const Finding& f : findings)
+        addFinding(tr("Now: %1").arg(QString::fromStdString(f.text)), f.spread, f.hotspot);
+    if (findings.empty())
+        addFinding(tr("Now: nothing to look at."), 0, -1);
+    // The content check reads the saved book the way the viewer will.
+    const QString here = QCoreApplication::applicationDirPath();
+    QString pack = here + "/norvel-pack";
+    if (!QFileInfo(pack).isExecutable())
+        pack = here + "/../norvel-pack";
+    if (!QFileInfo(pack).isExecutable())
+        pack = QStandardPaths::findExecutable("norvel-pack");
+    if (pack.isEmpty()) {
+        addFinding(tr("The content check (norvel-pack) is not installed."), 0, -1);
+        return;
+    }
+    if (m_checkRun)
+        m_checkRun->kill();
+    m_checkRun = new QProcess(this);
+    connect(m_checkRun, &QProcess::finished, this, &StudioWindow::checkRunEnded);
+    connect(m_checkRun, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            checkRunEnded();
+    });
+    m_checkRun->start(pack, {"check", QString::fromStdString(m_editor->book().contentDir())});
+}
+
+void StudioWindow::checkRunEnded() {
+    QProcess* run = std::exchange(m_checkRun, nullptr);
+    if (!run)
+        return;
+    run->deleteLater();
+    const QStringList lines =
+        QString::fromUtf8(run->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const Finding f = findingOfCheckLine(line.toStdString());
+        addFinding(tr("Saved book: %1").arg(line), f.spread, f.hotspot);
+    }
+    if (lines.isEmpty())
+        addFinding(tr("Saved book: the content check did not run."), 0, -1);
+}
+
 void StudioWindow::offerRecovery() {
     if (m_recoveryRoot.empty())
         return;
@@ -452,6 +535,7 @@ void StudioWindow::refreshActions() {
     m_earlier->setEnabled(selected && m_selected > 0);
     m_later->setEnabled(selected && m_selected + 1 < m_list->count());
     m_renumber->setEnabled(book);
+    m_check->setEnabled(book);
     m_fitAction->setEnabled(book);
     m_oneToOne->setEnabled(book);
 }

@@ -11,6 +11,8 @@
 #include <optional>
 
 class QAction;
+class QDockWidget;
+class QProcess;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -40,6 +42,10 @@ public:
     SoundPanel* soundPanel() const { return m_sound; }
 
     void showSpread(int spread);
+    // Fills the check panel: the book as edited now, then the content check
+    // of the book as saved (norvel-pack check, in the background).
+    void checkBook();
+    QListWidget* checkList() const { return m_checkList; }
     void selectHotspot(int index);
     // False when the save was refused or failed (the status bar says why).
     bool save();
@@ -79,6 +85,8 @@ private:
     void refreshTitle();
     bool askAboutUnsaved();
     void offerRecovery();
+    void addFinding(const QString& text, int spread, int hotspot);
+    void checkRunEnded();
 
     std::optional<BookEditor> m_editor;
     std::string m_usersRoot;
@@ -119,6 +127,10 @@ private:
     QAction* m_fitAction = nullptr;
     QAction* m_oneToOne = nullptr;
     QAction* m_about = nullptr;
+    QAction* m_check = nullptr;
+    QDockWidget* m_checkDock = nullptr;
+    QListWidget* m_checkList = nullptr;
+    QProcess* m_checkRun = nullptr;
 };
 
 } // namespace norvel::studio

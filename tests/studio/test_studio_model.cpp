@@ -2,6 +2,7 @@
 // The studio's editing model without a window: a book read, edited, undone
 // and saved, checked against the files on disk.
 
+#include "studio/model/book_check.h"
 #include "studio/model/book_editor.h"
 #include "studio/model/book_save.h"
 #include "studio/model/recovery.h"
@@ -363,6 +364,44 @@ private slots:
         for (const HotspotRect& r : rects)
             hotspots.push_back({r, {}, nullptr});
         QCOMPARE(norvel::studio::readingOrder(hotspots), order);
+    }
+
+    void checkFindsWhatToLookAt() {
+        test::FixtureBook fixture = smallBook();
+        fixture.pictureSpreads = 1; // spread 2 has hotspots but no picture
+        fixture.missingAudio = {2}; // and no sounds
+        QDir(m_content).removeRecursively();
+        QVERIFY(test::buildFixtureBook(m_dir.path(), fixture));
+        BookEditor editor = openEditor(m_dir.path());
+        QVERIFY(editor.setText(1, 1, " "));
+        std::vector<std::string> found;
+        for (const Finding& f : checkBook(editor.book()))
+            found.push_back(std::to_string(f.spread) + "/" + std::to_string(f.hotspot) + " " +
+                            f.text);
+        QCOMPARE(found, (std::vector<std::string>{"1/1 Hotspot 2: no text.", "2/-1 No picture.",
+                                                  "2/0 Hotspot 1: no sound."}));
+    }
+
+    void checkLinesNameTheirPlace_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("spread");
+        QTest::addColumn<int>("hotspot");
+        QTest::newRow("a hotspot")
+            << "spread 12: hotspot 3 has no sound WAVE 14003 in YP12.dll" << 12 << 3;
+        QTest::newRow("a spread") << "spread 4: picture JPG 11003 missing from BK.dll" << 4 << -1;
+        QTest::newRow("the book") << "UserInfo.dll: no root element" << 0 << -1;
+        QTest::newRow("the summary")
+            << "37 spreads, 205 hotspots, 6 video packages: 0 problems" << 0 << -1;
+        QTest::newRow("no number") << "spread x: hotspot" << 0 << -1;
+    }
+    void checkLinesNameTheirPlace() {
+        QFETCH(QString, line);
+        QFETCH(int, spread);
+        QFETCH(int, hotspot);
+        const Finding f = findingOfCheckLine(line.toStdString());
+        QCOMPARE(f.spread, spread);
+        QCOMPARE(f.hotspot, hotspot);
+        QCOMPARE(QString::fromStdString(f.text), line);
     }
 
     // The recovery point carries the unsaved edits, sounds too, to a fresh

@@ -174,6 +174,31 @@ private slots:
         QVERIFY(document.readAll().contains("TEXT=\"Hi.\""));
     }
 
+    // The check panel lists what to look at, now and in the saved book, and
+    // goes there on activation.
+    void checkPanelGoesToTheFinding() {
+        qputenv("PATH", QByteArray(NORVEL_BINARY_DIR) + ":" + qgetenv("PATH"));
+        m_window->showSpread(2);
+        QVERIFY(const_cast<BookEditor*>(m_window->editor())->setText(2, 0, ""));
+        m_window->checkBook();
+        QListWidget* check = m_window->checkList();
+        QVERIFY(check->isVisibleTo(m_window.get()));
+        QListWidgetItem* now = nullptr;
+        for (int i = 0; i < check->count(); ++i)
+            if (check->item(i)->text().contains("Now: Hotspot 1: no text"))
+                now = check->item(i);
+        QVERIFY(now);
+        m_window->showSpread(1);
+        emit check->itemActivated(now);
+        QCOMPARE(m_window->currentSpread(), 2);
+        QCOMPARE(m_window->selectedHotspot(), 0);
+        // The saved book is checked too, in the background: its summary comes last.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            check->count() > 0 && check->item(check->count() - 1)->text().startsWith("Saved book:"),
+            10000);
+        QVERIFY(check->item(check->count() - 1)->text().contains("problem"));
+    }
+
     // Edits left by a studio that ended are offered when the book opens
     // again: taken back as an edit to save, or dropped for good.
     void recoveryIsOffered_data() {
