@@ -8,9 +8,19 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The locale's language where the studio has it (Chinese), English otherwise;
+    // Qt's own strings (the standard buttons) likewise.
+    QTranslator own, qt;
+    if (own.load(QLocale(), "norvel-studio", "_", ":/i18n"))
+        QApplication::installTranslator(&own);
+    if (qt.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt);
     QApplication::setApplicationName("norvel-studio");
     QApplication::setApplicationDisplayName(QApplication::translate("main", "Norvel Studio"));
     QApplication::setApplicationVersion(NORVEL_VERSION);

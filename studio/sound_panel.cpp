@@ -205,7 +205,7 @@ void SoundPanel::keepTake() {
         return;
     }
     m_take = {};
-    emit soundMade(wave, tr("Record sound"));
+    emit soundMade(wave, QStringLiteral("Record sound"));
 }
 
 void SoundPanel::discardTake() {
@@ -237,7 +237,7 @@ void SoundPanel::speak() {
         if (result->empty())
             say(tr("The sentence could not be spoken."));
         else
-            emit soundMade(*result, tr("Speak it"));
+            emit soundMade(*result, QStringLiteral("Speak it"));
         showState();
     });
     m_worker->start();

@@ -48,7 +48,8 @@ public:
     void speak();
 
 signals:
-    // A book sound (16-bit PCM mono WAVE) for the hotspot; `label` names the edit.
+    // A book sound (16-bit PCM mono WAVE) for the hotspot; `label` names the
+    // edit in English, as the editor keeps it.
     void soundMade(norvel::studio::Bytes wave, const QString& label);
 
 private:

@@ -46,6 +46,25 @@ QImage pictureOf(const Spread& spread, QSize target) {
                              target);
 }
 
+// The editor names its edits in English; the menus show them translated.
+const char* const kEditLabels[] = {
+    QT_TRANSLATE_NOOP("edit", "Add hotspot"),
+    QT_TRANSLATE_NOOP("edit", "Resize hotspot"),
+    QT_TRANSLATE_NOOP("edit", "Move hotspot"),
+    QT_TRANSLATE_NOOP("edit", "Edit text"),
+    QT_TRANSLATE_NOOP("edit", "Delete hotspot"),
+    QT_TRANSLATE_NOOP("edit", "Change order"),
+    QT_TRANSLATE_NOOP("edit", "Renumber in reading order"),
+    QT_TRANSLATE_NOOP("edit", "Record sound"),
+    QT_TRANSLATE_NOOP("edit", "Speak it"),
+    QT_TRANSLATE_NOOP("edit", "Recover unsaved edits"),
+};
+
+QString editLabel(const std::string& label) {
+    (void)kEditLabels;
+    return QCoreApplication::translate("edit", label.c_str());
+}
+
 QString flagText(const std::string& flag) {
     if (flag == "no text")
         return StudioWindow::tr("no text");
@@ -251,7 +270,9 @@ QWidget* StudioWindow::buildBookPage() {
     auto* layout = new QVBoxLayout(side);
     auto* listLabel = new QLabel(tr("&Hotspots"));
     m_list = new QListWidget;
-    m_list->setAccessibleName(tr("Hotspots"));
+    // Screen readers and the scripts that drive the studio find these by name
+    // in any language; the labels beside them are translated.
+    m_list->setAccessibleName(QStringLiteral("Hotspots"));
     listLabel->setBuddy(m_list);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setDefaultDropAction(Qt::MoveAction);
@@ -272,7 +293,7 @@ QWidget* StudioWindow::buildBookPage() {
     layout->addWidget(m_list, 1);
     auto* textLabel = new QLabel(tr("&Text"));
     m_text = new QLineEdit;
-    m_text->setAccessibleName(tr("Text"));
+    m_text->setAccessibleName(QStringLiteral("Text"));
     textLabel->setBuddy(m_text);
     connect(m_text, &QLineEdit::editingFinished, this, &StudioWindow::textEdited);
     layout->addWidget(textLabel);
@@ -359,6 +380,19 @@ bool StudioWindow::openBook(const QString& dir) {
     return true;
 }
 
+QString StudioWindow::findingText(const Finding& f) {
+    if (f.what == "damaged document")
+        return tr("The hotspot document is damaged: its hotspots are not shown.");
+    if (f.what == "no picture")
+        return tr("No picture.");
+    if (f.what == "damaged audio")
+        return tr("The audio package is damaged: its sounds are not played.");
+    const QString flag = flagText(f.what);
+    if (f.hotspot >= 0 && !flag.isEmpty())
+        return tr("Hotspot %1: %2.").arg(f.hotspot + 1).arg(flag);
+    return QString::fromStdString(f.text);
+}
+
 void StudioWindow::addFinding(const QString& text, int spread, int hotspot) {
     auto* item = new QListWidgetItem(
         spread > 0 ? tr("Pages %1–%2: %3").arg(2 * spread).arg(2 * spread + 1).arg(text) : text);
@@ -377,7 +411,7 @@ void StudioWindow::checkBook() {
     }
     const auto findings = studio::checkBook(m_editor->book());
     for (const Finding& f : findings)
-        addFinding(tr("Now: %1").arg(QString::fromStdString(f.text)), f.spread, f.hotspot);
+        addFinding(tr("Now: %1").arg(findingText(f)), f.spread, f.hotspot);
     if (findings.empty())
         addFinding(tr("Now: nothing to look at."), 0, -1);
     // The content check reads the saved book the way the viewer will.
@@ -526,10 +560,10 @@ void StudioWindow::refreshActions() {
     m_undo->setEnabled(book && m_editor->canUndo());
     m_redo->setEnabled(book && m_editor->canRedo());
     m_undo->setText(book && m_editor->canUndo()
-                        ? tr("&Undo %1").arg(tr(m_editor->undoText().c_str()))
+                        ? tr("&Undo %1").arg(editLabel(m_editor->undoText()))
                         : tr("&Undo"));
     m_redo->setText(book && m_editor->canRedo()
-                        ? tr("&Redo %1").arg(tr(m_editor->redoText().c_str()))
+                        ? tr("&Redo %1").arg(editLabel(m_editor->redoText()))
                         : tr("&Redo"));
     m_delete->setEnabled(selected);
     m_earlier->setEnabled(selected && m_selected > 0);
@@ -553,10 +587,26 @@ void StudioWindow::refreshTitle() {
 }
 
 void StudioWindow::report(const EditResult& result) {
-    if (!result)
-        statusBar()->showMessage(QString::fromStdString(result.note), 6000);
-    else
+    if (result) {
         statusBar()->clearMessage();
+        return;
+    }
+    QString note;
+    switch (result.why) {
+    case Refusal::OffCanvas:
+        note = tr("A hotspot must lie on the page and be at least 4 pixels each way.");
+        break;
+    case Refusal::Overlap:
+        note =
+            tr("Hotspots may not overlap: this one would cover hotspot %1.").arg(result.other + 1);
+        break;
+    case Refusal::NoSuchHotspot:
+    case Refusal::NoSuchSpread:
+    case Refusal::None:
+        note = QString::fromStdString(result.note);
+        break;
+    }
+    statusBar()->showMessage(note, 6000);
 }
 
 void StudioWindow::open() {

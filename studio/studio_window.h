@@ -22,6 +22,7 @@ class QTimer;
 
 namespace norvel::studio {
 
+struct Finding;
 class SoundPanel;
 class SpreadView;
 
@@ -86,6 +87,7 @@ private:
     bool askAboutUnsaved();
     void offerRecovery();
     void addFinding(const QString& text, int spread, int hotspot);
+    static QString findingText(const Finding& f);
     void checkRunEnded();
 
     std::optional<BookEditor> m_editor;

@@ -26,17 +26,19 @@ int numberAfter(const std::string& line, const std::string& word) {
 std::vector<Finding> checkBook(const StudioBook& book) {
     std::vector<Finding> out;
     if (book.documentState() == FileState::Damaged)
-        out.push_back({0, -1, "The hotspot document is damaged: its hotspots are not shown."});
+        out.push_back({0, -1, "The hotspot document is damaged: its hotspots are not shown.",
+                       "damaged document"});
     for (int n = 1; n <= book.spreadCount(); ++n) {
         const Spread& spread = book.spread(n);
         if (!spread.picture)
-            out.push_back({n, -1, "No picture."});
+            out.push_back({n, -1, "No picture.", "no picture"});
         if (spread.audio == FileState::Damaged)
-            out.push_back({n, -1, "The audio package is damaged: its sounds are not played."});
+            out.push_back({n, -1, "The audio package is damaged: its sounds are not played.",
+                           "damaged audio"});
         for (int i = 0; i < static_cast<int>(spread.hotspots.size()); ++i) {
             const std::string flag = flagOf(spread.hotspots[static_cast<std::size_t>(i)]);
             if (!flag.empty())
-                out.push_back({n, i, "Hotspot " + std::to_string(i + 1) + ": " + flag + "."});
+                out.push_back({n, i, "Hotspot " + std::to_string(i + 1) + ": " + flag + ".", flag});
         }
     }
     return out;

@@ -75,7 +75,8 @@ bool BookEditor::validIndex(int spread, int index) const {
 
 EditResult BookEditor::checkPlace(int spread, int index, const HotspotRect& rect) const {
     if (!insideCanvas(rect))
-        return {false, "A hotspot must lie on the page and be at least 4 pixels each way."};
+        return {false, "A hotspot must lie on the page and be at least 4 pixels each way.",
+                Refusal::OffCanvas};
     const auto& hotspots = m_book.spread(spread).hotspots;
     for (int i = 0; i < static_cast<int>(hotspots.size()); ++i) {
         if (i == index)
@@ -86,8 +87,10 @@ EditResult BookEditor::checkPlace(int spread, int index, const HotspotRect& rect
         const bool before =
             index >= 0 && overlap(hotspots[static_cast<std::size_t>(index)].rect, other);
         if (overlap(rect, other) && !before)
-            return {false, "Hotspots may not overlap: this one would cover hotspot " +
-                               std::to_string(i + 1) + "."};
+            return {false,
+                    "Hotspots may not overlap: this one would cover hotspot " +
+                        std::to_string(i + 1) + ".",
+                    Refusal::Overlap, i};
     }
     return {true, {}};
 }
@@ -113,7 +116,7 @@ EditResult BookEditor::apply(int spread, std::vector<Hotspot> after, std::string
 
 EditResult BookEditor::addHotspot(int spread, HotspotRect rect, std::string text) {
     if (spread < 1 || spread > m_book.spreadCount())
-        return {false, "There is no such spread."};
+        return {false, "There is no such spread.", Refusal::NoSuchSpread};
     if (auto place = checkPlace(spread, -1, rect); !place)
         return place;
     auto hotspots = m_book.spread(spread).hotspots;
@@ -123,7 +126,7 @@ EditResult BookEditor::addHotspot(int spread, HotspotRect rect, std::string text
 
 EditResult BookEditor::setRect(int spread, int index, HotspotRect rect) {
     if (!validIndex(spread, index))
-        return {false, "There is no such hotspot."};
+        return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     if (auto place = checkPlace(spread, index, rect); !place)
         return place;
     auto hotspots = m_book.spread(spread).hotspots;
@@ -133,7 +136,7 @@ EditResult BookEditor::setRect(int spread, int index, HotspotRect rect) {
 
 EditResult BookEditor::moveBy(int spread, int index, int dx, int dy) {
     if (!validIndex(spread, index))
-        return {false, "There is no such hotspot."};
+        return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     HotspotRect r = m_book.spread(spread).hotspots[static_cast<std::size_t>(index)].rect;
     dx = std::clamp(dx, -r.left, book::kCanvasWidth - r.right);
     dy = std::clamp(dy, -r.top, book::kCanvasHeight - r.bottom);
@@ -147,7 +150,7 @@ EditResult BookEditor::moveBy(int spread, int index, int dx, int dy) {
 
 EditResult BookEditor::setText(int spread, int index, std::string text) {
     if (!validIndex(spread, index))
-        return {false, "There is no such hotspot."};
+        return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     auto hotspots = m_book.spread(spread).hotspots;
     hotspots[static_cast<std::size_t>(index)].text = oneLine(std::move(text));
     return apply(spread, std::move(hotspots), "Edit text");
@@ -155,7 +158,7 @@ EditResult BookEditor::setText(int spread, int index, std::string text) {
 
 EditResult BookEditor::setSound(int spread, int index, SharedBytes sound, std::string label) {
     if (!validIndex(spread, index))
-        return {false, "There is no such hotspot."};
+        return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     auto hotspots = m_book.spread(spread).hotspots;
     hotspots[static_cast<std::size_t>(index)].sound = std::move(sound);
     return apply(spread, std::move(hotspots), std::move(label));
@@ -163,7 +166,7 @@ EditResult BookEditor::setSound(int spread, int index, SharedBytes sound, std::s
 
 EditResult BookEditor::removeHotspot(int spread, int index) {
     if (!validIndex(spread, index))
-        return {false, "There is no such hotspot."};
+        return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     auto hotspots = m_book.spread(spread).hotspots;
     hotspots.erase(hotspots.begin() + index);
     return apply(spread, std::move(hotspots), "Delete hotspot");
@@ -171,7 +174,7 @@ EditResult BookEditor::removeHotspot(int spread, int index) {
 
 EditResult BookEditor::reorder(int spread, int from, int to) {
     if (!validIndex(spread, from) || !validIndex(spread, to))
-        return {false, "There is no such hotspot."};
+        return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     auto hotspots = m_book.spread(spread).hotspots;
     Hotspot moved = std::move(hotspots[static_cast<std::size_t>(from)]);
     hotspots.erase(hotspots.begin() + from);
@@ -181,7 +184,7 @@ EditResult BookEditor::reorder(int spread, int from, int to) {
 
 EditResult BookEditor::renumberInReadingOrder(int spread) {
     if (spread < 1 || spread > m_book.spreadCount())
-        return {false, "There is no such spread."};
+        return {false, "There is no such spread.", Refusal::NoSuchSpread};
     const auto& now = m_book.spread(spread).hotspots;
     std::vector<Hotspot> hotspots;
     for (int i : readingOrder(now))
@@ -192,7 +195,7 @@ EditResult BookEditor::renumberInReadingOrder(int spread) {
 EditResult BookEditor::replaceHotspots(int spread, std::vector<Hotspot> hotspots,
                                        std::string label) {
     if (spread < 1 || spread > m_book.spreadCount())
-        return {false, "There is no such spread."};
+        return {false, "There is no such spread.", Refusal::NoSuchSpread};
     return apply(spread, std::move(hotspots), std::move(label));
 }
 

@@ -15,9 +15,13 @@ namespace norvel::studio {
 // The smallest hotspot a teacher can leave, in canvas pixels.
 inline constexpr int kMinHotspotSide = 4;
 
+enum class Refusal { None, OffCanvas, Overlap, NoSuchHotspot, NoSuchSpread };
+
 struct EditResult {
     bool done = false;
-    std::string note; // why an edit was refused
+    std::string note; // why an edit was refused, in English
+    Refusal why = Refusal::None;
+    int other = -1; // Overlap: the hotspot it would cover
     explicit operator bool() const { return done; }
 };
 

@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <QMenuBar>
 #include <QtTest>
 
 using namespace norvel;
@@ -197,6 +199,31 @@ private slots:
             check->count() > 0 && check->item(check->count() - 1)->text().startsWith("Saved book:"),
             10000);
         QVERIFY(check->item(check->count() - 1)->text().contains("problem"));
+    }
+
+    // In Chinese the menus and labels are Chinese; the accessible names that
+    // screen readers and scripts look for stay.
+    void chineseInterface() {
+        QTranslator chinese;
+        if (!chinese.load(QStringLiteral(NORVEL_BINARY_DIR "/studio/norvel-studio_zh_CN.qm")))
+            QSKIP("built without Qt's Linguist tools");
+        QCoreApplication::installTranslator(&chinese);
+        StudioWindow window;
+        window.setRecoveryRoot({});
+        QVERIFY(window.openBook(m_dir.path()));
+        QCoreApplication::removeTranslator(&chinese);
+        QStringList menus;
+        for (QAction* menu : window.menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "工具(&T)", "帮助(&H)"}));
+        QVERIFY(actionNamed(&window, "保存"));
+        bool list = false, text = false;
+        for (QListWidget* l : window.findChildren<QListWidget*>())
+            list = list || l->accessibleName() == "Hotspots";
+        for (QLineEdit* e : window.findChildren<QLineEdit*>())
+            text = text || e->accessibleName() == "Text";
+        QVERIFY(list && text);
+        QVERIFY(window.windowTitle().contains("第 2–3 页"));
     }
 
     // Edits left by a studio that ended are offered when the book opens
