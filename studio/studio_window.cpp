@@ -3,6 +3,7 @@
 
 #include "content/page_image.h"
 #include "logic/book/book.h"
+#include "studio/make_dialog.h"
 #include "studio/model/book_check.h"
 #include "studio/model/recovery.h"
 #include "studio/sound_panel.h"
@@ -138,6 +139,8 @@ void StudioWindow::buildActions() {
     };
     m_open = make(tr("&Open…"), QKeySequence::Open, &StudioWindow::open);
     m_open->setIcon(QIcon::fromTheme("document-open"));
+    m_makeAction =
+        make(tr("&Make a Book from Pages…"), QKeySequence::New, &StudioWindow::makeFromPages);
     m_save = make(tr("&Save"), QKeySequence::Save, nullptr);
     disconnect(m_save, nullptr, this, nullptr);
     connect(m_save, &QAction::triggered, this, [this] { save(); });
@@ -173,6 +176,7 @@ void StudioWindow::buildActions() {
 void StudioWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(m_open);
+    file->addAction(m_makeAction);
     file->addAction(m_save);
     file->addSeparator();
     file->addAction(m_viewer);
@@ -211,9 +215,13 @@ QWidget* StudioWindow::buildStartPage() {
     auto* openButton = new QPushButton(tr("Open a book"));
     openButton->setIcon(QIcon::fromTheme("document-open"));
     connect(openButton, &QPushButton::clicked, this, &StudioWindow::open);
+    auto* makeButton = new QPushButton(tr("Make a book from pages"));
+    makeButton->setIcon(QIcon::fromTheme("document-new"));
+    connect(makeButton, &QPushButton::clicked, this, &StudioWindow::makeFromPages);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(openButton);
+    row->addWidget(makeButton);
     row->addStretch();
     layout->addLayout(row);
     layout->addStretch();
@@ -614,6 +622,20 @@ void StudioWindow::open() {
                                                           QFileDialog::ShowDirsOnly);
     if (!dir.isEmpty())
         openBook(dir);
+}
+
+void StudioWindow::makeFromPages() {
+    if (!askAboutUnsaved())
+        return;
+    MakeDialog dialog(this);
+    QString made;
+    connect(&dialog, &MakeDialog::bookMade, this, [&made](const QString& dir) { made = dir; });
+    dialog.exec();
+    if (!made.isEmpty()) {
+        if (m_editor)
+            m_editor.reset(); // its edits were saved or discarded just now
+        openBook(made);
+    }
 }
 
 bool StudioWindow::save() {

@@ -69,6 +69,7 @@ private:
     QWidget* buildStartPage();
     QWidget* buildBookPage();
     void open();
+    void makeFromPages();
     void openInViewer();
     void undo();
     void redo();
@@ -117,6 +118,7 @@ private:
     } m_soundShown;
 
     QAction* m_open = nullptr;
+    QAction* m_makeAction = nullptr;
     QAction* m_save = nullptr;
     QAction* m_viewer = nullptr;
     QAction* m_quit = nullptr;

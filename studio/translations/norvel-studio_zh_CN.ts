@@ -64,6 +64,124 @@
     </message>
 </context>
 <context>
+    <name>norvel::studio::BookMaking</name>
+    <message>
+        <source>A book is being made already.</source>
+        <translation>已经在制作一本课本。</translation>
+    </message>
+    <message>
+        <source>Choose the book&apos;s pages first.</source>
+        <translation>请先选择课本的页面。</translation>
+    </message>
+    <message>
+        <source>Choose a folder that holds no book yet.</source>
+        <translation>请选择一个还没有课本的文件夹。</translation>
+    </message>
+    <message>
+        <source>The book maker (norvel-pack) is not installed.</source>
+        <translation>没有安装课本制作工具（norvel-pack）。</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>无法创建文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was written.</source>
+        <translation>已取消：没有写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The book could not be made: %1</source>
+        <translation>无法制作课本：%1</translation>
+    </message>
+</context>
+<context>
+    <name>norvel::studio::MakeDialog</name>
+    <message>
+        <source>Make a Book from Pages</source>
+        <translation>用页面制作课本</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>页面</translation>
+    </message>
+    <message>
+        <source>Add &amp;Pages…</source>
+        <translation>添加页面(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>C&amp;lear</source>
+        <translation>清空(&amp;L)</translation>
+    </message>
+    <message>
+        <source>The book&apos;s pages, from page 2</source>
+        <translation>课本的页面（从第 2 页开始）</translation>
+    </message>
+    <message>
+        <source>Pages (*.jpg *.jpeg *.png *.tif *.tiff *.pdf)</source>
+        <translation>页面 (*.jpg *.jpeg *.png *.tif *.tiff *.pdf)</translation>
+    </message>
+    <message>
+        <source>Pages:</source>
+        <translation>页面：</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>选择…</translation>
+    </message>
+    <message>
+        <source>Recordings (optional):</source>
+        <translation>录音（可选）：</translation>
+    </message>
+    <message>
+        <source>The page recordings</source>
+        <translation>页面录音</translation>
+    </message>
+    <message>
+        <source>Videos (optional):</source>
+        <translation>视频（可选）：</translation>
+    </message>
+    <message>
+        <source>The unit videos</source>
+        <translation>单元视频</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英语</translation>
+    </message>
+    <message>
+        <source>Chinese and English</source>
+        <translation>中文和英语</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>语言：</translation>
+    </message>
+    <message>
+        <source>New book folder:</source>
+        <translation>新课本文件夹：</translation>
+    </message>
+    <message>
+        <source>The new book&apos;s folder</source>
+        <translation>新课本的文件夹</translation>
+    </message>
+    <message>
+        <source>Spread %v of %m</source>
+        <translation>第 %v 个跨页，共 %m 个</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>&amp;Make</source>
+        <translation>制作(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Reading the pages and making the sounds; this takes a while.</source>
+        <translation>正在识别页面并生成声音，需要一些时间。</translation>
+    </message>
+</context>
+<context>
     <name>norvel::studio::SoundPanel</name>
     <message>
         <source>Level</source>
@@ -428,6 +546,14 @@
     <message>
         <source>The viewer cannot be started.</source>
         <translation>无法启动点读程序。</translation>
+    </message>
+    <message>
+        <source>&amp;Make a Book from Pages…</source>
+        <translation>用页面制作课本(&amp;M)…</translation>
+    </message>
+    <message>
+        <source>Make a book from pages</source>
+        <translation>用页面制作课本</translation>
     </message>
 </context>
 <context>

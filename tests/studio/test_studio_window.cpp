@@ -13,11 +13,11 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <QMenuBar>
 #include <QtTest>
 
 using namespace norvel;
