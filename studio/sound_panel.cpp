@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "studio/sound_panel.h"
 
+#include "studio/box_reader.h"
 #include "studio/waveform_view.h"
 
 #include <QGridLayout>
@@ -17,14 +18,6 @@ namespace {
 
 constexpr int kTakeRate = 22050;
 constexpr int kLongestTakeSeconds = 60;
-
-// Mandarin voice for a text with Chinese characters in it.
-std::string languageOf(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff)
-            return "chi_sim+eng";
-    return "eng";
-}
 
 } // namespace
 
@@ -228,7 +221,7 @@ void SoundPanel::speak() {
     showState();
     // The reading runs a child process: off the GUI thread.
     auto result = std::make_shared<Bytes>();
-    const std::string text = m_text.toStdString(), language = languageOf(m_text);
+    const std::string text = m_text.toStdString(), language = languageOfText(m_text);
     m_worker = QThread::create([result, text, language] { *result = spokenSound(text, language); });
     connect(m_worker, &QThread::finished, this, [this, result] {
         m_worker->deleteLater();

@@ -3,6 +3,7 @@
 
 #include "content/page_image.h"
 #include "logic/book/book.h"
+#include "studio/box_reader.h"
 #include "studio/make_dialog.h"
 #include "studio/model/book_check.h"
 #include "studio/model/recovery.h"
@@ -159,6 +160,8 @@ void StudioWindow::buildActions() {
     disconnect(m_later, nullptr, this, nullptr);
     connect(m_later, &QAction::triggered, this, [this] { moveInOrder(1); });
     m_renumber = make(tr("Renumber in &Reading Order"), {}, &StudioWindow::renumber);
+    m_readAgain = make(tr("Read This &Box Again"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                       &StudioWindow::readBoxAgain);
     m_fitAction =
         make(tr("Zoom to &Fit"), QKeySequence(Qt::CTRL | Qt::Key_0), &StudioWindow::zoomToFit);
     m_oneToOne =
@@ -190,6 +193,7 @@ void StudioWindow::buildMenus() {
     edit->addAction(m_earlier);
     edit->addAction(m_later);
     edit->addAction(m_renumber);
+    edit->addAction(m_readAgain);
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(m_fitAction);
     view->addAction(m_oneToOne);
@@ -577,6 +581,7 @@ void StudioWindow::refreshActions() {
     m_earlier->setEnabled(selected && m_selected > 0);
     m_later->setEnabled(selected && m_selected + 1 < m_list->count());
     m_renumber->setEnabled(book);
+    m_readAgain->setEnabled(selected);
     m_check->setEnabled(book);
     m_fitAction->setEnabled(book);
     m_oneToOne->setEnabled(book);
@@ -749,6 +754,37 @@ void StudioWindow::renumber() {
         return;
     report(m_editor->renumberInReadingOrder(m_spread));
     m_selected = -1;
+    refreshHotspots();
+}
+
+void StudioWindow::readBoxAgain() {
+    if (!m_editor || m_selected < 0)
+        return;
+    const Spread& spread = m_editor->book().spread(m_spread);
+    const Hotspot& hotspot = spread.hotspots[std::size_t(m_selected)];
+    if (!spread.picture) {
+        statusBar()->showMessage(tr("This spread has no picture to read."), 6000);
+        return;
+    }
+    if (!m_boxReader)
+        m_boxReader = std::make_unique<BoxReader>();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The picture at its own size: the recogniser reads small print better so.
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(spread.picture->data()),
+                                            int(spread.picture->size()));
+    bool ready = true;
+    const QString text = m_boxReader->read(
+        picture, hotspot.rect, languageOfText(QString::fromStdString(hotspot.text)), &ready);
+    QApplication::restoreOverrideCursor();
+    if (!ready) {
+        statusBar()->showMessage(tr("The text recogniser's language data is not installed."), 6000);
+        return;
+    }
+    if (text.isEmpty()) {
+        statusBar()->showMessage(tr("No text was found in the box."), 6000);
+        return;
+    }
+    report(m_editor->setText(m_spread, m_selected, text.toStdString()));
     refreshHotspots();
 }
 

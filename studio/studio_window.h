@@ -23,6 +23,7 @@ class QTimer;
 namespace norvel::studio {
 
 struct Finding;
+class BoxReader;
 class SoundPanel;
 class SpreadView;
 
@@ -76,6 +77,7 @@ private:
     void deleteHotspot();
     void moveInOrder(int step);
     void renumber();
+    void readBoxAgain();
     void zoomToFit();
     void zoomOneToOne();
     void textEdited();
@@ -128,6 +130,8 @@ private:
     QAction* m_earlier = nullptr;
     QAction* m_later = nullptr;
     QAction* m_renumber = nullptr;
+    QAction* m_readAgain = nullptr;
+    std::unique_ptr<BoxReader> m_boxReader;
     QAction* m_fitAction = nullptr;
     QAction* m_oneToOne = nullptr;
     QAction* m_about = nullptr;

@@ -555,6 +555,22 @@
         <source>Make a book from pages</source>
         <translation>用页面制作课本</translation>
     </message>
+    <message>
+        <source>Read This &amp;Box Again</source>
+        <translation>重新识别此框(&amp;B)</translation>
+    </message>
+    <message>
+        <source>This spread has no picture to read.</source>
+        <translation>这个跨页没有可识别的图片。</translation>
+    </message>
+    <message>
+        <source>The text recogniser&apos;s language data is not installed.</source>
+        <translation>没有安装文字识别的语言数据。</translation>
+    </message>
+    <message>
+        <source>No text was found in the box.</source>
+        <translation>框内没有找到文字。</translation>
+    </message>
 </context>
 <context>
     <name>norvel::studio::WaveformView</name>

@@ -2,6 +2,8 @@
 // The studio's main window on the offscreen platform: what it shows of a
 // book, and the edits the mouse, the keys and the list ask for.
 
+#include "logic/book/hotspot_writer.h"
+#include "logic/package/pe_writer.h"
 #include "studio/model/recovery.h"
 #include "studio/spread_view.h"
 #include "studio/studio_window.h"
@@ -11,10 +13,12 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -199,6 +203,41 @@ private slots:
             check->count() > 0 && check->item(check->count() - 1)->text().startsWith("Saved book:"),
             10000);
         QVERIFY(check->item(check->count() - 1)->text().contains("problem"));
+    }
+
+    // The recogniser reads the print inside the box into the hotspot's text.
+    void readThisBoxAgain() {
+        // A spread picture at twice the canvas size with one printed sentence,
+        // and a hotspot around it whose text is wrong.
+        QImage picture(1804, 1140, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter p(&picture);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(48);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(200, 300), QStringLiteral("Good morning, Miss Green."));
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "JPG", 95));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("BK"));
+        QVERIFY(test::writeBytes(
+            dir.path() + "/BK/BK.dll",
+            pe::buildResourceDll(
+                {{"JPG", 11000, 1033, std::vector<std::uint8_t>(jpeg.begin(), jpeg.end())}})));
+        const std::string xml =
+            writeHotspotDocument({{1, {{{90, 120, 420, 160}, "Gxxd mornlng"}}}});
+        QVERIFY(test::writeBytes(dir.path() + "/BK/UserInfo.dll",
+                                 std::vector<std::uint8_t>(xml.begin(), xml.end())));
+        QVERIFY(m_window->openBook(dir.path()));
+        m_window->selectHotspot(0);
+        actionNamed(m_window.get(), "Read This Box Again")->trigger();
+        QCOMPARE(m_text->text(), QString("Good morning, Miss Green."));
+        QCOMPARE(m_window->editor()->undoText(), std::string("Edit text"));
     }
 
     // In Chinese the menus and labels are Chinese; the accessible names that
