@@ -307,7 +307,13 @@ QWidget* StudioWindow::buildBookPage() {
     m_text = new QLineEdit;
     m_text->setAccessibleName(QStringLiteral("Text"));
     textLabel->setBuddy(m_text);
-    connect(m_text, &QLineEdit::editingFinished, this, &StudioWindow::textEdited);
+    // Every change of the text is an edit at once (typed, pasted, or set by a
+    // screen reader); the changes in a row undo together.
+    connect(m_text, &QLineEdit::textChanged, this, &StudioWindow::textEdited);
+    connect(m_text, &QLineEdit::editingFinished, this, [this] {
+        if (m_editor)
+            m_editor->endMerge();
+    });
     layout->addWidget(textLabel);
     layout->addWidget(m_text);
     m_flag = new QLabel;
@@ -539,7 +545,11 @@ void StudioWindow::refreshHotspots() {
     m_view->setSelected(m_selected);
     const bool any = m_selected >= 0;
     m_text->setEnabled(any);
-    m_text->setText(any ? QString::fromStdString(hotspots[std::size_t(m_selected)].text) : "");
+    // Set only when it differs, so that typing keeps its cursor.
+    const QString shownText =
+        any ? QString::fromStdString(hotspots[std::size_t(m_selected)].text) : "";
+    if (m_text->text() != shownText)
+        m_text->setText(shownText);
     m_flag->setText(any ? flagText(flagOf(hotspots[std::size_t(m_selected)])) : QString());
     SoundShown now{m_spread, m_selected, any ? hotspots[std::size_t(m_selected)].sound : nullptr,
                    any ? hotspots[std::size_t(m_selected)].text : std::string()};
@@ -558,8 +568,7 @@ void StudioWindow::refreshHotspots() {
 void StudioWindow::selectHotspot(int index) {
     if (!m_editor)
         return;
-    if (m_text->isModified())
-        textEdited();
+    m_editor->endMerge();
     m_selected = index;
     refreshHotspots();
 }
@@ -646,8 +655,6 @@ void StudioWindow::makeFromPages() {
 bool StudioWindow::save() {
     if (!m_editor)
         return false;
-    if (m_text->isModified())
-        textEdited();
     const SaveResult result = m_editor->save(m_usersRoot);
     switch (result.state) {
     case SaveState::Saved:
@@ -791,11 +798,10 @@ void StudioWindow::readBoxAgain() {
 void StudioWindow::textEdited() {
     if (!m_editor || m_selected < 0 || m_refreshing)
         return;
-    m_text->setModified(false);
     const std::string text = m_text->text().toStdString();
     if (text == m_editor->book().spread(m_spread).hotspots[std::size_t(m_selected)].text)
         return;
-    report(m_editor->setText(m_spread, m_selected, text));
+    report(m_editor->setText(m_spread, m_selected, text, true));
     refreshHotspots();
 }
 

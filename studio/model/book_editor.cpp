@@ -148,12 +148,14 @@ EditResult BookEditor::moveBy(int spread, int index, int dx, int dy) {
     return apply(spread, std::move(hotspots), "Move hotspot", index);
 }
 
-EditResult BookEditor::setText(int spread, int index, std::string text) {
+EditResult BookEditor::setText(int spread, int index, std::string text, bool typing) {
     if (!validIndex(spread, index))
         return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     auto hotspots = m_book.spread(spread).hotspots;
     hotspots[static_cast<std::size_t>(index)].text = oneLine(std::move(text));
-    return apply(spread, std::move(hotspots), "Edit text");
+    // Merge keys of typing lie above those of moves (a hotspot's index).
+    constexpr int kTyping = 1 << 20;
+    return apply(spread, std::move(hotspots), "Edit text", typing ? kTyping + index : -1);
 }
 
 EditResult BookEditor::setSound(int spread, int index, SharedBytes sound, std::string label) {

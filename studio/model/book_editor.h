@@ -40,7 +40,9 @@ public:
     // A move by (dx, dy), kept inside the canvas. Moves of one hotspot in a
     // row undo together.
     EditResult moveBy(int spread, int index, int dx, int dy);
-    EditResult setText(int spread, int index, std::string text);
+    // `typing`: a change while the text is being typed; the changes of one
+    // hotspot's text in a row undo together until endMerge().
+    EditResult setText(int spread, int index, std::string text, bool typing = false);
     EditResult setSound(int spread, int index, SharedBytes sound, std::string label);
     EditResult removeHotspot(int spread, int index);
     // Moves hotspot `from` to place `to` in the sound order; its sound goes with it.

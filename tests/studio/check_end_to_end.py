@@ -5,10 +5,11 @@ In a private desktop: norvel-studio opens a copy of the made demo book; a new
 hotspot is dragged out on an empty part of the first spread and its text
 typed; a take is recorded from a capture file that SDL's disk audio driver
 reads in place of a microphone (a 1 kHz tone between room noise); the book is
-saved and the studio quit. Then the viewer, started by the norvel launcher on
-the saved book, shows the new text as the tip over the new hotspot, and a
-click on it plays the take: the viewer's own sound output (SDL's disk driver
-again) is the tone.
+saved, and "Open in Viewer" starts the norvel launcher on it. The viewer
+shows the new text as the tip over the new hotspot, and a click on it plays
+the take: the viewer's own sound output (SDL's disk driver again) is the
+tone. While the viewer has the book, a further save in the studio is refused
+and says so, and the book stays as saved.
 """
 import math
 import os
@@ -61,6 +62,7 @@ def geometry(session, window):
 
 
 session = Session()
+viewer_pid = ""
 try:
     import pyatspi
 
@@ -76,8 +78,12 @@ try:
 
     capture = os.path.join(session.work, "microphone.raw")
     capture_file(capture)
+    # The viewer the studio starts inherits this: SDL's disk driver writes what
+    # it plays to `out`, and the board keeps its own size, so canvas pixels are
+    # screen pixels.
+    out = os.path.join(session.work, "played.raw")
     studio_env = dict(session.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILEIN=capture,
-                      SDL_DISKAUDIOFILE=os.path.join(session.work, "studio-out.raw"))
+                      SDL_DISKAUDIOFILE=out, NORVEL_SCALE="1")
     studio = session.start([os.path.join(build, "studio", "norvel-studio"), book], env=studio_env)
     app = application("norvel-studio")
     if app is None:
@@ -128,18 +134,19 @@ try:
         fail("the save did not write the new hotspot")
     if not os.path.isdir(os.path.join(book, "BK.bak")):
         fail("the save kept no BK.bak/")
-    session.xdotool("key", "ctrl+q")
-    if not until(lambda: studio.poll() is not None, 10):
-        fail("the studio did not quit after the save")
+    saved = open(document, "rb").read()
 
-    # The pupil's side.
-    out = os.path.join(session.work, "viewer-out.raw")
-    # The board at its own size, so canvas pixels are screen pixels.
-    viewer_env = dict(session.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=out, NORVEL_SCALE="1")
-    session.start([os.path.join(build, "launcher", "norvel"), book], env=viewer_env)
+    # The pupil's side, from the studio's menu.
+    viewer_item = descendant(app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and
+                             a.name == "Open in Viewer")
+    if viewer_item is None:
+        fail("no Open in Viewer")
+    viewer_item.queryAction().doAction(0)
     window = until(lambda: session.xdotool("search", "--onlyvisible", "--name", "^Mivora$").split("\n")[0], 30)
     if not window:
         fail("the viewer shows no window")
+    # Started by the studio, not by this check: ended with the session all the same.
+    viewer_pid = session.xdotool("getwindowpid", window)
     time.sleep(1.0)
     wx, wy = geometry(session, window)
     cx, cy = (new_rect[0] + new_rect[2]) // 2, (new_rect[1] + new_rect[3]) // 2
@@ -165,6 +172,31 @@ try:
     share = tone_share(left, 44100, TONE)
     if share < 0.8:
         fail("the click played no take: %.2f of the sound is the tone" % share)
-    print("end to end ok: new hotspot saved, its tip shown, its take played (%.2f tone)" % share)
+    # The viewer holds the book: the studio's next save is refused and says so.
+    field = descendant(app, lambda a: a.name == "Text" and a.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT))
+    # The edit goes through AT-SPI, as a screen reader's would; the viewer
+    # has the keyboard, so the studio takes it back for its Ctrl+S.
+    field.queryEditableText().setTextContents(NEW_TEXT + " Again.")
+    if not until(lambda: listed.getChildAtIndex(len(first)).name.startswith(NEW_TEXT + " Again."), 10):
+        fail("the second edit did not take")
+    studio_window = session.xdotool("search", "--name", "Norvel Studio$").split("\n")[0]
+    session.xdotool("windowfocus", "--sync", studio_window)
+    session.xdotool("key", "ctrl+s")
+    refusal = descendant(app, lambda a: a.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and
+                         a.getState().contains(pyatspi.STATE_SHOWING), 10)
+    if refusal is None:
+        fail("a save over the open book was not refused")
+    said = [a.name for a in pyatspi.findAllDescendants(refusal, lambda a: a.getRole() == pyatspi.ROLE_LABEL)]
+    if not any("open in the viewer" in text for text in said):
+        fail("the refusal says %r" % said)
+    if open(document, "rb").read() != saved:
+        fail("the refused save changed the book")
+    print("end to end ok: new hotspot saved, its tip shown, its take played (%.2f tone), "
+          "a save over the open book refused" % share)
 finally:
+    if viewer_pid.isdigit():
+        try:
+            os.kill(int(viewer_pid), 9)
+        except OSError:
+            pass
     session.close()

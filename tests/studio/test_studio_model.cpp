@@ -324,6 +324,22 @@ private slots:
         QCOMPARE(editor.book().spread(2).hotspots[0].rect.left, 101);
     }
 
+    void typingUndoesAsOneEdit() {
+        BookEditor editor = openEditor(m_dir.path());
+        for (const char* text : {"H", "Hi", "Hi!"})
+            QVERIFY(editor.setText(1, 0, text, true));
+        QVERIFY(editor.setText(1, 1, "Other", true)); // another hotspot: an edit of its own
+        QCOMPARE(editor.undo(), 1);
+        QCOMPARE(editor.undo(), 1);
+        QCOMPARE(textsOf(editor.book(), 1)[0], std::string("On the right."));
+        QVERIFY(!editor.canUndo());
+        QVERIFY(editor.setText(1, 0, "A", true));
+        editor.endMerge(); // the field was left
+        QVERIFY(editor.setText(1, 0, "AB", true));
+        QCOMPARE(editor.undo(), 1);
+        QCOMPARE(textsOf(editor.book(), 1)[0], std::string("A"));
+    }
+
     void textsStayOnOneLine() {
         BookEditor editor = openEditor(m_dir.path());
         QVERIFY(editor.setText(1, 0, "Two\nlines\tand \"quotes\" & <tags>"));

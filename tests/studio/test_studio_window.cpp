@@ -170,7 +170,6 @@ private slots:
     void saveWritesTheBook() {
         m_list->setCurrentRow(0);
         m_text->setText("Hi.");
-        m_text->setModified(true);
         actionNamed(m_window.get(), "Save")->trigger();
         QVERIFY(!m_window->editor()->isChanged());
         QVERIFY(!m_window->isWindowModified());
