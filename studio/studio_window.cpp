@@ -6,7 +6,9 @@
 #include "studio/box_reader.h"
 #include "studio/make_dialog.h"
 #include "studio/model/book_check.h"
+#include "studio/model/page_recording.h"
 #include "studio/model/recovery.h"
+#include "studio/recording_dialog.h"
 #include "studio/sound_panel.h"
 #include "studio/spread_view.h"
 
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -60,6 +63,7 @@ const char* const kEditLabels[] = {
     QT_TRANSLATE_NOOP("edit", "Record sound"),
     QT_TRANSLATE_NOOP("edit", "Speak it"),
     QT_TRANSLATE_NOOP("edit", "Recover unsaved edits"),
+    QT_TRANSLATE_NOOP("edit", "Sounds from a page recording"),
 };
 
 QString editLabel(const std::string& label) {
@@ -167,6 +171,8 @@ void StudioWindow::buildActions() {
     m_oneToOne =
         make(tr("Zoom &1:1"), QKeySequence(Qt::CTRL | Qt::Key_1), &StudioWindow::zoomOneToOne);
     m_check = make(tr("&Check Book"), QKeySequence(Qt::Key_F7), &StudioWindow::checkBook);
+    m_fromRecording =
+        make(tr("Sounds from a Page &Recording…"), {}, &StudioWindow::soundsFromRecording);
     m_about = make(tr("&About"), QKeySequence::HelpContents, nullptr);
     disconnect(m_about, nullptr, this, nullptr);
     connect(m_about, &QAction::triggered, this, [this] {
@@ -199,6 +205,7 @@ void StudioWindow::buildMenus() {
     view->addAction(m_oneToOne);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(m_check);
+    tools->addAction(m_fromRecording);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(m_about);
 }
@@ -592,6 +599,7 @@ void StudioWindow::refreshActions() {
     m_renumber->setEnabled(book);
     m_readAgain->setEnabled(selected);
     m_check->setEnabled(book);
+    m_fromRecording->setEnabled(book && m_list->count() > 0);
     m_fitAction->setEnabled(book);
     m_oneToOne->setEnabled(book);
 }
@@ -792,6 +800,58 @@ void StudioWindow::readBoxAgain() {
         return;
     }
     report(m_editor->setText(m_spread, m_selected, text.toStdString()));
+    refreshHotspots();
+}
+
+void StudioWindow::soundsFromRecording() {
+    if (!m_editor)
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("A recording of this spread's page or pages"), QString(),
+        tr("Recordings (*.wav *.mp3 *.flac *.ogg *.m4a);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    std::string error;
+    auto recording = readRecording(path.toStdString(), error);
+    if (!recording) {
+        QMessageBox::warning(
+            this, tr("Sounds from a Page Recording"),
+            tr("The recording cannot be read: %1.").arg(QString::fromStdString(error)));
+        return;
+    }
+    // Named as the book maker names page recordings, "page-012" is one page
+    // of the spread (its even page the left one) and cuts only that page's
+    // sentences; any other recording is of the whole spread.
+    const auto& hotspots = m_editor->book().spread(m_spread).hotspots;
+    static const QRegularExpression pageName(QStringLiteral("^page-0*(\\d+)$"));
+    const auto match = pageName.match(QFileInfo(path).completeBaseName());
+    const int page = match.hasMatch() ? match.captured(1).toInt() : 0;
+    std::vector<int> chosen;
+    for (int i = 0; i < int(hotspots.size()); ++i) {
+        const HotspotRect& r = hotspots[std::size_t(i)].rect;
+        const bool right = (r.left + r.right) / 2 >= book::kCanvasWidth / 2;
+        if (page != 2 * m_spread && page != 2 * m_spread + 1)
+            chosen.push_back(i);
+        else if (right == (page == 2 * m_spread + 1))
+            chosen.push_back(i);
+    }
+    std::vector<std::string> texts;
+    std::vector<Hotspot> part;
+    QString all;
+    for (int i : chosen) {
+        part.push_back(hotspots[std::size_t(i)]);
+        texts.push_back(part.back().text);
+        all += QString::fromStdString(part.back().text);
+    }
+    RecordingDialog dialog(std::move(*recording), texts, languageOfText(all), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    part = withRecordedSounds(std::move(part), dialog.recording(), dialog.spans());
+    std::vector<Hotspot> updated = hotspots;
+    for (std::size_t k = 0; k < chosen.size(); ++k)
+        updated[std::size_t(chosen[k])] = part[k];
+    report(m_editor->replaceHotspots(m_spread, std::move(updated), "Sounds from a page recording"));
+    m_soundShown = {};
     refreshHotspots();
 }
 

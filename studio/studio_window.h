@@ -78,6 +78,7 @@ private:
     void moveInOrder(int step);
     void renumber();
     void readBoxAgain();
+    void soundsFromRecording();
     void zoomToFit();
     void zoomOneToOne();
     void textEdited();
@@ -131,6 +132,7 @@ private:
     QAction* m_later = nullptr;
     QAction* m_renumber = nullptr;
     QAction* m_readAgain = nullptr;
+    QAction* m_fromRecording = nullptr;
     std::unique_ptr<BoxReader> m_boxReader;
     QAction* m_fitAction = nullptr;
     QAction* m_oneToOne = nullptr;

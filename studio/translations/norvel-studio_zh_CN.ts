@@ -43,6 +43,10 @@
         <source>Recover unsaved edits</source>
         <translation>恢复未保存的修改</translation>
     </message>
+    <message>
+        <source>Sounds from a page recording</source>
+        <translation>用页面录音生成声音</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -179,6 +183,48 @@
     <message>
         <source>Reading the pages and making the sounds; this takes a while.</source>
         <translation>正在识别页面并生成声音，需要一些时间。</translation>
+    </message>
+</context>
+<context>
+    <name>norvel::studio::RecordingDialog</name>
+    <message>
+        <source>Sounds from a Page Recording</source>
+        <translation>用页面录音生成声音</translation>
+    </message>
+    <message>
+        <source>Each shaded part is one sentence, numbered as the hotspots are. Drag its green and red markers; click a part to hear it.</source>
+        <translation>每个着色部分是一个句子，编号与点读区相同。拖动绿色和红色标记；点击一个部分可以试听。</translation>
+    </message>
+    <message>
+        <source>&amp;Align Again</source>
+        <translation>重新对齐(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Use These Sounds</source>
+        <translation>使用这些声音(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Matching the recording with the sentences…</source>
+        <translation>正在把录音与句子对齐…</translation>
+    </message>
+    <message>
+        <source>The recording cannot be cut into the sentences: %1.</source>
+        <translation>无法把录音切分成句子：%1。</translation>
+    </message>
+    <message>
+        <source>The sound cannot be played: %1</source>
+        <translation>无法播放声音：%1</translation>
+    </message>
+    <message>
+        <source>Sentences found in the recording: %1.</source>
+        <translation>在录音中找到的句子：%1 个。</translation>
+    </message>
+</context>
+<context>
+    <name>norvel::studio::RecordingView</name>
+    <message>
+        <source>Recording</source>
+        <translation>录音</translation>
     </message>
 </context>
 <context>
@@ -570,6 +616,26 @@
     <message>
         <source>No text was found in the box.</source>
         <translation>框内没有找到文字。</translation>
+    </message>
+    <message>
+        <source>Sounds from a Page &amp;Recording…</source>
+        <translation>用页面录音生成声音(&amp;R)…</translation>
+    </message>
+    <message>
+        <source>A recording of this spread&apos;s page or pages</source>
+        <translation>这个跨页的一页或两页的录音</translation>
+    </message>
+    <message>
+        <source>Recordings (*.wav *.mp3 *.flac *.ogg *.m4a);;All files (*)</source>
+        <translation>录音 (*.wav *.mp3 *.flac *.ogg *.m4a);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Sounds from a Page Recording</source>
+        <translation>用页面录音生成声音</translation>
+    </message>
+    <message>
+        <source>The recording cannot be read: %1.</source>
+        <translation>无法读取录音：%1。</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,10 @@
 // sound panel recording a take from SDL's disk audio driver, which reads a
 // capture file in place of a microphone.
 
+#include "logic/sound/sound_wave_chunks.h"
+#include "studio/model/page_recording.h"
 #include "studio/model/sound_clip.h"
+#include "studio/recording_dialog.h"
 #include "studio/sound_panel.h"
 #include "studio/studio_window.h"
 #include "tests/support/fixture_book.h"
@@ -11,6 +14,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -111,6 +115,78 @@ private slots:
         QVERIFY(clip);
         QVERIFY(clip->seconds() > 0.5);
         QVERIFY(spokenSound("", "eng").empty());
+    }
+
+    // A page recording read aloud sentence by sentence, with room noise between,
+    // is cut at the sentences; each part becomes its hotspot's sound.
+    void aPageRecordingIsCutIntoItsSentences() {
+        const std::vector<std::string> texts = {"Good morning, children.", "Sit down, please.",
+                                                "Open your books."};
+        SoundClip page{0, {}};
+        std::vector<std::pair<double, double>> truth;
+        const auto room = [&](double seconds) {
+            for (int i = 0; i < int(seconds * page.rate); ++i)
+                page.samples.push_back(static_cast<std::int16_t>((i * 7919LL) % 41 - 20));
+        };
+        for (const std::string& text : texts) {
+            const auto spoken = readWave(spokenSound(text, "eng"));
+            QVERIFY(spoken);
+            if (page.rate == 0) {
+                page.rate = spoken->rate;
+                room(0.8);
+            }
+            const double start = page.seconds();
+            page.samples.insert(page.samples.end(), spoken->samples.begin(), spoken->samples.end());
+            truth.emplace_back(start, page.seconds());
+            room(0.8);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/page-002.wav";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const Bytes wav = norvel::pcmWave(page.samples, 1, page.rate);
+            file.write(reinterpret_cast<const char*>(wav.data()), qint64(wav.size()));
+        }
+        std::string error;
+        const auto read = readRecording(path.toStdString(), error);
+        QVERIFY2(read, error.c_str());
+        QCOMPARE(read->samples.size(), page.samples.size());
+
+        RecordingDialog dialog(*read, texts, "eng");
+        QSignalSpy aligned(&dialog, &RecordingDialog::aligned);
+        QVERIFY(aligned.wait(60000));
+        QCOMPARE(aligned.first().first().toBool(), true);
+        const auto spans = dialog.spans();
+        QCOMPARE(spans.size(), texts.size());
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const double middle = (spans[i].start + spans[i].end) / 2;
+            QVERIFY2(middle > truth[i].first && middle < truth[i].second,
+                     qPrintable(QString("sentence %1 at %2..%3, spoken %4..%5")
+                                    .arg(i)
+                                    .arg(spans[i].start)
+                                    .arg(spans[i].end)
+                                    .arg(truth[i].first)
+                                    .arg(truth[i].second)));
+        }
+        std::vector<Hotspot> hotspots(3);
+        const auto sounded = withRecordedSounds(hotspots, *read, spans);
+        for (std::size_t i = 0; i < 3; ++i) {
+            QVERIFY(sounded[i].sound);
+            const auto clip = readWave(*sounded[i].sound);
+            QVERIFY(clip);
+            const double spoken = truth[i].second - truth[i].first;
+            QVERIFY2(std::abs(clip->seconds() - spoken) < 0.4,
+                     qPrintable(QString("%1 s for %2 s").arg(clip->seconds()).arg(spoken)));
+        }
+        // Nothing readable: said, and nothing made.
+        QFile junk(dir.path() + "/junk.mp3");
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a recording");
+        junk.close();
+        QVERIFY(!readRecording(junk.fileName().toStdString(), error));
+        QVERIFY(!error.empty());
+        QVERIFY(!alignRecording(*read, {}, "eng", error));
     }
 
     // The panel in the window: a take recorded, trimmed, kept as an edit that
