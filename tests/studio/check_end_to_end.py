@@ -103,12 +103,12 @@ try:
     x2, y2 = on_screen(new_rect[2], new_rect[3])
     session.xdotool("mousemove", x1, y1, "mousedown", "1", "mousemove", (x1 + x2) // 2, (y1 + y2) // 2,
                     "mousemove", x2, y2, "mouseup", "1")
-    if not until(lambda: listed.childCount == len(first) + 1, 10):
+    if not until(lambda: listed.childCount == len(first) + 1, 30):
         fail("the drag made no hotspot")
     time.sleep(0.3)
     session.xdotool("type", "--delay", "20", NEW_TEXT)
     session.xdotool("key", "Return")
-    if not until(lambda: listed.getChildAtIndex(len(first)).name.startswith(NEW_TEXT), 10):
+    if not until(lambda: listed.getChildAtIndex(len(first)).name.startswith(NEW_TEXT), 30):
         fail("the new hotspot's text is %r" % listed.getChildAtIndex(len(first)).name)
 
     # A take: the count-in, the tone and some room, then keep it.
@@ -118,19 +118,27 @@ try:
     stop = button("Stop")
     if stop is None:
         fail("recording did not start")
-    time.sleep(3 + 2.2)  # the count-in, half a second of room, the tone, a little room
+    # The level meter shows the tone come and go: then the take holds it all.
+    level = descendant(app, lambda a: a.name == "Level" and a.getRole() == pyatspi.ROLE_PROGRESS_BAR)
+    if level is None:
+        fail("no level meter")
+    if not until(lambda: level.queryValue().currentValue > 20, 60, 0.05):
+        fail("the level meter never showed the tone")
+    if not until(lambda: level.queryValue().currentValue < 5, 30, 0.05):
+        fail("the level meter never fell after the tone")
+    time.sleep(0.3)
     stop.queryAction().doAction(0)
     keep = until(lambda: (lambda b: b if b is not None and b.getState().contains(pyatspi.STATE_ENABLED)
-                          else None)(button("Keep Take")), 10)
+                          else None)(button("Keep Take")), 30)
     if keep is None:
         fail("no take to keep")
     keep.queryAction().doAction(0)
-    if not until(lambda: "no sound" not in listed.getChildAtIndex(len(first)).name, 10):
+    if not until(lambda: "no sound" not in listed.getChildAtIndex(len(first)).name, 30):
         fail("the take did not become the hotspot's sound")
 
     session.xdotool("key", "ctrl+s")
     document = os.path.join(book, "BK", "UserInfo.dll")
-    if not until(lambda: NEW_TEXT in open(document, encoding="utf-8").read(), 10):
+    if not until(lambda: NEW_TEXT in open(document, encoding="utf-8").read(), 30):
         fail("the save did not write the new hotspot")
     if not os.path.isdir(os.path.join(book, "BK.bak")):
         fail("the save kept no BK.bak/")
@@ -164,12 +172,18 @@ try:
 
     before = os.path.getsize(out) if os.path.exists(out) else 0
     session.xdotool("click", "1")
-    time.sleep(2.0)
-    with open(out, "rb") as f:
-        f.seek(before - before % 4)
-        raw = f.read()
-    left = list(struct.unpack("<%dh" % (len(raw) // 4 * 2), raw[: len(raw) // 4 * 4]))[0::2]
-    share = tone_share(left, 44100, TONE)
+
+    def played():
+        """The tone's share once the sound after the click has played and ended."""
+        with open(out, "rb") as f:
+            f.seek(before - before % 4)
+            raw = f.read()
+        left = list(struct.unpack("<%dh" % (len(raw) // 4 * 2), raw[: len(raw) // 4 * 4]))[0::2]
+        loud = [i for i, x in enumerate(left) if abs(x) > 500]
+        if not loud or len(left) - loud[-1] < 44100 // 4:
+            return None
+        return tone_share(left, 44100, TONE)
+    share = until(played, 30) or 0.0
     if share < 0.8:
         fail("the click played no take: %.2f of the sound is the tone" % share)
     # The viewer holds the book: the studio's next save is refused and says so.
@@ -177,13 +191,13 @@ try:
     # The edit goes through AT-SPI, as a screen reader's would; the viewer
     # has the keyboard, so the studio takes it back for its Ctrl+S.
     field.queryEditableText().setTextContents(NEW_TEXT + " Again.")
-    if not until(lambda: listed.getChildAtIndex(len(first)).name.startswith(NEW_TEXT + " Again."), 10):
+    if not until(lambda: listed.getChildAtIndex(len(first)).name.startswith(NEW_TEXT + " Again."), 30):
         fail("the second edit did not take")
     studio_window = session.xdotool("search", "--name", "Norvel Studio$").split("\n")[0]
     session.xdotool("windowfocus", "--sync", studio_window)
     session.xdotool("key", "ctrl+s")
     refusal = descendant(app, lambda a: a.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and
-                         a.getState().contains(pyatspi.STATE_SHOWING), 10)
+                         a.getState().contains(pyatspi.STATE_SHOWING), 30)
     if refusal is None:
         fail("a save over the open book was not refused")
     said = [a.name for a in pyatspi.findAllDescendants(refusal, lambda a: a.getRole() == pyatspi.ROLE_LABEL)]

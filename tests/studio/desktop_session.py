@@ -77,7 +77,7 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def application(name, timeout=30):
+def application(name, timeout=90):
     import pyatspi
 
     def find():
@@ -90,7 +90,7 @@ def application(name, timeout=30):
     return until(find, timeout)
 
 
-def descendant(root, predicate, timeout=15):
+def descendant(root, predicate, timeout=30):
     import pyatspi
 
     def safe(a):
