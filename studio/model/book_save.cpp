@@ -155,7 +155,7 @@ std::string viewerBooksRoot() {
 
 SaveResult saveContent(const std::string& bookDir, const std::string& contentDir,
                        const std::string& name, const std::vector<StudioBook::FileWrite>& changes,
-                       const std::string& usersRoot) {
+                       const std::string& usersRoot, SwapKind swap) {
     if (changes.empty())
         return {SaveState::Unchanged, {}};
 
@@ -199,7 +199,8 @@ SaveResult saveContent(const std::string& bookDir, const std::string& contentDir
     }
 
     // The swap: the book is the old one or the new one, never a mixture.
-    if (const int error = exchangeFolders(staging, contentDir); error != 0) {
+    if (const int error = swap == SwapKind::OneStep ? exchangeFolders(staging, contentDir) : EINVAL;
+        error != 0) {
         if (error != EINVAL && error != ENOSYS && error != ENOTSUP) {
             removeTree(staging);
             return {SaveState::Failed, errnoText(contentDir, error)};

@@ -30,11 +30,17 @@ struct SaveResult {
 // Empty: no check.
 std::string viewerBooksRoot();
 
+// How the new folder takes the old one's place: swapped with it in one step
+// where the file system can, else (and always with TwoRenames) the old one
+// renamed aside and the new one into place, the old one put back should the
+// second rename fail.
+enum class SwapKind { OneStep, TwoRenames };
+
 // Writes `changes` (file names in BK/ with their bytes) into the book held by
 // `bookDir`/`contentDir`, refusing while a viewer holds `<usersRoot>/<name>/.lock`.
 SaveResult saveContent(const std::string& bookDir, const std::string& contentDir,
                        const std::string& name, const std::vector<StudioBook::FileWrite>& changes,
-                       const std::string& usersRoot);
+                       const std::string& usersRoot, SwapKind swap = SwapKind::OneStep);
 
 // The book's changed files saved; on success the book is marked saved.
 SaveResult saveBook(StudioBook& book, const std::string& usersRoot);

@@ -224,6 +224,41 @@ private slots:
                      test::markerWav(test::sentenceMarker(1, 1)));
     }
 
+    // Where the file system cannot swap two folders in one step, two renames
+    // do it: the same book, the same backup.
+    void savedWithTwoRenames() {
+        const auto before = filesOf(m_content);
+        BookEditor editor = openEditor(m_dir.path());
+        QVERIFY(editor.renumberInReadingOrder(1));
+        const StudioBook& book = editor.book();
+        const SaveResult saved = saveContent(book.bookDir(), book.contentDir(), book.name(),
+                                             book.changedFiles(), {}, SwapKind::TwoRenames);
+        QCOMPARE(saved.state, SaveState::Saved);
+        QCOMPARE(changedNames(before, filesOf(m_content)),
+                 (QStringList{"UserInfo.dll", "YP1.dll"}));
+        QVERIFY(filesOf(m_content + ".bak") == before);
+        QVERIFY(!QFileInfo::exists(m_dir.path() + "/.BK.new"));
+        QCOMPARE(textsOf(openEditor(m_dir.path()).book(), 1),
+                 (std::vector<std::string>{"Hello.", "I am Tom.", "On the right."}));
+    }
+
+    // A write that fails half way (here: the second of two files cannot be
+    // made) leaves the book and its backup as they were, and nothing beside.
+    void aFailedSaveLeavesTheBookAsItWas() {
+        const auto before = filesOf(m_content);
+        BookEditor editor = openEditor(m_dir.path());
+        const StudioBook& book = editor.book();
+        const std::vector<StudioBook::FileWrite> changes = {{"UserInfo.dll", {'x'}},
+                                                            {"no-such-folder/YP1.dll", {'y'}}};
+        const SaveResult failed =
+            saveContent(book.bookDir(), book.contentDir(), book.name(), changes, {});
+        QCOMPARE(failed.state, SaveState::Failed);
+        QVERIFY(failed.detail.find("no-such-folder/YP1.dll") != std::string::npos);
+        QVERIFY(filesOf(m_content) == before);
+        QVERIFY(!QFileInfo::exists(m_content + ".bak"));
+        QVERIFY(!QFileInfo::exists(m_dir.path() + "/.BK.new"));
+    }
+
     void aSecondSaveReplacesTheBackup() {
         BookEditor editor = openEditor(m_dir.path());
         QVERIFY(editor.setText(1, 0, "First."));
