@@ -264,6 +264,34 @@ private slots:
         QVERIFY(window.windowTitle().contains("第 2–3 页"));
     }
 
+    // Closing with unsaved edits asks: Cancel keeps the window, Discard
+    // closes it and leaves the book, Save writes it first.
+    void closingWithUnsavedEditsAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+    }
+    void closingWithUnsavedEditsAsks() {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        QVERIFY(const_cast<BookEditor*>(m_window->editor())->setText(1, 0, "Changed."));
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            asked = box->text();
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+        QCOMPARE(m_window->close(), closed);
+        QVERIFY(asked.contains("not saved"));
+        QCOMPARE(m_window->isVisible(), !closed);
+        QCOMPARE(QFileInfo::exists(m_dir.path() + "/BK.bak"), written);
+    }
+
     // Edits left by a studio that ended are offered when the book opens
     // again: taken back as an edit to save, or dropped for good.
     void recoveryIsOffered_data() {
