@@ -6,7 +6,9 @@ hotspot is dragged out on an empty part of the first spread and its text
 typed; a take is recorded from a capture file that SDL's disk audio driver
 reads in place of a microphone (a 1 kHz tone between room noise); the book is
 saved, and "Open in Viewer" starts the norvel launcher on it. The viewer
-shows the new text as the tip over the new hotspot, and a click on it plays
+shows the new text as the tip over the new hotspot (read off the screen with
+Tesseract, and through AT-SPI too when the viewer shows up on the
+accessibility bus in time), and a click on it plays
 the take: the viewer's own sound output (SDL's disk driver again) is the
 tone. While the viewer has the book, a further save in the studio is refused
 and says so, and the book stays as saved.
@@ -14,6 +16,7 @@ and says so, and the book stays as saved.
 import math
 import os
 import struct
+import subprocess
 import sys
 import time
 
@@ -53,6 +56,17 @@ def tone_share(samples, rate, frequency):
     power = s1 * s1 + s2 * s2 - k * s1 * s2
     energy = sum(x * x for x in samples)
     return 2 * power / (len(samples) * energy) if energy else 0.0
+
+
+def text_on_screen(session, x, y, width, height):
+    """What Tesseract reads in a piece of the screen, enlarged three times."""
+    shot = os.path.join(session.work, "tip.png")
+    width, height = min(width, 1280 - x), min(height, 900 - y)  # the session's screen
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "%dx%d" % (width, height),
+                    "-i", "%s+%d,%d" % (session.env["DISPLAY"], x, y), "-frames:v", "1",
+                    "-vf", "scale=iw*3:ih*3", shot], check=True, env=session.env, timeout=30)
+    return subprocess.run(["tesseract", shot, "-", "--psm", "6"], capture_output=True, text=True,
+                          timeout=60).stdout
 
 
 def geometry(session, window):
@@ -159,16 +173,21 @@ try:
     wx, wy = geometry(session, window)
     cx, cy = (new_rect[0] + new_rect[2]) // 2, (new_rect[1] + new_rect[3]) // 2
     sx, sy = wx + 130 + cx, wy + 104 + cy  # the canvas's place on the board
-    viewer = application("norvel")
-    if viewer is None:
-        fail("the viewer is not on the accessibility bus")
     session.xdotool("mousemove", sx - 3, sy)
     session.xdotool("mousemove", sx, sy)
-    tip = descendant(viewer, lambda a: a.name == NEW_TEXT and a.getState().contains(pyatspi.STATE_SHOWING))
-    if tip is None:
-        labels = [a.name for a in pyatspi.findAllDescendants(
-            viewer, lambda a: a.getRole() == pyatspi.ROLE_LABEL)]
-        fail("no tip %r over the new hotspot; labels: %r" % (NEW_TEXT, labels))
+    # The tip: through AT-SPI where the viewer is on the accessibility bus, and
+    # read off the screen in any case (the tip sits just below the pointer).
+    viewer = application("norvel", 20, int(viewer_pid) if viewer_pid.isdigit() else None)
+    if viewer is not None:
+        tip = descendant(viewer, lambda a: a.name == NEW_TEXT and a.getState().contains(pyatspi.STATE_SHOWING))
+        if tip is None:
+            labels = [a.name for a in pyatspi.findAllDescendants(
+                viewer, lambda a: a.getRole() == pyatspi.ROLE_LABEL)]
+            fail("no tip %r over the new hotspot; labels: %r" % (NEW_TEXT, labels))
+    seen = until(lambda: (lambda t: t if "bird sings" in t else None)(
+        text_on_screen(session, max(0, sx - 40), sy, 520, 60)), 20, 0.5)
+    if not seen:
+        fail("the screen shows no tip %r over the new hotspot" % NEW_TEXT)
 
     before = os.path.getsize(out) if os.path.exists(out) else 0
     session.xdotool("click", "1")

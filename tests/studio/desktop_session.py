@@ -77,14 +77,17 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def application(name, timeout=90):
+def application(name, timeout=90, pid=None):
+    """The application on the accessibility bus by its name, or by its process."""
     import pyatspi
 
     def find():
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
+            if app is None:
+                continue
+            if app.name == name or (pid is not None and app.get_process_id() == pid):
                 return app
         return None
     return until(find, timeout)
