@@ -166,9 +166,12 @@ std::optional<StudioBook> StudioBook::open(const std::string& dir, std::string& 
         break;
     }
     if (book.m_documentState == FileState::Read)
-        for (const auto& [name, hotspots] : parsed.spreads)
+        for (const auto& [name, hotspots] : parsed.spreads) {
+            const int n = spreadOfElement(name);
+            book.m_documentSpreads = std::max(book.m_documentSpreads, n);
             if (!hotspots.rects.empty())
-                count = std::max(count, spreadOfElement(name));
+                count = std::max(count, n);
+        }
     if (count == 0) {
         error = "The book in " + book.m_bookDir + " has no spreads.";
         return std::nullopt;
@@ -228,7 +231,11 @@ bool StudioBook::soundsChanged(int spread) const {
 std::vector<StudioBook::FileWrite> StudioBook::changedFiles() const {
     std::vector<FileWrite> out;
     if (hotspotsChanged()) {
+        // Every spread the document had keeps its element, even an empty one
+        // beyond the pictures: the content check looks for each.
         std::map<int, std::vector<WrittenHotspot>> spreads;
+        for (int n = 1; n <= m_documentSpreads; ++n)
+            spreads[n];
         for (const Spread& spread : m_spreads) {
             auto& written = spreads[spread.number];
             for (const Hotspot& h : spread.hotspots)

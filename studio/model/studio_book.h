@@ -89,6 +89,7 @@ private:
     std::vector<Spread> m_saved;
     std::vector<AudioPackageRest> m_audioRest;
     FileState m_documentState = FileState::Missing;
+    int m_documentSpreads = 0; // the last spread the document has an element for
 };
 
 // Why a hotspot needs a look ("no text", "no sound", "very small", "very

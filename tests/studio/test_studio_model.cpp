@@ -2,6 +2,7 @@
 // The studio's editing model without a window: a book read, edited, undone
 // and saved, checked against the files on disk.
 
+#include "logic/book/hotspot_writer.h"
 #include "studio/model/book_check.h"
 #include "studio/model/book_editor.h"
 #include "studio/model/book_save.h"
@@ -257,6 +258,29 @@ private slots:
         QVERIFY(filesOf(m_content) == before);
         QVERIFY(!QFileInfo::exists(m_content + ".bak"));
         QVERIFY(!QFileInfo::exists(m_dir.path() + "/.BK.new"));
+    }
+
+    // A spread element the document had stays, even empty and beyond the
+    // pictures: the content check looks for every one.
+    void emptySpreadsOfTheDocumentStay() {
+        test::FixtureBook fixture = smallBook();
+        std::map<int, std::vector<WrittenHotspot>> written;
+        for (const auto& [n, list] : fixture.hotspots)
+            for (const test::FixtureHotspot& h : list)
+                written[n].push_back({{h.left, h.top, h.right, h.bottom}, h.text});
+        written[6]; // P12-13, empty
+        fixture.rawDocument = writeHotspotDocument(written);
+        QDir(m_content).removeRecursively();
+        QVERIFY(test::buildFixtureBook(m_dir.path(), fixture));
+        BookEditor editor = openEditor(m_dir.path());
+        QCOMPARE(editor.book().spreadCount(), 3);
+        QVERIFY(editor.setText(1, 0, "Changed."));
+        QCOMPARE(editor.save({}).state, SaveState::Saved);
+        QFile document(m_content + "/UserInfo.dll");
+        QVERIFY(document.open(QIODevice::ReadOnly));
+        const QByteArray xml = document.readAll();
+        QVERIFY(xml.contains("<P12-13>"));
+        QVERIFY(xml.contains("<P8-9>")); // spreads between come too
     }
 
     void aSecondSaveReplacesTheBackup() {
