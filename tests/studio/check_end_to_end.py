@@ -157,6 +157,11 @@ try:
     if not os.path.isdir(os.path.join(book, "BK.bak")):
         fail("the save kept no BK.bak/")
     saved = open(document, "rb").read()
+    # The saved book meets the content check as the made one did.
+    check = subprocess.run([os.path.join(build, "norvel-pack"), "check", os.path.join(book, "BK")],
+                           capture_output=True, text=True, timeout=120)
+    if check.returncode != 0 or not check.stdout.rstrip().endswith(": 0 problems"):
+        fail("the saved book fails the content check: %s" % check.stdout[-500:])
 
     # The pupil's side, from the studio's menu.
     viewer_item = descendant(app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and
