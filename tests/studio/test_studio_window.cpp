@@ -167,6 +167,19 @@ private slots:
         QCOMPARE(m_list->count(), 1);
     }
 
+    // A row dragged in the list changes the sound order as Move Earlier does.
+    void aRowMovedInTheListReorders() {
+        QVERIFY(m_list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+        QTRY_COMPARE(m_window->editor()->book().spread(1).hotspots[0].text,
+                     std::string("I am Tom."));
+        QCOMPARE(m_window->editor()->undoText(), std::string("Change order"));
+        QVERIFY(m_list->item(0)->data(Qt::AccessibleTextRole).toString().startsWith("I am Tom."));
+        // Down: the row dropped below the last goes last.
+        QVERIFY(m_list->model()->moveRow(QModelIndex(), 0, QModelIndex(), 2));
+        QTRY_COMPARE(m_window->editor()->book().spread(1).hotspots[1].text,
+                     std::string("I am Tom."));
+    }
+
     void saveWritesTheBook() {
         m_list->setCurrentRow(0);
         m_text->setText("Hi.");
