@@ -25,10 +25,10 @@ diff -r "$build/demo/BK" "$stage/$book" >/dev/null || fail "the installed demo b
 [ -f "$stage/$book/BK.dll" ] && [ -f "$stage/$book/UserInfo.dll" ] && [ -f "$stage/$book/51.dll" ] \
     || fail "the demo book lacks its page package, document or Unit One"
 
-for exe in bin/norvel bin/norvel-pack libexec/norvel/norvel libexec/norvel/norvel-speak; do
+for exe in bin/norvel bin/norvel-pack bin/norvel-studio libexec/norvel/norvel libexec/norvel/norvel-speak; do
     [ -x "$stage/$exe" ] || fail "$exe is not executable"
 done
-for icon in "$stage"/share/icons/hicolor/*/apps/norvel.png; do
+for icon in "$stage"/share/icons/hicolor/*/apps/*.png; do
     size=$(basename "$(dirname "$(dirname "$icon")")")
     file "$icon" | grep -q "PNG image data, ${size/x/ x }," || fail "$icon is not a ${size} PNG"
 done
@@ -41,7 +41,7 @@ cp -a "$stage" "$moved/elsewhere"
 licence="License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.
 This is free software: you are free to change and redistribute it.
 There is NO WARRANTY, to the extent permitted by law."
-for program in norvel norvel-pack; do
+for program in norvel norvel-pack norvel-studio; do
     said=$("$moved/elsewhere/bin/$program" --version)
     [ "$(head -n 1 <<<"$said")" = "$program $version" ] && [ "$(tail -n +2 <<<"$said")" = "$licence" ] ||
         fail "$program --version says: $said"

@@ -48,14 +48,17 @@ for needed in libqt6widgets6 libavformat59 libavcodec59 libswscale6 libswresampl
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
-desktop="$stage/share/applications/org.norvel.Norvel.desktop"
-metainfo="$stage/share/metainfo/org.norvel.Norvel.metainfo.xml"
-desktop-file-validate "$desktop"
-appstreamcli validate --no-net "$metainfo"
-# The menu speaks Chinese on a Chinese desktop, and the licence is named.
-for key in "Name[zh_CN]" "GenericName[zh_CN]" "Comment[zh_CN]" "Keywords[zh_CN]"; do
-    grep -qF "$key=" "$desktop" || fail "the desktop entry lacks $key"
+for id in org.norvel.Norvel org.norvel.Studio; do
+    desktop="$stage/share/applications/$id.desktop"
+    desktop-file-validate "$desktop"
+    appstreamcli validate --no-net "$stage/share/metainfo/$id.metainfo.xml"
+    # The menu speaks Chinese on a Chinese desktop.
+    for key in "Name[zh_CN]" "GenericName[zh_CN]" "Comment[zh_CN]" "Keywords[zh_CN]"; do
+        grep -qF "$key=" "$desktop" || fail "$id's desktop entry lacks $key"
+    done
 done
+# The viewer's metainfo speaks Chinese too, and the licence is named.
+metainfo="$stage/share/metainfo/org.norvel.Norvel.metainfo.xml"
 for element in '<name xml:lang="zh-CN">' '<summary xml:lang="zh-CN">' '<keyword xml:lang="zh-CN">' \
     '<project_license>GPL-3.0-or-later</project_license>'; do
     grep -qF "$element" "$metainfo" || fail "the metainfo lacks $element"
