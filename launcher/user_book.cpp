@@ -271,7 +271,7 @@ void writeRecord(const Folder& folder, const char* name, const std::string& text
         ok = put > 0;
         done += ok ? static_cast<std::size_t>(put) : 0;
     }
-    if (!ok || ::close(out.release()) != 0 ||
+    if (!ok || !out.close() ||
         ::renameat(folder.fd.get(), part.c_str(), folder.fd.get(), name) != 0)
         throw Refusal{PrepareState::CopyFailed, folder.path, errnoText(folder.path + '/' + name)};
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "studio/model/book_save.h"
 
+#include "posix/unique_fd.h"
+
 #include "launcher/user_book.h"
 
 #include <cerrno>
@@ -21,20 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using Fd = UniqueFd;
 
 std::string errnoText(const std::string& what, int error) {
     if (error == ENOSPC || error == EDQUOT)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "studio/model/studio_book.h"
 
+#include "posix/unique_fd.h"
+
 #include "content/hotspots_document.h"
 #include "launcher/books.h"
 #include "logic/book/book.h"
@@ -28,31 +30,28 @@ constexpr off_t kMaxFileBytes = off_t(1) << 30;
 enum class ReadResult { Read, Missing, Failed };
 
 ReadResult readWholeFile(const std::string& path, Bytes& out, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         error = std::strerror(errno);
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
         error = "not a content file";
-        ::close(fd);
         return ReadResult::Failed;
     }
     out.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        const ssize_t n = ::read(fd.get(), out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             error = n < 0 ? std::strerror(errno) : "the file shrank while it was read";
-            ::close(fd);
             return ReadResult::Failed;
         }
         done += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     return ReadResult::Read;
 }
 

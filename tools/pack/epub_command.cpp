@@ -4,6 +4,7 @@
 #include "content/hotspots.h"
 #include "logic/book/book.h"
 #include "platform/module.h"
+#include "posix/unique_fd.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/epub/epub_export.h"
 #include "tools/pack/spread_shapes.h"
@@ -155,29 +156,29 @@ bool exists(const std::string& path) {
 bool writeBook(const std::string& out, const std::vector<std::uint8_t>& bytes, bool force,
                std::string& error) {
     std::string temporary = out + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd) {
         error = "cannot write " + out + ": " + std::strerror(errno);
         return false;
     }
     auto abandon = [&](int code) {
-        ::close(fd);
+        fd.reset();
         ::unlink(temporary.c_str());
         error = "cannot write " + out + ": " + std::strerror(code);
         return false;
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return abandon(n < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0)
         return abandon(errno);
-    if (::close(fd) != 0) {
+    if (!fd.close()) {
         const int code = errno;
         ::unlink(temporary.c_str());
         error = "cannot write " + out + ": " + std::strerror(code);
