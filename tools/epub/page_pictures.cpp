@@ -99,6 +99,10 @@ std::optional<std::vector<std::uint8_t>> encodeJpeg(const std::uint8_t* rgb, int
     return takeBuffer(out, outSize);
 }
 
+namespace {
+constexpr long long kMaxSpreadPixels = 8192LL * 8192;
+} // namespace
+
 std::optional<SpreadPages> cutSpread(const std::vector<std::uint8_t>& picture) {
     if (picture.empty())
         return std::nullopt;
@@ -119,6 +123,10 @@ std::optional<SpreadPages> cutSpread(const std::vector<std::uint8_t>& picture) {
         height = decoded.height();
     }
     if (width < 2 || height < 1)
+        return std::nullopt;
+    // A header may claim any size: a spread larger than Qt's readers would
+    // take (256 MB as 32-bit pixels, 8192 x 8192) is no picture of a book.
+    if (static_cast<long long>(width) * height > kMaxSpreadPixels)
         return std::nullopt;
     SpreadPages pages;
     pages.spreadWidth = width;
