@@ -83,6 +83,10 @@ QImage decodeWithReader(QByteArray& bytes, QSize target) {
     QImage decoded;
     if (!reader.read(&decoded))
         return {};
+    // A reader that cannot scale while it decodes (or would not) gives the
+    // picture at its own size: it is brought to the size asked for here.
+    if (target.isValid() && !target.isEmpty() && !decoded.isNull() && decoded.size() != target)
+        decoded = decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return decoded;
 }
 
