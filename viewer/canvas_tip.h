@@ -17,4 +17,8 @@ public:
     // the tip.
     void showAt(const QString& text, const QPoint& globalPos);
     void hideTip();
+
+private:
+    // Shows the owner's picture again where the tip was (`before`, global).
+    void showUnder(const QRect& before);
 };

@@ -3,7 +3,8 @@
 // picks the board's factor, and the board comes up inside the screen, painted
 // whole (no black or unpainted pixel outside the page and the page box), the
 // page over the whole canvas; pointing at the middle of a sentence shows its
-// tip and a click plays it. Two more rows fix factors from outside at the low
+// tip, which leaves no trace on the page when it moves and goes, and a click
+// plays it. Two more rows fix factors from outside at the low
 // end of what NORVEL_SCALE takes. Screenshots land in <build>/e2e-shots/.
 
 #include "logic/book/book.h"
@@ -66,6 +67,18 @@ bool soundHolds(const QString& path, std::int16_t value) {
             return true;
     }
     return false;
+}
+
+// The bounding box of the tip's colour inside `area` of the screen, grown by
+// the tip's frame; empty when no tip shows there.
+QRect tipOn(const QImage& shot, const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (shot.rect().contains(x, y) &&
+                norvel::test::colourNear(shot.pixelColor(x, y), kTipColour, 4))
+                box |= QRect(x, y, 1, 1);
+    return box.isEmpty() ? box : box.adjusted(-1, -1, 1, 1);
 }
 
 } // namespace
@@ -187,6 +200,54 @@ void TestE2eScreens::boardOnTheScreen() {
                  5000, 100),
              qPrintable(QStringLiteral("no tip below the pointer (%1 pixels)").arg(tipPixels)));
     keepShot(shot, QStringLiteral("screens-%1-tip").arg(QTest::currentDataTag()).replace(' ', '-'));
+
+    // Moved within the sentence, the tip follows; off it, the tip goes. Where
+    // it was, the page shows again, with no trace of its frame.
+    QRect covered = tipOn(shot, below);
+    QRect last = covered;
+    for (const QPointF step : {QPointF(9, 5), QPointF(2, 9), QPointF(-5, 3), QPointF(7, -4)}) {
+        const QPoint within = onScreen(middle + step, scale, board.topLeft());
+        x.xdotool(
+            {"mousemove", "--sync", QString::number(within.x()), QString::number(within.y())});
+        QVERIFY2(pollUntil(
+                     [&] {
+                         shot = x.grab();
+                         const QRect now = tipOn(shot, below);
+                         if (now.isEmpty() || now == last)
+                             return false;
+                         covered |= now;
+                         last = now;
+                         return true;
+                     },
+                     5000, 100),
+                 "the tip did not follow the pointer");
+    }
+    const QPoint off =
+        onScreen(QPointF(kCanvas.topLeft()) + QPointF(60, 60), scale, board.topLeft());
+    x.xdotool({"mousemove", "--sync", QString::number(off.x()), QString::number(off.y())});
+    QVERIFY2(pollUntil(
+                 [&] {
+                     shot = x.grab();
+                     return tipOn(shot, below).isEmpty();
+                 },
+                 5000, 100),
+             "the tip stayed when the pointer left the sentence");
+    // Grab again after a pause: a late repaint must not be what cleans up.
+    QTest::qWait(300);
+    shot = x.grab();
+    keepShot(shot,
+             QStringLiteral("screens-%1-tip-gone").arg(QTest::currentDataTag()).replace(' ', '-'));
+    const QRect where = covered.adjusted(-3, -3, 3, 3) & canvas;
+    int trail = 0;
+    for (int y = where.top(); y <= where.bottom(); ++y)
+        for (int x0 = where.left(); x0 <= where.right(); ++x0)
+            if (!norvel::test::colourNear(shot.pixelColor(x0, y), page) && trail++ == 0)
+                first = QPoint(x0, y);
+    QVERIFY2(trail == 0, qPrintable(QStringLiteral("%1 pixels of the tip left, the first at %2,%3")
+                                        .arg(trail)
+                                        .arg(first.x())
+                                        .arg(first.y())));
+    x.xdotool({"mousemove", "--sync", QString::number(pointer.x()), QString::number(pointer.y())});
 
     // The click plays the sentence.
     x.xdotool({"click", "1"});

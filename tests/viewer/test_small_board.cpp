@@ -2,7 +2,8 @@
 // The board at a factor below 1 (the factor comes from QT_SCALE_FACTOR, one
 // per run of this test): the window shows the board bitmap scaled to its
 // device size, every sign in its idle, hover and pressed looks at its place,
-// the canvas's picture over the whole canvas, and the tip whole.
+// the canvas's picture over the whole canvas, the tip whole, and the sentence
+// menu in its whole frame.
 
 #include "controls/my_button_full.h"
 #include "controls/my_button_next.h"
@@ -15,12 +16,15 @@
 #include "tests/support/screen_grab.h"
 #include "tests/support/widget_input.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/sentence_menu.h"
 #include "widgets/device_paint.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
 using viewer_test::Viewer;
@@ -66,6 +70,18 @@ QImage boardLook(int bitmap, QSize device) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// How many rows of `image` hold a dark pixel (the strokes of its words).
+int inkRows(const QImage& image) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() < 100) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
 QImage shownWindow(QWidget* window) {
     return norvel::test::shownImage(window).convertToFormat(QImage::Format_RGB32);
 }
@@ -80,6 +96,7 @@ private slots:
     void signsInTheirThreeLooks_data();
     void signsInTheirThreeLooks();
     void tipPaintedWhole();
+    void sentenceMenuFramedWhole();
 };
 
 void SmallBoardTest::initTestCase() {
@@ -215,6 +232,55 @@ void SmallBoardTest::tipPaintedWhole() {
     // The last column of text is inside the tip, not cut off at its edge.
     for (int y = 2; y < shown.height() - 2; ++y)
         QVERIFY(shown.pixelColor(shown.width() - 3, y).lightness() > 100);
+}
+
+void SmallBoardTest::sentenceMenuFramedWhole() {
+    Viewer v;
+    QVERIFY(v.show());
+    norvel::test::settle();
+    QImage shown;
+    QSize device;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        norvel::test::settle();
+        shown = shownWindow(menu);
+        device = (QSizeF(menu->size()) * menu->devicePixelRatioF()).toSize();
+        menu->close();
+    });
+    QTimer::singleShot(5000, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QCOMPARE(runSentenceMenu(v.dlg.get(), v.canvas()->mapToGlobal(QPoint(120, 110))), std::nullopt);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.size(), device);
+    // Its words as large on the screen as in the same menu at a factor of 1,
+    // whose logical size they would show at.
+    QMenu plain;
+    for (const char* item : {"朗读", "连读", "复读", "跟读"})
+        plain.addAction(QString::fromUtf8(item));
+    plain.resize(plain.sizeHint());
+    QImage normal(plain.size(), QImage::Format_RGB32);
+    plain.render(&normal);
+    QVERIFY2(inkRows(shown) >= inkRows(normal) - 4, // a row of each item to the smoothing
+             qPrintable(QStringLiteral("words %1 device pixels high, %2 at a factor of 1")
+                            .arg(inkRows(shown))
+                            .arg(inkRows(normal))));
+    // The menu's frame on all four sides, as dark at the right and the bottom
+    // as at the left and the top, around its light inside.
+    const int w = shown.width(), h = shown.height();
+    const QColor left = shown.pixelColor(0, h / 2), right = shown.pixelColor(w - 1, h / 2);
+    const QColor top = shown.pixelColor(w / 2, 0), bottom = shown.pixelColor(w / 2, h - 1);
+    const QColor inside = shown.pixelColor(w - 4, h - 4);
+    const auto framed = [&](const QColor& edge) {
+        return edge.lightness() < inside.lightness() - 30;
+    };
+    QVERIFY2(
+        framed(left) && framed(right) && framed(top) && framed(bottom),
+        qPrintable(QStringLiteral("edges %1 %2 %3 %4, inside %5")
+                       .arg(left.name(), right.name(), top.name(), bottom.name(), inside.name())));
 }
 
 int main(int argc, char** argv) {
