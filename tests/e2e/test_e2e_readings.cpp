@@ -51,7 +51,9 @@ std::vector<std::int16_t> samplesOf(const QString& path) {
         return {};
     const QByteArray bytes = file.readAll();
     std::vector<std::int16_t> out(static_cast<std::size_t>(bytes.size()) / 2);
-    std::memcpy(out.data(), bytes.constData(), out.size() * 2);
+    // Read while the driver has written nothing yet, the file is empty.
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.constData(), out.size() * 2);
     return out;
 }
 
