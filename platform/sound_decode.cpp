@@ -253,10 +253,10 @@ bool soundPlays(std::span<const std::uint8_t> bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw)
         return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &samples, &length))
         return false;
     SDL_FreeWAV(samples);
     return length > 0;
