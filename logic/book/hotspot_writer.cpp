@@ -8,9 +8,16 @@ namespace norvel {
 
 namespace {
 
-std::string escaped(const std::string& text) {
+std::string attribute(const char* name, int value) {
+    return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
+}
+
+} // namespace
+
+std::string escapeMarkup(std::string_view text, bool apostrophe) {
     std::string out;
-    for (char c : text) {
+    out.reserve(text.size());
+    for (const char c : text) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -24,18 +31,18 @@ std::string escaped(const std::string& text) {
         case '"':
             out += "&quot;";
             break;
+        case '\'':
+            if (apostrophe) {
+                out += "&apos;";
+                break;
+            }
+            [[fallthrough]];
         default:
             out += c;
         }
     }
     return out;
 }
-
-std::string attribute(const char* name, int value) {
-    return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
-}
-
-} // namespace
 
 std::string writeHotspotDocument(const std::map<int, std::vector<WrittenHotspot>>& spreads) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book>\n";
@@ -47,7 +54,7 @@ std::string writeHotspotDocument(const std::map<int, std::vector<WrittenHotspot>
             xml += "    <" + hotspotElementName(static_cast<int>(i)) +
                    attribute("LEFT", h.rect.left) + attribute("TOP", h.rect.top) +
                    attribute("RIGHT", h.rect.right) + attribute("BOTTOM", h.rect.bottom) +
-                   " TEXT=\"" + escaped(h.text) + "\"/>\n";
+                   " TEXT=\"" + escapeMarkup(h.text) + "\"/>\n";
         }
         xml += "  </" + name + ">\n";
     }

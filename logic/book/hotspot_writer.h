@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norvel {
@@ -16,6 +17,10 @@ struct WrittenHotspot {
     HotspotRect rect;
     std::string text; // UTF-8
 };
+
+// `text` with XML's markup characters escaped (& < > " and, with
+// `apostrophe`, '), fit for character data or a double-quoted attribute.
+std::string escapeMarkup(std::string_view text, bool apostrophe = false);
 
 // Spread number -> its hotspots, in N_ order.
 std::string writeHotspotDocument(const std::map<int, std::vector<WrittenHotspot>>& spreads);

@@ -25,4 +25,24 @@ std::string encodeUtf8(const std::vector<char32_t>& codePoints) {
     return out;
 }
 
+std::string withInvalidUtf8Replaced(std::string_view text) {
+    std::string out;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(out));
+    return out;
+}
+
+bool isHan(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+bool hasHan(std::string_view text) {
+    std::vector<char32_t> codePoints;
+    decodeUtf8(text, codePoints);
+    for (const char32_t c : codePoints)
+        if (isHan(c))
+            return true;
+    return false;
+}
+
 } // namespace norvel

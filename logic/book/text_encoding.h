@@ -21,4 +21,13 @@ bool decodeUtf8(std::string_view text, std::vector<char32_t>& out);
 // The UTF-8 of code points (ones decodeUtf8 gave).
 std::string encodeUtf8(const std::vector<char32_t>& codePoints);
 
+// `text` with every byte that is not part of well-formed UTF-8 replaced by
+// U+FFFD, so that whatever a damaged file holds can still be written out.
+std::string withInvalidUtf8Replaced(std::string_view text);
+
+// Han characters alone (the unified ideographs and their extensions).
+bool isHan(char32_t c);
+// Whether UTF-8 `text` holds a Han character (nothing does when it is not UTF-8).
+bool hasHan(std::string_view text);
+
 } // namespace norvel

@@ -10,8 +10,8 @@ namespace norvel::bookmake {
 
 // Han characters and full-width punctuation: Chinese text has no spaces.
 bool isCjk(char32_t c);
-// Han characters alone (the unified ideographs and their extensions).
-bool isHan(char32_t c);
+// Han characters alone: norvel::isHan (logic/book/text_encoding.h).
+using norvel::isHan;
 // A letter or digit of any script (Han counts as a letter).
 bool isWordCharacter(char32_t c);
 bool isDigit(char32_t c);

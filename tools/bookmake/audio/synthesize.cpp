@@ -7,6 +7,8 @@
 
 #include "tools/bookmake/audio/book_audio.h"
 
+#include "logic/book/text_encoding.h"
+
 #include "posix/unique_fd.h"
 
 #include <cerrno>
@@ -22,29 +24,6 @@ extern char** environ;
 namespace norvel::bookaudio {
 
 namespace {
-
-// Whether UTF-8 `text` holds a Han character (U+3400 .. U+9FFF, U+F900 ..
-// U+FAFF, U+20000 .. U+2FFFF).
-bool hasHan(const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b >= 0xE3 && b <= 0xE9 && i + 1 < text.size()) {
-            const auto b1 = static_cast<unsigned char>(text[i + 1]);
-            const char32_t top = static_cast<char32_t>(((b & 0x0F) << 6) | (b1 & 0x3F));
-            if (top >= 0x0D0) // U+3400 and above, below U+A000
-                return true;
-        } else if (b == 0xEF && i + 1 < text.size()) {
-            const auto b1 = static_cast<unsigned char>(text[i + 1]);
-            if (b1 >= 0xA4 && b1 <= 0xAB) // U+F900 .. U+FAFF
-                return true;
-        } else if (b == 0xF0 && i + 1 < text.size()) {
-            const auto b1 = static_cast<unsigned char>(text[i + 1]);
-            if (b1 >= 0xA0 && b1 <= 0xAF) // U+20000 .. U+2FFFF
-                return true;
-        }
-    }
-    return false;
-}
 
 // Each sentence is read in its own language: a Chinese sentence by the
 // Mandarin voice, an English one by the English voice in every mode (the
