@@ -5,6 +5,7 @@
 #include "launcher/books.h"
 #include "launcher/install_layout.h"
 #include "launcher/user_book.h"
+#include "logic/about/licence.h"
 #include "logic/board/board_scale.h"
 
 #include <QApplication>
@@ -38,11 +39,6 @@ constexpr const char* kUsage =
     "  --list     the installed books and the ones opened before\n"
     "  --help     this text\n"
     "  --version  the version and the licence\n";
-
-constexpr const char* kLicence =
-    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 bool hasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -133,7 +129,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::printf("norvel %s\n%s", version(), kLicence);
+            std::printf("norvel %s\n%s", version(), norvel::kLicenceNotice);
             return 0;
         }
         if (arg == "--list" || arg == "-l") {

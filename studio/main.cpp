@@ -2,6 +2,7 @@
 // norvel-studio [BOOK]: the teacher's studio, opening BOOK (a folder holding
 // BK/, or BK/ itself) when one is named.
 
+#include "logic/about/licence.h"
 #include "studio/model/book_save.h"
 #include "studio/studio_window.h"
 
@@ -15,20 +16,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-constexpr const char* kLicence =
-    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
-
-} // namespace
-
 int main(int argc, char** argv) {
     // Answered before any window system is asked for, as the other programs do.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("norvel-studio %s\n%s", NORVEL_VERSION, kLicence);
+            std::printf("norvel-studio %s\n%s", NORVEL_VERSION, norvel::kLicenceNotice);
             return 0;
         }
     QApplication app(argc, argv);

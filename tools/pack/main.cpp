@@ -2,6 +2,7 @@
 // norvel-pack: the content tool that teachers and the tests use to make and
 // inspect the textbook's packages.
 
+#include "logic/about/licence.h"
 #include "tools/pack/content_check.h"
 #include "tools/pack/epub_command.h"
 #include "tools/pack/make_command.h"
@@ -23,11 +24,6 @@
 namespace {
 
 using namespace norvel::pack;
-
-constexpr const char* kLicence =
-    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // The tool reports in its own words, one line per fault; what Qt and its
 // image plugins say on the way (a corrupt JPEG's warnings) is not for the teacher.
@@ -77,7 +73,7 @@ int main(int argc, char** argv) {
     if (args[0] == "--help" || args[0] == "help")
         return printHelp(args.size() > 1 ? args[1] : std::string());
     if (args[0] == "--version") {
-        std::printf("norvel-pack %s\n%s", NORVEL_VERSION, kLicence);
+        std::printf("norvel-pack %s\n%s", NORVEL_VERSION, norvel::kLicenceNotice);
         return 0;
     }
     // The image readers (JPEG among them) are plugins, found through the
