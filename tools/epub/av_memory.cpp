@@ -18,9 +18,11 @@ int readMemory(void* opaque, std::uint8_t* buffer, int size) {
     return static_cast<int>(n);
 }
 
-std::int64_t seekMemory(void* opaque, std::int64_t offset, int whence) {
-    auto* in = static_cast<MemoryIn*>(opaque);
-    const auto size = static_cast<std::int64_t>(in->bytes.size());
+// Where a seek from `position` in `size` bytes lands; -1 for no place. A
+// reader may not seek past its end, a writer may (the gap is written later).
+std::int64_t seekTarget(std::size_t position, std::size_t bytes, std::int64_t offset, int whence,
+                        bool pastEnd) {
+    const auto size = static_cast<std::int64_t>(bytes);
     std::int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
@@ -29,7 +31,7 @@ std::int64_t seekMemory(void* opaque, std::int64_t offset, int whence) {
         target = offset;
         break;
     case SEEK_CUR:
-        target = static_cast<std::int64_t>(in->position) + offset;
+        target = static_cast<std::int64_t>(position) + offset;
         break;
     case SEEK_END:
         target = size + offset;
@@ -37,9 +39,14 @@ std::int64_t seekMemory(void* opaque, std::int64_t offset, int whence) {
     default:
         return -1;
     }
-    if (target < 0 || target > size)
-        return -1;
-    in->position = static_cast<std::size_t>(target);
+    return target < 0 || (!pastEnd && target > size) ? -1 : target;
+}
+
+std::int64_t seekMemory(void* opaque, std::int64_t offset, int whence) {
+    auto* in = static_cast<MemoryIn*>(opaque);
+    const std::int64_t target = seekTarget(in->position, in->bytes.size(), offset, whence, false);
+    if (target >= 0 && (whence & ~AVSEEK_FORCE) != AVSEEK_SIZE)
+        in->position = static_cast<std::size_t>(target);
     return target;
 }
 
@@ -55,26 +62,9 @@ int writeMemory(void* opaque, std::uint8_t* buffer, int size) {
 
 std::int64_t seekOut(void* opaque, std::int64_t offset, int whence) {
     auto* out = static_cast<MemoryOut*>(opaque);
-    const auto size = static_cast<std::int64_t>(out->bytes.size());
-    std::int64_t target = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return size;
-    case SEEK_SET:
-        target = offset;
-        break;
-    case SEEK_CUR:
-        target = static_cast<std::int64_t>(out->position) + offset;
-        break;
-    case SEEK_END:
-        target = size + offset;
-        break;
-    default:
-        return -1;
-    }
-    if (target < 0)
-        return -1;
-    out->position = static_cast<std::size_t>(target);
+    const std::int64_t target = seekTarget(out->position, out->bytes.size(), offset, whence, true);
+    if (target >= 0 && (whence & ~AVSEEK_FORCE) != AVSEEK_SIZE)
+        out->position = static_cast<std::size_t>(target);
     return target;
 }
 
