@@ -5,6 +5,7 @@
 
 #include "tools/bookrules/hotspot_layout.h"
 #include "tools/bookrules/review_file.h"
+#include "tools/bookrules/review_flags.h"
 #include "tools/bookrules/sentence_builder.h"
 #include "tools/bookrules/wave_format.h"
 
@@ -117,6 +118,9 @@ private slots:
     void sentencesFileRoundTrip();
     void sentencesFileFaults_data();
     void sentencesFileFaults();
+    void flagsFileRoundTrip();
+    void flagsFileFaults_data();
+    void flagsFileFaults();
     void wavesTheViewerPlays_data();
     void wavesTheViewerPlays();
 };
@@ -396,6 +400,44 @@ void TestMakeRules::sentencesFileFaults() {
     QFETCH(QString, says);
     std::string error;
     QVERIFY(!parseReviewFile(text.toStdString(), 37, error));
+    QVERIFY2(QString::fromStdString(error).contains(says), error.c_str());
+}
+
+void TestMakeRules::flagsFileRoundTrip() {
+    // A tab or a line break inside a text must not shift the fields of the
+    // next line; an unknown reason is kept for a later reader.
+    const std::vector<HotspotFlag> flags = {{1, 0, kFlagOddLength, "I am Tom."},
+                                            {37, 12, kFlagHighAlignmentCost, "Say\t\"hi\"\nnow."},
+                                            {200, 499, "a reason to come", ""}};
+    std::string error;
+    auto back = parseFlagsFile(writeFlagsFile(flags), error);
+    QVERIFY2(back, error.c_str());
+    QCOMPARE(back->size(), flags.size());
+    QCOMPARE((*back)[0], flags[0]);
+    QCOMPARE((*back)[1].text, std::string("Say \"hi\" now."));
+    QCOMPARE((*back)[2], flags[2]);
+    auto edited = parseFlagsFile("# mine\r\n\n3\t1\tlow OCR confidence\tA\tb.\r\n", error);
+    QVERIFY2(edited, error.c_str());
+    QCOMPARE(edited->size(), std::size_t(1));
+    QCOMPARE(edited->front().text, std::string("A\tb."));
+}
+
+void TestMakeRules::flagsFileFaults_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no tabs") << QByteArray("1 0 odd length Hi.\n") << "line 1: not spread";
+    QTest::newRow("spread 0") << QByteArray("0\t0\todd length\tHi.\n") << "line 1: the spread";
+    QTest::newRow("spread past the last")
+        << QByteArray("#\n201\t0\tx\tHi.\n") << "line 2: the spread";
+    QTest::newRow("negative number") << QByteArray("1\t-1\tx\tHi.\n") << "hotspot number";
+    QTest::newRow("no reason") << QByteArray("1\t2\t\tHi.\n") << "no reason";
+}
+
+void TestMakeRules::flagsFileFaults() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, says);
+    std::string error;
+    QVERIFY(!parseFlagsFile(text.toStdString(), error));
     QVERIFY2(QString::fromStdString(error).contains(says), error.c_str());
 }
 
