@@ -39,8 +39,16 @@ struct Buffer {
     }
 };
 
+std::u16string upperCased(std::u16string name) {
+    for (char16_t& c : name)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return name;
+}
+
 // A directory entry's key: names sort before ids; names in upper-case code
-// unit order (they are written upper-cased), ids ascending.
+// unit order (type names are written upper-cased, id names as they stand),
+// ids ascending.
 struct Key {
     bool isName = false;
     std::u16string name;
@@ -48,8 +56,10 @@ struct Key {
     friend bool operator<(const Key& a, const Key& b) {
         if (a.isName != b.isName)
             return a.isName;
-        if (a.isName)
-            return a.name < b.name;
+        if (a.isName) {
+            const std::u16string ua = upperCased(a.name), ub = upperCased(b.name);
+            return ua != ub ? ua < ub : a.name < b.name;
+        }
         return a.id < b.id;
     }
 };
@@ -63,15 +73,35 @@ Key typeKey(const std::string& type) {
     auto name = utf8ToUtf16(type);
     if (!name || name->empty() || name->size() > 0xFFFF)
         throw std::invalid_argument("bad resource type name: \"" + type + "\"");
-    for (char16_t& c : *name)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
+    k.isName = true;
+    k.name = upperCased(std::move(*name));
+    return k;
+}
+
+Key idKey(const ResourceInput& input) {
+    Key k;
+    if (!input.name) {
+        k.id = input.id;
+        return k;
+    }
+    auto name = utf8ToUtf16(*input.name);
+    if (!name || name->size() > 0xFFFF)
+        throw std::invalid_argument("bad resource name: \"" + *input.name + "\"");
     k.isName = true;
     k.name = std::move(*name);
     return k;
 }
 
-using Tree = std::map<Key, std::map<std::uint16_t, std::map<std::uint16_t, const ResourceInput*>>>;
+std::string idText(const ResourceInput& input) {
+    return input.name ? *input.name : std::to_string(input.id);
+}
+
+using Tree = std::map<Key, std::map<Key, std::map<std::uint16_t, const ResourceInput*>>>;
+
+std::size_t namedCount(const auto& directory) {
+    return static_cast<std::size_t>(std::count_if(
+        directory.begin(), directory.end(), [](const auto& entry) { return entry.first.isName; }));
+}
 
 std::uint32_t directorySize(std::size_t entries) {
     return static_cast<std::uint32_t>(16 + 8 * entries);
@@ -110,9 +140,13 @@ SectionLayout layoutOf(const Tree& tree) {
     layout.dataEntries = directories;
     layout.names = directories + static_cast<std::uint32_t>(16 * leaves);
     std::uint32_t namesEnd = layout.names;
-    for (const auto& [type, ids] : tree)
+    for (const auto& [type, ids] : tree) {
         if (type.isName)
             namesEnd += static_cast<std::uint32_t>(2 + 2 * type.name.size());
+        for (const auto& [id, langs] : ids)
+            if (id.isName)
+                namesEnd += static_cast<std::uint32_t>(2 + 2 * id.name.size());
+    }
     layout.data = alignUp(namesEnd, 8);
     std::size_t total = layout.data;
     forEachResource(tree, [&total](const ResourceInput& input) {
@@ -179,25 +213,19 @@ private:
     std::uint32_t m_nextData;
 };
 
-Key idKey(std::uint16_t id) {
-    Key key;
-    key.id = id;
-    return key;
-}
-
 // The type directory, then for each type its id directory, then for each id
 // its language directory, depth first, so each directory follows its entry.
 std::vector<std::uint8_t> buildSection(const Tree& tree) {
     SectionWriter writer(layoutOf(tree));
-    const std::size_t namedTypes =
-        std::count_if(tree.begin(), tree.end(), [](const auto& t) { return t.first.isName; });
+    const std::size_t namedTypes = namedCount(tree);
     std::uint32_t typeEntry = writer.directory(namedTypes, tree.size() - namedTypes);
     for (const auto& [type, ids] : tree) {
         writer.directoryEntry(typeEntry, type);
         typeEntry += 8;
-        std::uint32_t idEntry = writer.directory(0, ids.size());
+        const std::size_t namedIds = namedCount(ids);
+        std::uint32_t idEntry = writer.directory(namedIds, ids.size() - namedIds);
         for (const auto& [id, langs] : ids) {
-            writer.directoryEntry(idEntry, idKey(id));
+            writer.directoryEntry(idEntry, id);
             idEntry += 8;
             std::uint32_t langEntry = writer.directory(0, langs.size());
             for (const auto& [lang, input] : langs) {
@@ -229,10 +257,9 @@ std::uint32_t peChecksum(const std::vector<std::uint8_t>& file) {
 std::vector<std::uint8_t> buildResourceDll(const std::vector<ResourceInput>& resources) {
     Tree tree;
     for (const ResourceInput& r : resources) {
-        auto& slot = tree[typeKey(r.type)][r.id][r.language];
+        auto& slot = tree[typeKey(r.type)][idKey(r)][r.language];
         if (slot)
-            throw std::invalid_argument("resource " + r.type + ":" + std::to_string(r.id) +
-                                        " given twice");
+            throw std::invalid_argument("resource " + r.type + ":" + idText(r) + " given twice");
         slot = &r;
     }
     const std::vector<std::uint8_t> section = buildSection(tree);

@@ -4,6 +4,7 @@
 // of the content packages.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct ResourceInput {
     std::uint16_t id = 0;
     std::uint16_t language = 1033;
     std::vector<std::uint8_t> bytes;
+    // A named id instead of `id` (UTF-8), written as it stands so that a
+    // package read and written again keeps its names.
+    std::optional<std::string> name{};
 };
 
 std::vector<std::uint8_t> buildResourceDll(const std::vector<ResourceInput>& resources);

@@ -7,6 +7,7 @@
 #include "launcher/books.h"
 #include "logic/book/book.h"
 #include "logic/book/hotspot_writer.h"
+#include "logic/package/pe_names.h"
 #include "logic/package/pe_reader.h"
 
 #include <cerrno>
@@ -55,6 +56,13 @@ ReadResult readWholeFile(const std::string& path, Bytes& out, std::string& error
     return ReadResult::Read;
 }
 
+// Whether a spare sentence sound still belongs in the package beside these hotspots.
+bool keeps(const AudioPackageRest::Spare& spare, const std::vector<Hotspot>& hotspots) {
+    if (spare.index >= hotspots.size())
+        return !spare.heard;
+    return spare.heard && hotspots[spare.index].sound == spare.heard;
+}
+
 SharedBytes share(std::span<const std::uint8_t> bytes) {
     return std::make_shared<const Bytes>(bytes.begin(), bytes.end());
 }
@@ -80,21 +88,33 @@ FileState readAudio(const std::string& path, std::vector<Hotspot>& hotspots,
     const auto table = pe::ResourceTable::parse(file);
     if (!table)
         return FileState::Damaged;
-    for (const pe::ResourceEntry& entry : table->entries()) {
-        const bool sentence = entry.type.text() == pe::kWaveType && entry.id.isNumber &&
-                              entry.id.number >= kFirstSound && entry.id.number <= kLastSound;
-        if (sentence || !entry.id.isNumber)
-            continue; // a sentence sound is read below; a named id cannot be written back
-        const auto bytes = table->bytes(entry);
-        rest.others.push_back({entry.type.text(), entry.id.number, entry.language,
-                               Bytes(bytes.begin(), bytes.end())});
-    }
+    std::vector<const pe::ResourceEntry*> heard;
     for (std::size_t i = 0; i < hotspots.size() && i <= kLastSound - kFirstSound; ++i) {
         const auto id = static_cast<std::uint16_t>(kFirstSound + i);
         const pe::ResourceEntry* entry = table->find(pe::kWaveType, id);
+        heard.push_back(entry);
         rest.soundLanguages.push_back(entry ? entry->language : 1033);
         if (entry)
             hotspots[i].sound = share(table->bytes(*entry));
+    }
+    for (const pe::ResourceEntry& entry : table->entries()) {
+        const auto bytes = table->bytes(entry);
+        pe::ResourceInput resource{entry.type.text(), entry.id.number, entry.language,
+                                   Bytes(bytes.begin(), bytes.end())};
+        if (!entry.id.isNumber)
+            resource.name = entry.id.name;
+        const bool sentence = pe::equalsIgnoreAsciiCase(entry.type.text(), pe::kWaveType) &&
+                              entry.id.isNumber && entry.id.number >= kFirstSound &&
+                              entry.id.number <= kLastSound;
+        if (!sentence) {
+            rest.others.push_back(std::move(resource));
+            continue;
+        }
+        const std::size_t index = entry.id.number - kFirstSound;
+        if (index < heard.size() && heard[index] == &entry)
+            continue; // the hotspot's own sound
+        rest.spares.push_back(
+            {index, index < heard.size() ? hotspots[index].sound : nullptr, std::move(resource)});
     }
     return FileState::Read;
 }
@@ -248,6 +268,9 @@ std::vector<StudioBook::FileWrite> StudioBook::changedFiles() const {
             continue;
         const AudioPackageRest& rest = m_audioRest[static_cast<std::size_t>(spread.number - 1)];
         std::vector<pe::ResourceInput> resources = rest.others;
+        for (const AudioPackageRest::Spare& spare : rest.spares)
+            if (keeps(spare, spread.hotspots))
+                resources.push_back(spare.resource);
         for (std::size_t i = 0; i < spread.hotspots.size(); ++i) {
             const SharedBytes& sound = spread.hotspots[i].sound;
             if (!sound || i > kLastSound - kFirstSound)
@@ -266,9 +289,12 @@ void StudioBook::markSaved() {
     for (Spread& spread : m_spreads)
         if (soundsChanged(spread.number)) {
             spread.audio = FileState::Read;
-            auto& languages =
-                m_audioRest[static_cast<std::size_t>(spread.number - 1)].soundLanguages;
+            AudioPackageRest& rest = m_audioRest[static_cast<std::size_t>(spread.number - 1)];
+            auto& languages = rest.soundLanguages;
             languages.resize(std::max(languages.size(), spread.hotspots.size()), 1033);
+            std::erase_if(rest.spares, [&spread](const AudioPackageRest::Spare& spare) {
+                return !keeps(spare, spread.hotspots);
+            });
         }
     if (hotspotsChanged())
         m_documentState = FileState::Read;

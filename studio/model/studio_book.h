@@ -44,8 +44,18 @@ struct Spread {
 // What a spread's audio package holds besides the sentence sounds, so that a
 // rewritten package keeps it.
 struct AudioPackageRest {
-    std::vector<pe::ResourceInput> others;
+    std::vector<pe::ResourceInput> others;     // named or numbered, as read
     std::vector<std::uint16_t> soundLanguages; // of WAVE 14000 + i, by i
+    // A sentence sound no hotspot plays: another language of hotspot i's
+    // sound (`heard` is the sound read for it; kept while hotspot i still
+    // has that sound), or a sound beyond the hotspots (`heard` none; kept
+    // while no hotspot takes its place, whose sound it would become).
+    struct Spare {
+        std::size_t index = 0;
+        SharedBytes heard;
+        pe::ResourceInput resource;
+    };
+    std::vector<Spare> spares;
 };
 
 class StudioBook {

@@ -56,6 +56,7 @@ private slots:
     void objdumpAcceptsTheHeaders_data();
     void objdumpAcceptsTheHeaders();
     void readerFindsWhatWasWritten();
+    void namedIdsKeepTheirNames();
     void refusesWhatCannotBeWritten();
 };
 
@@ -144,6 +145,49 @@ void TestPeWriter::readerFindsWhatWasWritten() {
     // No resources at all is still a valid package.
     auto empty = norvel::pe::buildResourceDll({});
     QVERIFY(norvel::pe::ResourceTable::parse(empty));
+}
+
+// Named ids come before numbered ones in a type, in upper-case order, each
+// written as it was given; objdump reads the directory without a fault.
+void TestPeWriter::namedIdsKeepTheirNames() {
+    const auto named = [](std::string type, std::string name, std::uint16_t language) {
+        return ResourceInput{.type = std::move(type),
+                             .language = language,
+                             .bytes = bytesOf(QByteArray::fromStdString(name)),
+                             .name = std::move(name)};
+    };
+    const std::vector<ResourceInput> inputs = {
+        {"RCDATA", 7, 1033, bytesOf("seven")}, named("RCDATA", "zeta", 1033),
+        named("RCDATA", "Credits", 2052),      named("RCDATA", "Credits", 1033),
+        named("NOTES", "teacher", 0),          named("NOTES", "", 0)};
+    const auto dll = norvel::pe::buildResourceDll(inputs);
+    auto table = norvel::pe::ResourceTable::parse(dll);
+    QVERIFY(table);
+    QStringList seen;
+    for (const auto& e : table->entries()) {
+        const auto bytes = table->bytes(e);
+        seen << QString::fromStdString(e.type.text() + (e.id.isNumber ? ":#" : ":") + e.id.text() +
+                                       ":" + std::to_string(e.language) + "=" +
+                                       std::string(bytes.begin(), bytes.end()));
+    }
+    const QStringList expected = {"NOTES::0=",
+                                  "NOTES:teacher:0=teacher",
+                                  "RCDATA:Credits:1033=Credits",
+                                  "RCDATA:Credits:2052=Credits",
+                                  "RCDATA:zeta:1033=zeta",
+                                  "RCDATA:#7:1033=seven"};
+    QCOMPARE(seen, expected);
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument,
+        norvel::pe::buildResourceDll({named("RCDATA", "a", 1033), named("rcdata", "a", 1033)}));
+    if (!norvel::test::haveTool("i686-w64-mingw32-objdump"))
+        return;
+    QTemporaryDir dir;
+    const auto out =
+        norvel::test::runTool("i686-w64-mingw32-objdump", {"-p", writePackage(dir, inputs)});
+    QVERIFY(out.ran);
+    QCOMPARE(out.exitCode, 0);
+    QVERIFY2(!out.out.contains("corrupt"), out.out.constData());
 }
 
 void TestPeWriter::refusesWhatCannotBeWritten() {

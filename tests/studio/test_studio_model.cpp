@@ -3,10 +3,12 @@
 // and saved, checked against the files on disk.
 
 #include "logic/book/hotspot_writer.h"
+#include "logic/package/pe_reader.h"
 #include "studio/model/book_check.h"
 #include "studio/model/book_editor.h"
 #include "studio/model/book_save.h"
 #include "studio/model/recovery.h"
+#include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
 
 #include <QDir>
@@ -549,6 +551,125 @@ private slots:
             return std::nullopt;
         };
         QVERIFY(!parseRecovery(edits, editor.book(), files));
+    }
+
+    // A spread's audio package made by another resource compiler, with named
+    // ids, other languages and a sound beyond the hotspots: a save that
+    // rewrites it keeps every resource the edit did not touch, byte for byte.
+    void rewrittenPackageKeepsWhatTheEditLeft_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("gone");    // (type, name, language) no longer there
+        QTest::addColumn<QStringList>("changed"); // there with other bytes
+        QTest::newRow("new sound") << "sound" << QStringList{} << QStringList{"WAVE/14000/1033"};
+        // Sound 14001 is now the old 14002's; its Chinese copy went with the old one.
+        QTest::newRow("delete the second")
+            << "delete" << QStringList{"WAVE/14001/2052", "WAVE/14002/1033"}
+            << QStringList{"WAVE/14001/1033"};
+        // The fourth hotspot takes the place of the sound beyond the hotspots.
+        QTest::newRow("a fourth hotspot with a sound")
+            << "add" << QStringList{} << QStringList{"WAVE/14003/1033"};
+    }
+    void rewrittenPackageKeepsWhatTheEditLeft() {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, changed);
+        const QString prefix = "i686-w64-mingw32";
+        if (!test::haveTool(prefix + "-windres") || !test::haveTool(prefix + "-ld") ||
+            !test::haveTool("wrestool"))
+            QSKIP("mingw-w64 binutils or wrestool are not installed");
+        QTemporaryDir work;
+        const auto put = [&work](const QString& name, const QByteArray& bytes) {
+            QFile f(work.filePath(name));
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        const auto wave = [](int marker) {
+            const Bytes b = test::markerWav(marker);
+            return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+        };
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(put(QString("s%1.wav").arg(i), wave(test::sentenceMarker(1, i))));
+        QVERIFY(put("zh.wav", wave(7001)));
+        QVERIFY(put("beyond.wav", wave(7002)));
+        QVERIFY(put("credits.txt", "Recorded by the class of 2026."));
+        QVERIFY(put("notes.bin", QByteArray("\0\1notes", 7)));
+        const QByteArray rc = "LANGUAGE 0x09, 0x01\n"
+                              "14000 WAVE \"s0.wav\"\n"
+                              "14001 WAVE \"s1.wav\"\n"
+                              "14002 WAVE \"s2.wav\"\n"
+                              "14003 WAVE \"beyond.wav\"\n"
+                              "credits RCDATA \"credits.txt\"\n"
+                              "7 RCDATA \"notes.bin\"\n"
+                              "LANGUAGE 0x04, 0x02\n"
+                              "14001 WAVE \"zh.wav\"\n"
+                              "teacher NOTES \"notes.bin\"\n";
+        QString error;
+        const QString dll = test::buildMingwDll(prefix, work.path(), rc, error);
+        QVERIFY2(!dll.isEmpty(), qPrintable(error));
+        QFile::remove(m_content + "/YP1.dll");
+        QVERIFY(QFile::copy(dll, m_content + "/YP1.dll"));
+
+        // (type, name, language) -> bytes, as our reader and wrestool see the package.
+        const auto resources = [this] {
+            std::map<QString, Bytes> out;
+            QFile f(m_content + "/YP1.dll");
+            if (!f.open(QIODevice::ReadOnly))
+                return out;
+            const QByteArray raw = f.readAll();
+            const Bytes file(raw.begin(), raw.end());
+            const auto table = pe::ResourceTable::parse(file);
+            if (!table)
+                return out;
+            for (const pe::ResourceEntry& e : table->entries()) {
+                const auto bytes = table->bytes(e);
+                out[QString::fromStdString(e.type.text() + "/" + e.id.text() + "/" +
+                                           std::to_string(e.language))] =
+                    Bytes(bytes.begin(), bytes.end());
+            }
+            return out;
+        };
+        const auto before = resources();
+        QCOMPARE(before.size(), std::size_t(8));
+        QVERIFY(before.contains("RCDATA/CREDITS/1033") || before.contains("10/CREDITS/1033"));
+
+        BookEditor editor = openEditor(m_dir.path());
+        QCOMPARE(*editor.book().spread(1).hotspots[1].sound,
+                 test::markerWav(test::sentenceMarker(1, 1)));
+        const auto take = std::make_shared<const Bytes>(test::markerWav(4242));
+        if (edit == "sound") {
+            QVERIFY(editor.setSound(1, 0, take, "Record"));
+        } else if (edit == "delete") {
+            QVERIFY(editor.removeHotspot(1, 1));
+        } else {
+            QVERIFY(editor.addHotspot(1, {40, 300, 200, 340}, "Four."));
+            QVERIFY(editor.setSound(1, 3, take, "Record"));
+        }
+        QCOMPARE(editor.save({}).state, SaveState::Saved);
+
+        const auto after = resources();
+        QStringList missing, differ;
+        for (const auto& [key, bytes] : before) {
+            if (!after.contains(key))
+                missing << key;
+            else if (after.at(key) != bytes)
+                differ << key;
+        }
+        for (const auto& [key, bytes] : after)
+            QVERIFY2(before.contains(key), qPrintable("new in the package: " + key));
+        QCOMPARE(missing, gone);
+        QCOMPARE(differ, changed);
+
+        // An independent reader finds the named ids, with their languages.
+        const QString listed = test::wrestoolList(m_content + "/YP1.dll").join('\n');
+        QVERIFY2(listed.contains("--name='CREDITS' --language=1033"), qPrintable(listed));
+        // (wrestool shows a named id under a named type by the type's name.)
+        QVERIFY2(
+            listed.contains(QRegularExpression("--type='NOTES' --name='\\w+' --language=2052")),
+            qPrintable(listed));
+        // A second save of the edited book leaves the package as it is.
+        BookEditor again = openEditor(m_dir.path());
+        QVERIFY(again.setText(1, 0, "Changed."));
+        QCOMPARE(again.save({}).state, SaveState::Saved);
+        QVERIFY(resources() == after);
     }
 
 private:
