@@ -25,6 +25,8 @@ int numberAfter(const std::string& line, const std::string& word) {
 
 std::vector<Finding> checkBook(const StudioBook& book) {
     std::vector<Finding> out;
+    if (!book.flagsFault().empty())
+        out.push_back({0, -1, book.flagsFault(), "damaged flags"});
     if (book.documentState() == FileState::Damaged)
         out.push_back({0, -1, "The hotspot document is damaged: its hotspots are not shown.",
                        "damaged document"});
@@ -36,9 +38,13 @@ std::vector<Finding> checkBook(const StudioBook& book) {
             out.push_back({n, -1, "The audio package is damaged: its sounds are not played.",
                            "damaged audio"});
         for (int i = 0; i < static_cast<int>(spread.hotspots.size()); ++i) {
-            const std::string flag = flagOf(spread.hotspots[static_cast<std::size_t>(i)]);
+            const Hotspot& hotspot = spread.hotspots[static_cast<std::size_t>(i)];
+            const std::string flag = flagOf(hotspot);
             if (!flag.empty())
                 out.push_back({n, i, "Hotspot " + std::to_string(i + 1) + ": " + flag + ".", flag});
+            for (const std::string& doubt : hotspot.makeFlags)
+                out.push_back(
+                    {n, i, "Hotspot " + std::to_string(i + 1) + ": " + doubt + ".", doubt});
         }
     }
     return out;

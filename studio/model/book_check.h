@@ -15,8 +15,9 @@ struct Finding {
     int spread = 0;   // 0: the book as a whole
     int hotspot = -1; // from 0 in sound order, or -1: the spread as a whole
     std::string text; // in English
-    // What it is: "damaged document", "no picture", "damaged audio", a
-    // hotspot's flag (see flagOf), or "" for a line of the content check.
+    // What it is: "damaged document", "damaged flags", "no picture",
+    // "damaged audio", a hotspot's flag (see flagOf) or one the book maker
+    // gave it (Hotspot::makeFlags), or "" for a line of the content check.
     std::string what;
 };
 

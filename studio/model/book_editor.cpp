@@ -131,6 +131,7 @@ EditResult BookEditor::setRect(int spread, int index, HotspotRect rect) {
         return place;
     auto hotspots = m_book.spread(spread).hotspots;
     hotspots[static_cast<std::size_t>(index)].rect = rect;
+    hotspots[static_cast<std::size_t>(index)].makeFlags.clear();
     return apply(spread, std::move(hotspots), "Resize hotspot");
 }
 
@@ -145,6 +146,7 @@ EditResult BookEditor::moveBy(int spread, int index, int dx, int dy) {
         return place;
     auto hotspots = m_book.spread(spread).hotspots;
     hotspots[static_cast<std::size_t>(index)].rect = r;
+    hotspots[static_cast<std::size_t>(index)].makeFlags.clear();
     return apply(spread, std::move(hotspots), "Move hotspot", index);
 }
 
@@ -153,6 +155,7 @@ EditResult BookEditor::setText(int spread, int index, std::string text, bool typ
         return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     auto hotspots = m_book.spread(spread).hotspots;
     hotspots[static_cast<std::size_t>(index)].text = oneLine(std::move(text));
+    hotspots[static_cast<std::size_t>(index)].makeFlags.clear();
     // Merge keys of typing lie above those of moves (a hotspot's index).
     constexpr int kTyping = 1 << 20;
     return apply(spread, std::move(hotspots), "Edit text", typing ? kTyping + index : -1);
@@ -163,6 +166,7 @@ EditResult BookEditor::setSound(int spread, int index, SharedBytes sound, std::s
         return {false, "There is no such hotspot.", Refusal::NoSuchHotspot};
     auto hotspots = m_book.spread(spread).hotspots;
     hotspots[static_cast<std::size_t>(index)].sound = std::move(sound);
+    hotspots[static_cast<std::size_t>(index)].makeFlags.clear();
     return apply(spread, std::move(hotspots), std::move(label));
 }
 

@@ -35,6 +35,8 @@ public:
     const StudioBook& book() const { return m_book; }
 
     // Every edit names its spread (from 1) and hotspot (from 0 in sound order).
+    // A hotspot's text, box or sound edited clears what the book maker
+    // doubted about it (Hotspot::makeFlags); a change of order keeps it.
     EditResult addHotspot(int spread, HotspotRect rect, std::string text);
     EditResult setRect(int spread, int index, HotspotRect rect);
     // A move by (dx, dy), kept inside the canvas. Moves of one hotspot in a
@@ -49,7 +51,8 @@ public:
     EditResult reorder(int spread, int from, int to);
     EditResult renumberInReadingOrder(int spread);
     // A spread's whole list at once (recovered edits), checked only for the
-    // spread's existence: it comes from this program's own earlier state.
+    // spread's existence: it comes from this program's own earlier state,
+    // its flags included.
     EditResult replaceHotspots(int spread, std::vector<Hotspot> hotspots, std::string label);
 
     bool canUndo() const { return m_done > 0; }

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -219,15 +220,47 @@ SaveResult saveContent(const std::string& bookDir, const std::string& contentDir
 
 SaveResult saveBook(StudioBook& book, const std::string& usersRoot) {
     std::vector<StudioBook::FileWrite> changes;
+    std::optional<std::string> flags;
     try {
         changes = book.changedFiles();
+        flags = book.changedFlagsFile();
     } catch (const std::exception& e) {
         return {SaveState::Failed, std::string("The book cannot be written: ") + e.what() + "."};
     }
-    SaveResult result =
-        saveContent(book.bookDir(), book.contentDir(), book.name(), changes, usersRoot);
-    if (result.state == SaveState::Saved)
-        book.markSaved();
+    // The flags file is written and flushed beside itself first and renamed
+    // into place once the book is saved: a save that fails changes neither.
+    const std::string flagsPath = book.flagsPath();
+    const std::string stagedFlags = fs::path(flagsPath).parent_path().string() + "/.flags.txt.new";
+    if (flags) {
+        ::unlink(stagedFlags.c_str()); // left by a save that was cut short
+        struct stat st {};
+        const mode_t mode = ::stat(flagsPath.c_str(), &st) == 0 ? st.st_mode & 0777 : 0644;
+        if (const int error = writeNew(stagedFlags, Bytes(flags->begin(), flags->end()), mode);
+            error != 0) {
+            ::unlink(stagedFlags.c_str());
+            return {SaveState::Failed, errnoText(flagsPath, error)};
+        }
+    }
+    SaveResult result = changes.empty() && flags ? SaveResult{SaveState::Saved, {}}
+                                                 : saveContent(book.bookDir(), book.contentDir(),
+                                                               book.name(), changes, usersRoot);
+    if (!flags) {
+        if (result.state == SaveState::Saved)
+            book.markSaved();
+        return result;
+    }
+    if (result.state != SaveState::Saved) {
+        ::unlink(stagedFlags.c_str());
+        return result;
+    }
+    const bool flagsWritten = std::rename(stagedFlags.c_str(), flagsPath.c_str()) == 0;
+    if (flagsWritten) {
+        syncPath(fs::path(flagsPath).parent_path().string(), O_RDONLY | O_DIRECTORY);
+    } else {
+        result.detail = "The book is saved; its flags file is not: " + errnoText(flagsPath, errno);
+        ::unlink(stagedFlags.c_str());
+    }
+    book.markSaved(flagsWritten);
     return result;
 }
 

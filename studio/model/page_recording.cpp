@@ -82,8 +82,10 @@ std::vector<Hotspot> withRecordedSounds(std::vector<Hotspot> hotspots, const Sou
         if (!(spans[i].end > spans[i].start))
             continue;
         Bytes wave = bookSound(cut(recording, spans[i].start, spans[i].end));
-        if (!wave.empty())
+        if (!wave.empty()) {
             hotspots[i].sound = std::make_shared<const Bytes>(std::move(wave));
+            hotspots[i].makeFlags.clear(); // cut afresh: what the maker doubted is gone
+        }
     }
     return hotspots;
 }

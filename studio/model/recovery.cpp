@@ -174,6 +174,12 @@ std::optional<Recovery> parseRecovery(const std::string& text, const StudioBook&
             for (char& c : h.text)
                 if (static_cast<unsigned char>(c) < 0x20)
                     c = ' ';
+            // A hotspot the edits left as saved keeps what the book maker doubted.
+            for (const Hotspot& before : saved)
+                if (before.rect == h.rect && before.text == h.text && before.sound == h.sound) {
+                    h.makeFlags = before.makeFlags;
+                    break;
+                }
             hotspots.push_back(std::move(h));
         }
         recovery.spreads.emplace_back(int(spread), std::move(hotspots));

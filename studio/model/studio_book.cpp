@@ -9,7 +9,9 @@
 #include "logic/book/hotspot_writer.h"
 #include "logic/package/pe_names.h"
 #include "logic/package/pe_reader.h"
+#include "tools/bookrules/review_flags.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,18 +29,21 @@ constexpr std::uint16_t kLastSound = 14999;
 constexpr int kMaxSpreads = 500;
 // A content file larger than this is no package of a book.
 constexpr off_t kMaxFileBytes = off_t(1) << 30;
+// Far beyond the lines of a book's every hotspot.
+constexpr off_t kMaxFlagsBytes = off_t(16) << 20;
 
 enum class ReadResult { Read, Missing, Failed };
 
-ReadResult readWholeFile(const std::string& path, Bytes& out, std::string& error) {
+ReadResult readWholeFile(const std::string& path, Bytes& out, std::string& error,
+                         off_t limit = kMaxFileBytes) {
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) {
         error = std::strerror(errno);
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
-        error = "not a content file";
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
+        error = st.st_size > limit ? "too large" : "not a regular file";
         return ReadResult::Failed;
     }
     out.resize(static_cast<std::size_t>(st.st_size));
@@ -117,6 +122,51 @@ FileState readAudio(const std::string& path, std::vector<Hotspot>& hotspots,
             {index, index < heard.size() ? hotspots[index].sound : nullptr, std::move(resource)});
     }
     return FileState::Read;
+}
+
+// The flags file's lines for these spreads' hotspots, in spread and number order.
+std::string flagsFileOf(const std::vector<Spread>& spreads) {
+    std::vector<bookmake::HotspotFlag> flags;
+    for (const Spread& spread : spreads)
+        for (std::size_t i = 0; i < spread.hotspots.size(); ++i)
+            for (const std::string& reason : spread.hotspots[i].makeFlags)
+                flags.push_back(
+                    {spread.number, static_cast<int>(i), reason, spread.hotspots[i].text});
+    return bookmake::writeFlagsFile(flags);
+}
+
+// Gives each hotspot the flags of the file that are still its own; a line
+// whose text is no longer the hotspot's there is left out. "" or why the
+// file was not read.
+std::string readFlags(const std::string& path, std::vector<Spread>& spreads, bool& read) {
+    Bytes bytes;
+    std::string why;
+    read = false;
+    switch (readWholeFile(path, bytes, why, kMaxFlagsBytes)) {
+    case ReadResult::Missing:
+        return {};
+    case ReadResult::Failed:
+        return "The flags file " + path + " cannot be read: " + why + ".";
+    case ReadResult::Read:
+        break;
+    }
+    const auto flags = bookmake::parseFlagsFile(std::string(bytes.begin(), bytes.end()), why);
+    if (!flags)
+        return "The flags file " + path + " is damaged (" + why + "): no flags are shown.";
+    read = true;
+    for (const bookmake::HotspotFlag& flag : *flags) {
+        if (flag.spread < 1 || flag.spread > static_cast<int>(spreads.size()))
+            continue;
+        auto& hotspots = spreads[static_cast<std::size_t>(flag.spread - 1)].hotspots;
+        if (flag.number < 0 || flag.number >= static_cast<int>(hotspots.size()))
+            continue;
+        Hotspot& hotspot = hotspots[static_cast<std::size_t>(flag.number)];
+        if (hotspot.text == flag.text &&
+            std::find(hotspot.makeFlags.begin(), hotspot.makeFlags.end(), flag.reason) ==
+                hotspot.makeFlags.end())
+            hotspot.makeFlags.push_back(flag.reason);
+    }
+    return {};
 }
 
 } // namespace
@@ -213,8 +263,19 @@ std::optional<StudioBook> StudioBook::open(const std::string& dir, std::string& 
         spread.audio = readAudio(book.m_contentDir + "/" + audioPackageName(n), spread.hotspots,
                                  book.m_audioRest[static_cast<std::size_t>(n - 1)]);
     }
+    book.m_flagsFault = readFlags(book.flagsPath(), book.m_spreads, book.m_flagsRead);
+    book.m_savedFlags = flagsFileOf(book.m_spreads);
     book.m_saved = book.m_spreads;
     return book;
+}
+
+std::optional<std::string> StudioBook::changedFlagsFile() const {
+    if (!m_flagsRead)
+        return std::nullopt;
+    std::string now = flagsFileOf(m_spreads);
+    if (now == m_savedFlags)
+        return std::nullopt;
+    return now;
 }
 
 void StudioBook::setHotspots(int spread, std::vector<Hotspot> hotspots) {
@@ -285,7 +346,9 @@ std::vector<StudioBook::FileWrite> StudioBook::changedFiles() const {
     return out;
 }
 
-void StudioBook::markSaved() {
+void StudioBook::markSaved(bool flagsWritten) {
+    if (flagsWritten)
+        m_savedFlags = flagsFileOf(m_spreads);
     for (Spread& spread : m_spreads)
         if (soundsChanged(spread.number)) {
             spread.audio = FileState::Read;

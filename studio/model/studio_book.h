@@ -24,6 +24,10 @@ struct Hotspot {
     HotspotRect rect;
     std::string text;  // UTF-8, one line
     SharedBytes sound; // its sentence sound (a WAVE file), or none
+    // Why the book maker doubted it ("odd length", "high alignment cost",
+    // "low OCR confidence", or a later maker's words), from the review
+    // folder's flags file; cleared by an edit of its text, box or sound.
+    std::vector<std::string> makeFlags{};
 
     friend bool operator==(const Hotspot&, const Hotspot&) = default;
 };
@@ -84,9 +88,21 @@ public:
         Bytes bytes;
     };
     std::vector<FileWrite> changedFiles() const;
-    bool isChanged() const { return !changedFiles().empty(); }
-    // After a save: what is shown is what is on disk.
-    void markSaved();
+    bool isChanged() const { return !changedFiles().empty() || changedFlagsFile(); }
+    // After a save: what is shown is what is on disk (the flags file too,
+    // unless `flagsWritten` is false).
+    void markSaved(bool flagsWritten = true);
+
+    // The book maker's doubts about hotspots: "<BK>-review/flags.txt" beside
+    // the content folder. A flag is the hotspot's while the hotspot at its
+    // spread and number still has the text the file gives.
+    std::string flagsPath() const { return m_contentDir + "-review/flags.txt"; }
+    // Why the flags file was not read ("" when it was, or is not there): its
+    // flags are then not shown and the file is never rewritten.
+    const std::string& flagsFault() const { return m_flagsFault; }
+    // The flags file's new text when an edit cleared or moved a flag since
+    // it was read or saved; nothing when it stays as it is.
+    std::optional<std::string> changedFlagsFile() const;
 
 private:
     bool hotspotsChanged() const;
@@ -100,6 +116,9 @@ private:
     std::vector<AudioPackageRest> m_audioRest;
     FileState m_documentState = FileState::Missing;
     int m_documentSpreads = 0; // the last spread the document has an element for
+    bool m_flagsRead = false;  // the flags file was there and read
+    std::string m_flagsFault;
+    std::string m_savedFlags; // the flags file as the saved hotspots would write it
 };
 
 // Why a hotspot needs a look ("no text", "no sound", "very small", "very

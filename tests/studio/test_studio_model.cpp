@@ -7,6 +7,7 @@
 #include "studio/model/book_check.h"
 #include "studio/model/book_editor.h"
 #include "studio/model/book_save.h"
+#include "studio/model/page_recording.h"
 #include "studio/model/recovery.h"
 #include "tests/platform/external_tools.h"
 #include "tests/support/fixture_book.h"
@@ -93,6 +94,7 @@ private slots:
     void cleanup() {
         QDir(m_content).removeRecursively();
         QDir(m_content + ".bak").removeRecursively();
+        QDir(m_content + "-review").removeRecursively();
     }
 
     void opensWhatTheViewerShows() {
@@ -553,6 +555,180 @@ private slots:
         QVERIFY(!parseRecovery(edits, editor.book(), files));
     }
 
+    // The book maker's doubts, as make writes them beside the book: a line
+    // whose text is no longer the hotspot's there (stale) and one beyond the
+    // hotspots are no flags; a reason this version does not know is shown
+    // as it stands.
+    void makeFlagsAreTheHotspotsWhileItsTextIs() {
+        QVERIFY(writeFlags(kFlags));
+        BookEditor editor = openEditor(m_dir.path());
+        const StudioBook& book = editor.book();
+        QVERIFY(book.flagsFault().empty());
+        QCOMPARE(book.spread(1).hotspots[0].makeFlags, std::vector<std::string>{});
+        QCOMPARE(book.spread(1).hotspots[1].makeFlags, std::vector<std::string>{"odd length"});
+        QCOMPARE(book.spread(1).hotspots[2].makeFlags,
+                 (std::vector<std::string>{"low OCR confidence", "high alignment cost"}));
+        QCOMPARE(book.spread(2).hotspots[0].makeFlags, std::vector<std::string>{"a later reason"});
+        QVERIFY(!editor.isChanged());
+        std::vector<std::string> found;
+        for (const Finding& f : checkBook(book))
+            if (f.hotspot >= 0)
+                found.push_back(std::to_string(f.spread) + "/" + std::to_string(f.hotspot) + " " +
+                                f.what);
+        QCOMPARE(found,
+                 (std::vector<std::string>{"1/1 odd length", "1/2 low OCR confidence",
+                                           "1/2 high alignment cost", "2/0 a later reason"}));
+    }
+
+    // An edit of a flagged hotspot's text, box or sound clears its flag; the
+    // save writes the flags file without it (the stale lines go with the
+    // rewrite), and leaves the file alone when no flag changed.
+    void anEditClearsTheMakeFlagsOfItsHotspot_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("lines"); // the flags file's after the save; empty: untouched
+        const QString tom1 = "1\t2\tlow OCR confidence\tI am Tom.";
+        const QString tom2 = "1\t2\thigh alignment cost\tI am Tom.";
+        const QString hello = "1\t1\todd length\tHello.";
+        const QString morning = "2\t0\ta later reason\tGood morning.";
+        QTest::newRow("text of an unflagged hotspot") << "other" << QStringList{};
+        QTest::newRow("text") << "text" << QStringList{tom1, tom2, morning};
+        QTest::newRow("text read again, the same")
+            << "same text" << QStringList{tom1, tom2, morning};
+        QTest::newRow("move") << "move" << QStringList{hello, morning};
+        QTest::newRow("resize") << "resize" << QStringList{hello, tom1, tom2};
+        QTest::newRow("new sound") << "sound" << QStringList{tom1, tom2, morning};
+        QTest::newRow("re-cut from a recording") << "recut" << QStringList{tom1, tom2, morning};
+        QTest::newRow("order changed: the flags go along")
+            << "reorder"
+            << QStringList{"1\t0\tlow OCR confidence\tI am Tom.",
+                           "1\t0\thigh alignment cost\tI am Tom.", "1\t2\todd length\tHello.",
+                           morning};
+        QTest::newRow("edit undone") << "undone" << QStringList{};
+    }
+    void anEditClearsTheMakeFlagsOfItsHotspot() {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, lines);
+        QVERIFY(writeFlags(kFlags));
+        const QString flagsPath = m_content + "-review/flags.txt";
+        BookEditor editor = openEditor(m_dir.path());
+        const auto take = std::make_shared<const Bytes>(test::markerWav(4242));
+        if (edit == "other") {
+            QVERIFY(editor.setText(1, 0, "Right."));
+        } else if (edit == "text") {
+            QVERIFY(editor.setText(1, 1, "Hi."));
+        } else if (edit == "same text") {
+            QVERIFY(editor.setText(1, 1, "Hello."));
+        } else if (edit == "move") {
+            QVERIFY(editor.moveBy(1, 2, 0, 3));
+        } else if (edit == "resize") {
+            QVERIFY(editor.setRect(2, 0, {100, 300, 420, 350}));
+        } else if (edit == "sound") {
+            QVERIFY(editor.setSound(1, 1, take, "Record"));
+        } else if (edit == "recut") {
+            SoundClip recording;
+            recording.rate = 16000;
+            recording.samples.assign(16000, 1000);
+            const auto cut = withRecordedSounds(editor.book().spread(1).hotspots, recording,
+                                                {{0, 0}, {0.1, 0.5}, {0, 0}});
+            QVERIFY(editor.replaceHotspots(1, cut, "Sounds from a page recording"));
+        } else if (edit == "reorder") {
+            QVERIFY(editor.reorder(1, 2, 0));
+        } else if (edit == "undone") {
+            QVERIFY(editor.setText(1, 1, "Hi."));
+            QVERIFY(editor.undo() == 1);
+        }
+        QCOMPARE(editor.isChanged(), edit != "undone");
+        const SaveResult saved = editor.save({});
+        QCOMPARE(saved.state, edit == "undone" ? SaveState::Unchanged : SaveState::Saved);
+        QVERIFY2(saved.detail.empty(), saved.detail.c_str());
+        QFile file(flagsPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray now = file.readAll();
+        if (lines.isEmpty()) {
+            QCOMPARE(now, kFlags);
+        } else {
+            QStringList written;
+            for (const QString& line : QString::fromUtf8(now).split('\n', Qt::SkipEmptyParts))
+                if (!line.startsWith('#'))
+                    written << line;
+            QCOMPARE(written, lines);
+        }
+        QVERIFY(!QFileInfo::exists(m_content + "-review/.flags.txt.new"));
+        QVERIFY(!editor.isChanged());
+    }
+
+    // A flags file that cannot be read shows no flags, says why once in the
+    // check and is never rewritten; the book opens and saves as ever.
+    void aBrokenFlagsFileGivesNoFlags_data() {
+        QTest::addColumn<QByteArray>("flags"); // "<folder>": flags.txt is a folder
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no tabs") << QByteArray("1 1 odd length Hello.\n") << "line 1";
+        QTest::newRow("spread not a number")
+            << QByteArray("# made\n1\t1\todd length\tHello.\nx\t0\todd length\tHello.\n")
+            << "line 3";
+        QTest::newRow("no reason") << QByteArray("1\t1\t\tHello.\n") << "line 1";
+        QTest::newRow("hotspot number too large")
+            << QByteArray("1\t99999999999\todd length\tHello.\n") << "line 1";
+        QTest::newRow("a folder") << QByteArray("<folder>") << "cannot be read";
+    }
+    void aBrokenFlagsFileGivesNoFlags() {
+        QFETCH(QByteArray, flags);
+        QFETCH(QString, why);
+        if (flags == "<folder>")
+            QVERIFY(QDir().mkpath(m_content + "-review/flags.txt"));
+        else
+            QVERIFY(writeFlags(flags));
+        BookEditor editor = openEditor(m_dir.path());
+        const StudioBook& book = editor.book();
+        QVERIFY2(QString::fromStdString(book.flagsFault()).contains(why),
+                 book.flagsFault().c_str());
+        for (int n = 1; n <= book.spreadCount(); ++n)
+            for (const Hotspot& h : book.spread(n).hotspots)
+                QVERIFY(h.makeFlags.empty());
+        const auto findings = checkBook(book);
+        QCOMPARE(std::count_if(findings.begin(), findings.end(),
+                               [](const Finding& f) { return f.what == "damaged flags"; }),
+                 1);
+        QVERIFY(editor.setText(1, 1, "Hi."));
+        QCOMPARE(editor.save({}).state, SaveState::Saved);
+        if (flags != "<folder>") {
+            QFile file(m_content + "-review/flags.txt");
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), flags);
+        }
+    }
+
+    // No flags file: no flags and nothing to say; a refused save leaves the
+    // flags file as it was.
+    void flagsFileMissingOrSaveRefused() {
+        {
+            BookEditor editor = openEditor(m_dir.path());
+            QVERIFY(editor.book().flagsFault().empty());
+            QVERIFY(editor.setText(1, 1, "Hi."));
+            QCOMPARE(editor.save({}).state, SaveState::Saved);
+            QVERIFY(!QFileInfo::exists(m_content + "-review"));
+        }
+        QVERIFY(writeFlags("1\t1\todd length\tHi.\n"));
+        BookEditor editor = openEditor(m_dir.path());
+        QCOMPARE(editor.book().spread(1).hotspots[1].makeFlags,
+                 std::vector<std::string>{"odd length"});
+        QVERIFY(editor.setText(1, 1, "Hello."));
+        QTemporaryDir users;
+        const QString folder = users.path() + "/" + QFileInfo(m_dir.path()).fileName();
+        QVERIFY(QDir().mkpath(folder));
+        const int fd =
+            ::open((folder + "/.lock").toLocal8Bit().constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        QCOMPARE(editor.save(users.path().toStdString()).state, SaveState::OpenInViewer);
+        ::close(fd);
+        QFile file(m_content + "-review/flags.txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("1\t1\todd length\tHi.\n"));
+        QVERIFY(!QFileInfo::exists(m_content + "-review/.flags.txt.new"));
+        QVERIFY(editor.isChanged());
+    }
+
     // A spread's audio package made by another resource compiler, with named
     // ids, other languages and a sound beyond the hotspots: a save that
     // rewrites it keeps every resource the edit did not touch, byte for byte.
@@ -673,6 +849,19 @@ private slots:
     }
 
 private:
+    bool writeFlags(const QByteArray& text) {
+        QDir().mkpath(m_content + "-review");
+        QFile file(m_content + "-review/flags.txt");
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
+    static inline const QByteArray kFlags = "# Hotspots to check\n"
+                                            "1\t1\todd length\tHello.\n"
+                                            "1\t2\tlow OCR confidence\tI am Tom.\n"
+                                            "1\t0\thigh alignment cost\tOn the left.\n"
+                                            "1\t2\thigh alignment cost\tI am Tom.\n"
+                                            "\n"
+                                            "2\t0\ta later reason\tGood morning.\n"
+                                            "3\t0\todd length\tNothing here.\n";
     QTemporaryDir m_dir;
     QString m_content;
 };
