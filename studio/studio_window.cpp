@@ -4,6 +4,7 @@
 #include "content/page_image.h"
 #include "logic/book/book.h"
 #include "studio/box_reader.h"
+#include "studio/help_window.h"
 #include "studio/make_dialog.h"
 #include "studio/model/book_check.h"
 #include "studio/model/page_recording.h"
@@ -11,6 +12,7 @@
 #include "studio/recording_dialog.h"
 #include "studio/sound_panel.h"
 #include "studio/spread_view.h"
+#include "tools/bookrules/review_flags.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,7 +82,26 @@ QString flagText(const std::string& flag) {
         return StudioWindow::tr("very small");
     if (flag == "very long text")
         return StudioWindow::tr("very long text");
+    if (flag == bookmake::kFlagOddLength)
+        return StudioWindow::tr("odd length");
+    if (flag == bookmake::kFlagHighAlignmentCost)
+        return StudioWindow::tr("high alignment cost");
+    if (flag == bookmake::kFlagLowOcrConfidence)
+        return StudioWindow::tr("low OCR confidence");
     return {};
+}
+
+// What stands out about a hotspot: the studio's own flag and the book
+// maker's doubts (a reason a later maker gave is shown as it stands).
+QString flagsOf(const Hotspot& hotspot) {
+    QStringList flags;
+    if (const QString own = flagText(flagOf(hotspot)); !own.isEmpty())
+        flags << own;
+    for (const std::string& doubt : hotspot.makeFlags) {
+        const QString known = flagText(doubt);
+        flags << (known.isEmpty() ? QString::fromStdString(doubt) : known);
+    }
+    return flags.join(StudioWindow::tr(", "));
 }
 
 } // namespace
@@ -173,7 +194,9 @@ void StudioWindow::buildActions() {
     m_check = make(tr("&Check Book"), QKeySequence(Qt::Key_F7), &StudioWindow::checkBook);
     m_fromRecording =
         make(tr("Sounds from a Page &Recording…"), {}, &StudioWindow::soundsFromRecording);
-    m_about = make(tr("&About"), QKeySequence::HelpContents, nullptr);
+    m_contents = make(tr("&Contents"), QKeySequence::HelpContents, &StudioWindow::showHelp);
+    m_contents->setIcon(QIcon::fromTheme("help-contents"));
+    m_about = make(tr("&About"), {}, nullptr);
     disconnect(m_about, nullptr, this, nullptr);
     connect(m_about, &QAction::triggered, this, [this] {
         QMessageBox::about(this, tr("About Norvel Studio"),
@@ -207,6 +230,7 @@ void StudioWindow::buildMenus() {
     tools->addAction(m_check);
     tools->addAction(m_fromRecording);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(m_contents);
     help->addAction(m_about);
 }
 
@@ -400,6 +424,15 @@ bool StudioWindow::openBook(const QString& dir) {
     if (m_editor->book().documentState() == FileState::Damaged)
         statusBar()->showMessage(tr("The hotspot document is damaged: it is shown empty and "
                                     "kept until you save hotspots."));
+    m_checkList->clear();
+    if (!m_editor->book().flagsFault().empty()) {
+        // Said once where the findings are; the book is shown without the flags.
+        addFinding(findingText({0, -1, m_editor->book().flagsFault(), "damaged flags"}), 0, -1);
+        if (!m_checkDock->isVisible()) {
+            m_checkDock->show();
+            resizeDocks({m_checkDock}, {140}, Qt::Vertical);
+        }
+    }
     offerRecovery();
     refreshTitle();
     return true;
@@ -412,6 +445,8 @@ QString StudioWindow::findingText(const Finding& f) {
         return tr("No picture.");
     if (f.what == "damaged audio")
         return tr("The audio package is damaged: its sounds are not played.");
+    if (f.what == "damaged flags")
+        return tr("The book maker's flags are not shown: %1").arg(QString::fromStdString(f.text));
     const QString flag = flagText(f.what);
     if (f.hotspot >= 0 && !flag.isEmpty())
         return tr("Hotspot %1: %2.").arg(f.hotspot + 1).arg(flag);
@@ -529,7 +564,7 @@ void StudioWindow::refreshHotspots() {
     m_list->clear();
     for (std::size_t i = 0; i < hotspots.size(); ++i) {
         const Hotspot& h = hotspots[i];
-        const QString flag = flagText(flagOf(h));
+        const QString flag = flagsOf(h);
         shown.push_back({h.rect, !flag.isEmpty()});
         const QString text = QString::fromStdString(h.text);
         auto* item = new QListWidgetItem(QStringLiteral("%1  %2%3")
@@ -557,7 +592,7 @@ void StudioWindow::refreshHotspots() {
         any ? QString::fromStdString(hotspots[std::size_t(m_selected)].text) : "";
     if (m_text->text() != shownText)
         m_text->setText(shownText);
-    m_flag->setText(any ? flagText(flagOf(hotspots[std::size_t(m_selected)])) : QString());
+    m_flag->setText(any ? flagsOf(hotspots[std::size_t(m_selected)]) : QString());
     SoundShown now{m_spread, m_selected, any ? hotspots[std::size_t(m_selected)].sound : nullptr,
                    any ? hotspots[std::size_t(m_selected)].text : std::string()};
     if (now.spread == m_soundShown.spread && now.index == m_soundShown.index &&
@@ -863,6 +898,14 @@ void StudioWindow::textEdited() {
         return;
     report(m_editor->setText(m_spread, m_selected, text, true));
     refreshHotspots();
+}
+
+void StudioWindow::showHelp() {
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void StudioWindow::zoomToFit() {

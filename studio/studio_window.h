@@ -24,6 +24,7 @@ namespace norvel::studio {
 
 struct Finding;
 class BoxReader;
+class HelpWindow;
 class SoundPanel;
 class SpreadView;
 
@@ -59,6 +60,9 @@ public:
     // Writes the recovery point now when there are edits since the last one.
     void writeRecoveryPoint();
     std::string recoveryPath() const;
+    // Help > Contents: the manual's window, made at its first showing.
+    void showHelp();
+    HelpWindow* helpWindow() const { return m_help; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -136,7 +140,9 @@ private:
     std::unique_ptr<BoxReader> m_boxReader;
     QAction* m_fitAction = nullptr;
     QAction* m_oneToOne = nullptr;
+    QAction* m_contents = nullptr;
     QAction* m_about = nullptr;
+    HelpWindow* m_help = nullptr;
     QAction* m_check = nullptr;
     QDockWidget* m_checkDock = nullptr;
     QListWidget* m_checkList = nullptr;

@@ -49,6 +49,14 @@
     </message>
 </context>
 <context>
+    <name>help</name>
+    <message>
+        <source>en</source>
+        <comment>the language code of the manual shown by Help &gt; Contents</comment>
+        <translation>zh_CN</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Norvel Studio</source>
@@ -96,6 +104,17 @@
     <message>
         <source>The book could not be made: %1</source>
         <translation>无法制作课本：%1</translation>
+    </message>
+</context>
+<context>
+    <name>norvel::studio::HelpWindow</name>
+    <message>
+        <source>Norvel Studio Help</source>
+        <translation>Norvel 课本工作室帮助</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
     </message>
 </context>
 <context>
@@ -636,6 +655,30 @@
     <message>
         <source>The recording cannot be read: %1.</source>
         <translation>无法读取录音：%1。</translation>
+    </message>
+    <message>
+        <source>odd length</source>
+        <translation>长度异常</translation>
+    </message>
+    <message>
+        <source>high alignment cost</source>
+        <translation>对齐代价高</translation>
+    </message>
+    <message>
+        <source>low OCR confidence</source>
+        <translation>OCR 置信度低</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>目录(&amp;C)</translation>
+    </message>
+    <message>
+        <source>The book maker&apos;s flags are not shown: %1</source>
+        <translation>不显示制作课本的程序给出的标记：%1</translation>
     </message>
 </context>
 <context>

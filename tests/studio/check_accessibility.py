@@ -44,7 +44,8 @@ try:
 
     items = {a.name for a in pyatspi.findAllDescendants(
         app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM)}
-    for wanted in ("Save", "Undo", "Redo", "Quit", "Open in Viewer", "Renumber in Reading Order"):
+    for wanted in ("Save", "Undo", "Redo", "Quit", "Open in Viewer", "Renumber in Reading Order",
+                   "Contents"):
         if not any(name == wanted or name.startswith(wanted + " ") or name.startswith(wanted + "…")
                    for name in items):
             fail("no menu item %r among %r" % (wanted, sorted(items)))

@@ -4,6 +4,7 @@
 
 #include "logic/book/hotspot_writer.h"
 #include "logic/package/pe_writer.h"
+#include "studio/help_window.h"
 #include "studio/model/recovery.h"
 #include "studio/spread_view.h"
 #include "studio/studio_window.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTranslator>
 #include <QtTest>
 
@@ -275,6 +277,75 @@ private slots:
             text = text || e->accessibleName() == "Text";
         QVERIFY(list && text);
         QVERIFY(window.windowTitle().contains("第 2–3 页"));
+        QCoreApplication::installTranslator(&chinese);
+        window.showHelp();
+        QCoreApplication::removeTranslator(&chinese);
+        QVERIFY(window.helpWindow()->browser()->toPlainText().contains("撤销和保存"));
+    }
+
+    // The book maker's flags: the reason in the list and under the text
+    // until the teacher corrects the hotspot; a broken file says so once in
+    // the check panel and the book opens without flags.
+    void makeFlagsShownUntilCorrected_data() {
+        QTest::addColumn<QByteArray>("flags");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("read") << QByteArray("1\t1\todd length\tI am Tom.\n") << false;
+        QTest::newRow("broken") << QByteArray("1\tone\todd length\tI am Tom.\n") << true;
+    }
+    void makeFlagsShownUntilCorrected() {
+        QFETCH(QByteArray, flags);
+        QFETCH(bool, broken);
+        const QString review = m_dir.path() + "/BK-review";
+        QVERIFY(QDir().mkpath(review));
+        QFile file(review + "/flags.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(flags) == flags.size());
+        file.close();
+        StudioWindow window;
+        window.setUsersRoot({});
+        window.setRecoveryRoot({});
+        const bool opened = window.openBook(m_dir.path());
+        QDir(review).removeRecursively();
+        QVERIFY(opened);
+        QListWidget* list = nullptr;
+        QLineEdit* text = nullptr;
+        for (QListWidget* l : window.findChildren<QListWidget*>())
+            if (l->accessibleName() == "Hotspots")
+                list = l;
+        for (QLineEdit* e : window.findChildren<QLineEdit*>())
+            if (e->accessibleName() == "Text")
+                text = e;
+        QVERIFY(list && text);
+        QCOMPARE(list->item(0)->text().contains("odd length"), false);
+        QCOMPARE(list->item(1)->text().contains("odd length"), !broken);
+        QCOMPARE(window.checkList()->count(), broken ? 1 : 0);
+        if (broken) {
+            QVERIFY(window.checkList()->isVisibleTo(&window));
+            QVERIFY2(window.checkList()->item(0)->text().contains("line 1"),
+                     qPrintable(window.checkList()->item(0)->text()));
+            return;
+        }
+        window.selectHotspot(1);
+        QVERIFY(list->item(1)->data(Qt::AccessibleTextRole).toString().endsWith("odd length"));
+        text->setText("I am Tom!");
+        QVERIFY(!list->item(1)->text().contains("odd length"));
+        actionNamed(&window, "Undo")->trigger();
+        QVERIFY(list->item(1)->text().contains("odd length"));
+    }
+
+    // Help > Contents (F1) shows the manual built into the program.
+    void helpContentsShowsTheManual() {
+        QAction* contents = actionNamed(m_window.get(), "Contents");
+        QVERIFY(contents);
+        QCOMPARE(contents->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        contents->trigger();
+        HelpWindow* help = m_window->helpWindow();
+        QVERIFY(help && help->isVisible());
+        const QString manual = help->browser()->toPlainText();
+        for (const char* part : {"Open or make a book", "Correct hotspots", "Correct sounds",
+                                 "Undo and save", "Check and preview", "Shortcuts", "Ctrl+Shift+Z"})
+            QVERIFY2(manual.contains(part), part);
+        contents->trigger(); // the same window again
+        QCOMPARE(m_window->findChildren<HelpWindow*>().size(), qsizetype(1));
     }
 
     // Closing with unsaved edits asks: Cancel keeps the window, Discard
