@@ -31,6 +31,9 @@ constexpr int kMaxSpreads = 500;
 constexpr off_t kMaxFileBytes = off_t(1) << 30;
 // Far beyond the lines of a book's every hotspot.
 constexpr off_t kMaxFlagsBytes = off_t(16) << 20;
+// The reasons one hotspot is shown with; the maker knows three. It bounds the
+// work of a file that gives one hotspot a great many.
+constexpr std::size_t kMaxFlagsPerHotspot = 8;
 
 enum class ReadResult { Read, Missing, Failed };
 
@@ -161,7 +164,7 @@ std::string readFlags(const std::string& path, std::vector<Spread>& spreads, boo
         if (flag.number < 0 || flag.number >= static_cast<int>(hotspots.size()))
             continue;
         Hotspot& hotspot = hotspots[static_cast<std::size_t>(flag.number)];
-        if (hotspot.text == flag.text &&
+        if (hotspot.text == flag.text && hotspot.makeFlags.size() < kMaxFlagsPerHotspot &&
             std::find(hotspot.makeFlags.begin(), hotspot.makeFlags.end(), flag.reason) ==
                 hotspot.makeFlags.end())
             hotspot.makeFlags.push_back(flag.reason);

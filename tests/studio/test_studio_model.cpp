@@ -526,6 +526,26 @@ private slots:
             !readRecovery(recoveryFolder(root.path().toStdString(), "/elsewhere"), fresh.book()));
     }
 
+    // Recovered edits keep the book maker's flags of the hotspots they left
+    // as saved, and not of those they changed.
+    void recoveryKeepsTheFlagsOfHotspotsLeftAlone() {
+        QVERIFY(writeFlags(kFlags));
+        QTemporaryDir root;
+        BookEditor editor = openEditor(m_dir.path());
+        const std::string folder =
+            recoveryFolder(root.path().toStdString(), editor.book().bookDir());
+        QVERIFY(editor.setText(1, 1, "Hi."));
+        QVERIFY(writeRecovery(editor.book(), folder));
+        BookEditor fresh = openEditor(m_dir.path());
+        const auto recovery = readRecovery(folder, fresh.book());
+        QVERIFY(recovery);
+        applyRecovery(fresh, *recovery);
+        QVERIFY(fresh.book().spread(1).hotspots[1].makeFlags.empty());
+        QCOMPARE(fresh.book().spread(1).hotspots[2].makeFlags,
+                 (std::vector<std::string>{"low OCR confidence", "high alignment cost"}));
+        QCOMPARE(fresh.book().changedFlagsFile(), editor.book().changedFlagsFile());
+    }
+
     void damagedRecoveryIsRefused_data() {
         QTest::addColumn<QString>("text");
         const QString head = "norvel-studio recovery 1\nbook BOOK\n";
