@@ -64,6 +64,15 @@ ReadResult readWholeFile(const std::string& path, Bytes& out, std::string& error
     return ReadResult::Read;
 }
 
+// The language sound `sound` is written in at place `index`.
+std::uint16_t languageFor(const AudioPackageRest& rest, std::size_t index,
+                          const SharedBytes& sound) {
+    for (const auto& [known, language] : rest.languageOf)
+        if (known == sound)
+            return language;
+    return index < rest.soundLanguages.size() ? rest.soundLanguages[index] : std::uint16_t(1033);
+}
+
 // Whether a spare sentence sound still belongs in the package beside these hotspots.
 bool keeps(const AudioPackageRest::Spare& spare, const std::vector<Hotspot>& hotspots) {
     if (spare.index >= hotspots.size())
@@ -102,8 +111,10 @@ FileState readAudio(const std::string& path, std::vector<Hotspot>& hotspots,
         const pe::ResourceEntry* entry = table->find(pe::kWaveType, id);
         heard.push_back(entry);
         rest.soundLanguages.push_back(entry ? entry->language : 1033);
-        if (entry)
+        if (entry) {
             hotspots[i].sound = share(table->bytes(*entry));
+            rest.languageOf.emplace_back(hotspots[i].sound, entry->language);
+        }
     }
     for (const pe::ResourceEntry& entry : table->entries()) {
         const auto bytes = table->bytes(entry);
@@ -339,10 +350,8 @@ std::vector<StudioBook::FileWrite> StudioBook::changedFiles() const {
             const SharedBytes& sound = spread.hotspots[i].sound;
             if (!sound || i > kLastSound - kFirstSound)
                 continue;
-            const std::uint16_t language =
-                i < rest.soundLanguages.size() ? rest.soundLanguages[i] : std::uint16_t(1033);
-            resources.push_back(
-                {pe::kWaveType, static_cast<std::uint16_t>(kFirstSound + i), language, *sound});
+            resources.push_back({pe::kWaveType, static_cast<std::uint16_t>(kFirstSound + i),
+                                 languageFor(rest, i, sound), *sound});
         }
         out.push_back({audioPackageName(spread.number), pe::buildResourceDll(resources)});
     }
@@ -358,6 +367,13 @@ void StudioBook::markSaved(bool flagsWritten) {
             AudioPackageRest& rest = m_audioRest[static_cast<std::size_t>(spread.number - 1)];
             auto& languages = rest.soundLanguages;
             languages.resize(std::max(languages.size(), spread.hotspots.size()), 1033);
+            std::vector<std::pair<SharedBytes, std::uint16_t>> written;
+            for (std::size_t i = 0; i < spread.hotspots.size(); ++i)
+                if (const SharedBytes& sound = spread.hotspots[i].sound) {
+                    languages[i] = languageFor(rest, i, sound);
+                    written.emplace_back(sound, languages[i]);
+                }
+            rest.languageOf = std::move(written);
             std::erase_if(rest.spares, [&spread](const AudioPackageRest::Spare& spare) {
                 return !keeps(spare, spread.hotspots);
             });

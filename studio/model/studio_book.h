@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norvel::studio {
@@ -50,6 +51,9 @@ struct Spread {
 struct AudioPackageRest {
     std::vector<pe::ResourceInput> others;     // named or numbered, as read
     std::vector<std::uint16_t> soundLanguages; // of WAVE 14000 + i, by i
+    // The language each sound in the package has: a sound moved to another
+    // place keeps it; a new one takes its place's.
+    std::vector<std::pair<SharedBytes, std::uint16_t>> languageOf;
     // A sentence sound no hotspot plays: another language of hotspot i's
     // sound (`heard` is the sound read for it; kept while hotspot i still
     // has that sound), or a sound beyond the hotspots (`heard` none; kept

@@ -756,19 +756,27 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QStringList>("gone");    // (type, name, language) no longer there
         QTest::addColumn<QStringList>("changed"); // there with other bytes
-        QTest::newRow("new sound") << "sound" << QStringList{} << QStringList{"WAVE/14000/1033"};
-        // Sound 14001 is now the old 14002's; its Chinese copy went with the old one.
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("new sound")
+            << "sound" << QStringList{} << QStringList{"WAVE/14000/1033"} << QStringList{};
+        // Sound 14001 is now the old 14002's, Chinese; the Chinese copy of
+        // the old 14001 went with it.
         QTest::newRow("delete the second")
-            << "delete" << QStringList{"WAVE/14001/2052", "WAVE/14002/1033"}
-            << QStringList{"WAVE/14001/1033"};
+            << "delete" << QStringList{"WAVE/14001/1033", "WAVE/14002/2052"}
+            << QStringList{"WAVE/14001/2052"} << QStringList{};
         // The fourth hotspot takes the place of the sound beyond the hotspots.
         QTest::newRow("a fourth hotspot with a sound")
-            << "add" << QStringList{} << QStringList{"WAVE/14003/1033"};
+            << "add" << QStringList{} << QStringList{"WAVE/14003/1033"} << QStringList{};
+        // Each sound keeps its language at its new place.
+        QTest::newRow("order changed")
+            << "reorder" << QStringList{"WAVE/14000/1033", "WAVE/14001/2052", "WAVE/14002/2052"}
+            << QStringList{"WAVE/14001/1033"} << QStringList{"WAVE/14000/2052", "WAVE/14002/1033"};
     }
     void rewrittenPackageKeepsWhatTheEditLeft() {
         QFETCH(QString, edit);
         QFETCH(QStringList, gone);
         QFETCH(QStringList, changed);
+        QFETCH(QStringList, added);
         const QString prefix = "i686-w64-mingw32";
         if (!test::haveTool(prefix + "-windres") || !test::haveTool(prefix + "-ld") ||
             !test::haveTool("wrestool"))
@@ -791,11 +799,11 @@ private slots:
         const QByteArray rc = "LANGUAGE 0x09, 0x01\n"
                               "14000 WAVE \"s0.wav\"\n"
                               "14001 WAVE \"s1.wav\"\n"
-                              "14002 WAVE \"s2.wav\"\n"
                               "14003 WAVE \"beyond.wav\"\n"
                               "credits RCDATA \"credits.txt\"\n"
                               "7 RCDATA \"notes.bin\"\n"
                               "LANGUAGE 0x04, 0x02\n"
+                              "14002 WAVE \"s2.wav\"\n"
                               "14001 WAVE \"zh.wav\"\n"
                               "teacher NOTES \"notes.bin\"\n";
         QString error;
@@ -835,6 +843,8 @@ private slots:
             QVERIFY(editor.setSound(1, 0, take, "Record"));
         } else if (edit == "delete") {
             QVERIFY(editor.removeHotspot(1, 1));
+        } else if (edit == "reorder") {
+            QVERIFY(editor.reorder(1, 2, 0));
         } else {
             QVERIFY(editor.addHotspot(1, {40, 300, 200, 340}, "Four."));
             QVERIFY(editor.setSound(1, 3, take, "Record"));
@@ -849,10 +859,13 @@ private slots:
             else if (after.at(key) != bytes)
                 differ << key;
         }
+        QStringList fresh;
         for (const auto& [key, bytes] : after)
-            QVERIFY2(before.contains(key), qPrintable("new in the package: " + key));
+            if (!before.contains(key))
+                fresh << key;
         QCOMPARE(missing, gone);
         QCOMPARE(differ, changed);
+        QCOMPARE(fresh, added);
 
         // An independent reader finds the named ids, with their languages.
         const QString listed = test::wrestoolList(m_content + "/YP1.dll").join('\n');
