@@ -701,7 +701,11 @@ bool StudioWindow::save() {
     const SaveResult result = m_editor->save(m_usersRoot);
     switch (result.state) {
     case SaveState::Saved:
-        statusBar()->showMessage(tr("Saved."), 4000);
+        // The book is saved; a note says what beside it could not be.
+        statusBar()->showMessage(result.detail.empty()
+                                     ? tr("Saved.")
+                                     : tr("Saved. %1").arg(QString::fromStdString(result.detail)),
+                                 result.detail.empty() ? 4000 : 10000);
         if (!m_recoveryRoot.empty())
             removeRecovery(recoveryPath());
         m_recoveredRevision = m_editor->revision();

@@ -680,6 +680,10 @@
         <source>The book maker&apos;s flags are not shown: %1</source>
         <translation>不显示制作课本的程序给出的标记：%1</translation>
     </message>
+    <message>
+        <source>Saved. %1</source>
+        <translation>已保存。%1</translation>
+    </message>
 </context>
 <context>
     <name>norvel::studio::WaveformView</name>
