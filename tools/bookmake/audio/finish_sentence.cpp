@@ -2,8 +2,8 @@
 // A sentence clip as the book plays it: no lead-in or tail of room noise, and
 // every sentence at one loudness, so a pupil never has to reach for the volume.
 
-#include "tools/bookmake/audio/book_audio.h"
 #include "speech/rate_limits.h"
+#include "tools/bookmake/audio/book_audio.h"
 #include "tools/bookmake/audio/speech_activity.h"
 
 #include <ebur128.h>
@@ -52,8 +52,13 @@ Pcm finishSentence(const Pcm& clip, double targetLufs) {
     const Span speech = speakingSpan(measureActivity(clip));
     if (!(speech.end > speech.start))
         return {clip.rate, {}};
-    Pcm out = slice(clip, {speech.start - trimGuard, speech.end + trimGuard});
+    return finishCut(slice(clip, {speech.start - trimGuard, speech.end + trimGuard}), targetLufs);
+}
 
+Pcm finishCut(const Pcm& cut, double targetLufs) {
+    if (!usableRate(cut.rate) || cut.samples.empty())
+        return {cut.rate, {}};
+    Pcm out = cut;
     const auto measured = loudness(out);
     if (!measured)
         return out;
