@@ -3,10 +3,10 @@
 // decodes goes through the pause finding, the cepstra and the finishing that
 // every recording meets before its sentences are written.
 
-#include "fuzz/input_file.h"
-#include "speech/dtw.h"
-#include "speech/mfcc.h"
 #include "tools/bookmake/audio/book_audio.h"
+#include "speech/dtw.h"
+#include "fuzz/input_file.h"
+#include "speech/mfcc.h"
 #include "tools/bookmake/audio/speech_activity.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 // the recording, and each boundary then moves into the pause it falls in or
 // nearest to, since a reader breathes between sentences.
 
+#include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/audio/boundary_snap.h"
 #include "speech/dtw.h"
 #include "speech/mfcc.h"
 #include "speech/rate_limits.h"
-#include "tools/bookmake/audio/book_audio.h"
-#include "tools/bookmake/audio/boundary_snap.h"
 #include "tools/bookmake/audio/speech_activity.h"
 
 #include <algorithm>

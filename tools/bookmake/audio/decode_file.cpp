@@ -2,8 +2,8 @@
 // Any audio file libavformat opens, decoded and mixed down to one channel of
 // floats at the file's own rate, or at 48 kHz for a file above that.
 
-#include "speech/rate_limits.h"
 #include "tools/bookmake/audio/book_audio.h"
+#include "speech/rate_limits.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -2,8 +2,8 @@
 // A sentence clip as the book plays it: no lead-in or tail of room noise, and
 // every sentence at one loudness, so a pupil never has to reach for the volume.
 
-#include "speech/rate_limits.h"
 #include "tools/bookmake/audio/book_audio.h"
+#include "speech/rate_limits.h"
 #include "tools/bookmake/audio/speech_activity.h"
 
 #include <ebur128.h>
