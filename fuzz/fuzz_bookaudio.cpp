@@ -9,6 +9,7 @@
 #include "speech/mfcc.h"
 #include "tools/bookmake/audio/speech_activity.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -18,6 +19,8 @@ void finishAll(const norvel::bookaudio::Pcm& pcm) {
     const Activity activity = measureActivity(pcm);
     quietSpans(activity, 0.12);
     const Span spoken = speakingSpan(activity);
+    soundingSpan(activity, spoken,
+                 {0, static_cast<double>(pcm.samples.size()) / std::max(pcm.rate, 1)});
     const Pcm clip = slice(pcm, {spoken.start, spoken.end});
     wav16Mono(finishSentence(clip));
     const auto features = mfcc(clip);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace norvel::bookaudio;
 using norvel::test::Reader;
@@ -33,8 +34,49 @@ const std::vector<std::string> classroom = {"Good morning!",      "Good morning,
                                             "Sit down, please.",  "Thank you.",
                                             "Open your books.",   "Let's read.",
                                             "Listen and repeat.", "Well done!"};
+const std::vector<std::string> chinese = {"你好！", "我叫李明。", "这是我的新书包。",
+                                          "我们一起去公园吧。"};
 const std::vector<std::string> mixed = {"Hello! 你好！", "This is a cat. 这是一只猫。",
                                         "I like it. 我喜欢它。"};
+
+// The test set: pages read in other voices and paces, in both language
+// modes, with pauses inside sentences, room noise and mains hum.
+struct TestPage {
+    std::vector<std::string> sentences;
+    const char* lang;
+    Reader reader;
+    unsigned seed;
+    double minPause, maxPause, noiseBelow, commaPause;
+    bool hum;
+};
+
+const std::vector<TestPage>& testSet() {
+    static const std::vector<TestPage> pages = {
+        {greeting, "eng", {"en+f3", 140}, 1, 0.3, 1.0, 30, 0, false},
+        {family, "eng", {"en-us+m3", 210}, 2, 0.3, 1.0, 30, 0, true},
+        {rainbow, "eng", {"en+f2", 150}, 7, 0.3, 1.0, 30, 0.4, true},
+        {classroom, "eng", {"en-us+f3", 140}, 8, 0.2, 0.5, 20, 0.4, true},
+        {family, "chi_sim+eng", {"en+f3", 170}, 11, 0.2, 0.6, 25, 0, true},
+        {classroom, "chi_sim+eng", {"en-us+m3", 150}, 12, 0.3, 1.0, 30, 0.4, false},
+        {mixed, "chi_sim+eng", {"cmn+f3", 150}, 6, 0.3, 1.0, 30, 0, true},
+        {chinese, "chi_sim", {"cmn+m3", 140}, 13, 0.3, 0.8, 25, 0, true},
+    };
+    return pages;
+}
+
+norvel::test::PageRecording recordPage(const TestPage& p) {
+    auto page = norvel::test::readPage(p.sentences, p.reader, p.seed, p.minPause, p.maxPause,
+                                       p.noiseBelow, p.commaPause);
+    if (p.hum && !page.truth.empty()) { // 50 Hz and its harmonic, 10 dB under the speech
+        const double level = 0.3 * norvel::test::rms(page.pcm.samples);
+        for (std::size_t i = 0; i < page.pcm.samples.size(); ++i) {
+            const double t = static_cast<double>(i) / page.pcm.rate;
+            page.pcm.samples[i] += static_cast<float>(
+                level * (std::sin(2 * M_PI * 50 * t) + 0.5 * std::sin(2 * M_PI * 100 * t)));
+        }
+    }
+    return page;
+}
 
 } // namespace
 
@@ -118,6 +160,8 @@ private slots:
                           .arg(truth.start, 0, 'f', 3)
                           .arg(truth.end, 0, 'f', 3);
         }
+        for (const Segment& s : *segments)
+            QVERIFY2(!alignsPoorly(s), qPrintable(report + QString::number(s.contrast)));
         const int boundaries = 2 * static_cast<int>(sentences.size());
         QVERIFY2(misses <= boundaries / 20, qPrintable(report));
     }
@@ -208,57 +252,114 @@ private slots:
                  qPrintable(QString("%1 against %2").arg(columnCost).arg(rowCost)));
     }
 
-    // Every boundary of pages read in other voices and paces, in both
-    // language modes, with pauses inside sentences, room noise and mains hum:
-    // how far each clip's edge (its guard included) lies from the speech's
-    // true edge. The aim is 70 ms at the 90th percentile; in noise the last
-    // 30 to 110 ms of a word's fading end lie under the room and are cut,
-    // which keeps the figure at about 80 ms. Held there, so that it gets no worse.
+    // Every boundary of the test set's pages, per language mode: how far each
+    // clip's edge (its guard included) lies from the speech's true edge. And
+    // no clip loses its sentence's end where the room is 30 dB under the
+    // speech; in a louder room the last breath of a word lies under the
+    // room's own level, where no measure of level can tell it from the room.
     void boundariesOverPagesOfEveryKind() {
-        struct Page {
-            std::vector<std::string> sentences;
-            const char* lang;
-            Reader reader;
-            unsigned seed;
-            double minPause, maxPause, noiseBelow, commaPause;
-            bool hum;
-        };
-        const std::vector<Page> pages = {
-            {greeting, "eng", {"en+f3", 140}, 1, 0.3, 1.0, 30, 0, false},
-            {family, "eng", {"en-us+m3", 210}, 2, 0.3, 1.0, 30, 0, true},
-            {rainbow, "eng", {"en+f2", 150}, 7, 0.3, 1.0, 30, 0.4, true},
-            {classroom, "eng", {"en-us+f3", 140}, 8, 0.2, 0.5, 20, 0.4, true},
-            {family, "chi_sim+eng", {"en+f3", 170}, 11, 0.2, 0.6, 25, 0, true},
-            {classroom, "chi_sim+eng", {"en-us+m3", 150}, 12, 0.3, 1.0, 30, 0.4, false},
-            {mixed, "chi_sim+eng", {"cmn+f3", 150}, 6, 0.3, 1.0, 30, 0, true},
-        };
-        std::vector<double> errors;
-        for (const Page& p : pages) {
-            auto page = norvel::test::readPage(p.sentences, p.reader, p.seed, p.minPause,
-                                               p.maxPause, p.noiseBelow, p.commaPause);
+        std::map<std::string, std::vector<double>> errors; // per language mode
+        for (const TestPage& p : testSet()) {
+            const auto page = recordPage(p);
             QVERIFY(!page.truth.empty());
-            if (p.hum) { // 50 Hz and its harmonic, 10 dB under the speech
-                const double level = 0.3 * norvel::test::rms(page.pcm.samples);
-                for (std::size_t i = 0; i < page.pcm.samples.size(); ++i) {
-                    const double t = static_cast<double>(i) / page.pcm.rate;
-                    page.pcm.samples[i] += static_cast<float>(
-                        level * (std::sin(2 * M_PI * 50 * t) + 0.5 * std::sin(2 * M_PI * 100 * t)));
-                }
-            }
             AlignProblem problem = AlignProblem::Failed;
             const auto segments = alignSentences(page.pcm, p.sentences, p.lang, &problem);
             QVERIFY(segments && segments->size() == p.sentences.size());
+            double lost = 0;
             for (std::size_t k = 0; k < p.sentences.size(); ++k) {
-                errors.push_back(std::abs(page.truth[k].start - (*segments)[k].start));
-                errors.push_back(std::abs((*segments)[k].end - page.truth[k].end));
+                errors[p.lang].push_back(std::abs(page.truth[k].start - (*segments)[k].start));
+                errors[p.lang].push_back(std::abs((*segments)[k].end - page.truth[k].end));
+                lost = std::max(lost, page.truth[k].end - (*segments)[k].end);
+            }
+            qInfo("%s, seed %u, room %.0f dB under: the most of an end lost %.0f ms", p.lang,
+                  p.seed, p.noiseBelow, 1000 * lost);
+            if (p.noiseBelow >= 30)
+                QVERIFY2(lost <= 0.030, qPrintable(QString::number(lost)));
+        }
+        for (auto& [lang, e] : errors) {
+            std::sort(e.begin(), e.end());
+            const double p90 = e[e.size() * 9 / 10];
+            qInfo("%s: %zu boundaries: median %.0f ms, 90th percentile %.0f ms, worst %.0f ms",
+                  lang.c_str(), e.size(), 1000 * e[e.size() / 2], 1000 * p90, 1000 * e.back());
+            QVERIFY2(p90 <= 0.070, qPrintable(QString::number(p90)));
+            QVERIFY2(e.back() <= 0.100, qPrintable(QString::number(e.back())));
+        }
+    }
+
+    // Every cut of the test set's recordings, and of the pages above, is
+    // clearly more like its own sentence's reading in order than backwards:
+    // none is doubted.
+    void cleanPagesRaiseNoDoubt() {
+        double highest = 0;
+        for (const TestPage& p : testSet()) {
+            AlignProblem problem = AlignProblem::Failed;
+            const auto segments = alignSentences(recordPage(p).pcm, p.sentences, p.lang, &problem);
+            QVERIFY(segments && segments->size() == p.sentences.size());
+            for (std::size_t k = 0; k < segments->size(); ++k) {
+                const Segment& s = (*segments)[k];
+                QVERIFY(s.contrast > 0);
+                highest = std::max(highest, s.contrast);
+                QVERIFY2(!alignsPoorly(s), qPrintable(QString("\"%1\" (%2, seed %3): %4")
+                                                          .arg(p.sentences[k].c_str())
+                                                          .arg(p.lang)
+                                                          .arg(p.seed)
+                                                          .arg(s.contrast)));
             }
         }
-        std::sort(errors.begin(), errors.end());
-        const double p90 = errors[errors.size() * 9 / 10];
-        qInfo("%zu boundaries: median %.0f ms, 90th percentile %.0f ms, worst %.0f ms",
-              errors.size(), 1000 * errors[errors.size() / 2], 1000 * p90, 1000 * errors.back());
-        QVERIFY2(p90 <= 0.090, qPrintable(QString::number(p90)));
-        QVERIFY2(errors.back() <= 0.150, qPrintable(QString::number(errors.back())));
+        qInfo("the highest contrast of a clean cut: %.2f (doubted over %.2f)", highest,
+              kDoubtfulContrast);
+    }
+
+    // One sentence's stretch of a page holds something else: another text
+    // read, noise as loud as the speech, or the room with a cough. That cut
+    // is doubted.
+    void aCutHoldingSomethingElseIsDoubted_data() {
+        QTest::addColumn<int>("page"); // in the test set
+        QTest::addColumn<int>("sentence");
+        QTest::addColumn<QString>("instead");
+        for (const auto& [page, sentence] : {std::pair{1, 2}, std::pair{3, 5}, std::pair{4, 0}})
+            for (const char* instead : {"another text", "noise", "a cough"})
+                QTest::addRow("page %d sentence %d: %s", page, sentence, instead)
+                    << page << sentence << QString(instead);
+    }
+
+    void aCutHoldingSomethingElseIsDoubted() {
+        QFETCH(int, page);
+        QFETCH(int, sentence);
+        QFETCH(QString, instead);
+        TestPage p = testSet()[static_cast<std::size_t>(page)];
+        const auto k = static_cast<std::size_t>(sentence);
+        const std::vector<std::string> printed = p.sentences;
+        if (instead == "another text")
+            p.sentences[k] = "The yellow bus takes us all to the zoo on Sunday.";
+        auto recorded = recordPage(p);
+        QVERIFY(!recorded.truth.empty());
+        if (instead != "another text") {
+            std::vector<float>& samples = recorded.pcm.samples;
+            const int rate = recorded.pcm.rate;
+            const auto from = static_cast<std::ptrdiff_t>(recorded.truth[k].start * rate);
+            const auto to = static_cast<std::ptrdiff_t>(recorded.truth[k].end * rate);
+            const double room = norvel::test::rms({samples.begin(), samples.begin() + rate / 4});
+            const double loud = norvel::test::rms({samples.begin() + from, samples.begin() + to});
+            Pcm fill{rate, std::vector<float>(static_cast<std::size_t>(to - from), 0.0f)};
+            norvel::test::addNoise(fill, instead == "noise" ? loud : room, 23);
+            if (instead == "a cough") { // a fifth of a second's burst, dying away, in the middle
+                Pcm burst{rate, std::vector<float>(static_cast<std::size_t>(0.2 * rate), 0.0f)};
+                norvel::test::addNoise(burst, 2 * loud, 24);
+                const std::size_t at = (fill.samples.size() - burst.samples.size()) / 2;
+                for (std::size_t i = 0; i < burst.samples.size(); ++i)
+                    fill.samples[at + i] +=
+                        burst.samples[i] * static_cast<float>(std::exp(-12.0 * i / rate));
+            }
+            std::copy(fill.samples.begin(), fill.samples.end(), samples.begin() + from);
+        }
+        AlignProblem problem = AlignProblem::Failed;
+        const auto segments = alignSentences(recorded.pcm, printed, p.lang, &problem);
+        QVERIFY(segments && segments->size() == printed.size());
+        QString seen;
+        for (const Segment& s : *segments)
+            seen += QString::number(s.contrast, 'f', 2) + " ";
+        QVERIFY2(alignsPoorly((*segments)[k]), qPrintable(seen));
     }
 
     void noSentencesNoSegments() {

@@ -15,6 +15,7 @@
 #include "tools/bookmake/contact_sheet.h"
 #include "tools/bookmake/page_source.h"
 #include "tools/bookrules/review_file.h"
+#include "tools/bookrules/review_flags.h"
 #include "tools/bookrules/wave_format.h"
 
 #include <QDir>
@@ -208,6 +209,8 @@ private slots:
     void correctionsAreKept();
     void recordingsThatCannotBeUsedAreReported();
     void aGridReadInTheRecordingsOrder();
+    void flagsListWhatToCheck_data();
+    void flagsListWhatToCheck();
     void videosAreStored();
     void everyFrameOfATiffIsAPage();
     void badMaterialIsRefused_data();
@@ -397,7 +400,7 @@ void TestMake::reviewPictureShowsOrderDoubtsAndLeftOutText() {
     const std::vector<norvel::WrittenHotspot> hotspots = {{{100, 100, 200, 130}, "One."},
                                                           {{100, 300, 200, 330}, "Two."},
                                                           {{500, 100, 600, 130}, "Three."}};
-    const norvel::bookmake::SheetMarks marks{{false, true, false}, {{600, 400, 700, 430}}};
+    const norvel::bookmake::SheetMarks marks{{{}, {"odd length"}, {}}, {{600, 400, 700, 430}}};
     const QImage sheet = norvel::bookmake::drawContactSheet(spread, hotspots, marks);
     const auto at = [&](int x, int y) { return sheet.pixelColor(2 * x, 2 * y); };
     // Hotspot 0's outline is red, hotspot 1's (in doubt) orange.
@@ -538,6 +541,91 @@ void TestMake::aGridReadInTheRecordingsOrder() {
             QVERIFY2(waves[static_cast<std::size_t>(shortOne)].size() <
                          waves[static_cast<std::size_t>(longOne)].size(),
                      qPrintable(seen));
+}
+
+void TestMake::flagsListWhatToCheck_data() {
+    QTest::addColumn<QString>("recording");
+    QTest::addColumn<int>("flagged"); // the hotspot flagged, -1: none
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("none: every sentence synthesised") << "" << -1 << "";
+    QTest::newRow("the page read as printed") << "as printed" << -1 << "";
+    QTest::newRow("a sentence said at length") << "at length" << 1 << "odd length";
+    QTest::newRow("noise where a sentence is") << "noise" << 2 << "high alignment cost";
+}
+
+// Every make writes the flags file beside the sentences file: one line per
+// hotspot and reason, the header alone when nothing is in doubt; the review
+// picture marks the same hotspots and the output lists them.
+void TestMake::flagsListWhatToCheck() {
+    QFETCH(QString, recording);
+    QFETCH(int, flagged);
+    QFETCH(QString, reason);
+    if (!recording.isEmpty() && !norvel::test::haveTool("espeak-ng"))
+        QSKIP("the espeak-ng program makes the recording");
+    QTemporaryDir dir;
+    QImage blank(902, 1140, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("page.png")));
+    const std::vector<std::string> printed = {"Hello, I'm Tom.", "What's your name?",
+                                              "My name is Lily.", "Nice to meet you!"};
+    QByteArray texts = "spread 1\n";
+    for (int i = 0; i < 4; ++i)
+        texts += QString("%1\t60\t%2\t400\t%3\t%4\n")
+                     .arg(i)
+                     .arg(60 + 100 * i)
+                     .arg(90 + 100 * i)
+                     .arg(QString::fromStdString(printed[static_cast<std::size_t>(i)]))
+                     .toUtf8();
+    QVERIFY(writeFile(dir.filePath("texts.txt"), texts));
+    QStringList args = {"make",    dir.filePath("BK"),      "--texts", dir.filePath("texts.txt"),
+                        "--pages", dir.filePath("page.png")};
+    if (!recording.isEmpty()) {
+        std::vector<std::string> read = printed;
+        if (recording == "at length")
+            read[1] = "What's your name? Tell me, and tell me where you live, and what you like "
+                      "to eat.";
+        auto page = norvel::test::readPage(read, {"en+f3", 160}, 13);
+        QVERIFY(!page.truth.empty());
+        if (recording == "noise") { // as loud as the speech, where sentence 2 was said
+            const auto from = static_cast<std::size_t>(page.truth[2].start * page.pcm.rate);
+            const auto to = static_cast<std::size_t>(page.truth[2].end * page.pcm.rate);
+            norvel::bookaudio::Pcm noise{page.pcm.rate, std::vector<float>(to - from)};
+            norvel::test::addNoise(noise, 0.1, 3);
+            std::copy(noise.samples.begin(), noise.samples.end(),
+                      page.pcm.samples.begin() + static_cast<std::ptrdiff_t>(from));
+        }
+        QVERIFY(QDir().mkpath(dir.filePath("voice")));
+        QVERIFY(norvel::test::writeBytes(dir.filePath("voice/page-002.wav"),
+                                         norvel::bookaudio::wav16Mono(page.pcm)));
+        args << "--recordings" << dir.filePath("voice");
+    }
+    const ToolResult r = pack(args);
+    QCOMPARE(r.exitCode, 0);
+
+    std::string error;
+    const auto flags = norvel::bookmake::parseFlagsFile(
+        readAll(dir.filePath("BK-review/flags.txt")).toStdString(), error);
+    QVERIFY2(flags, error.c_str());
+    const bool listed = std::any_of(flags->begin(), flags->end(), [&](const auto& f) {
+        return f.spread == 1 && f.number == flagged && f.reason == reason.toStdString() &&
+               f.text == printed[static_cast<std::size_t>(flagged)];
+    });
+    QVERIFY2(flagged < 0 ? flags->empty() : listed, r.out.constData());
+    QCOMPARE(lines(r.out).contains("to check (" + dir.filePath("BK-review/flags.txt") + "):"),
+             flagged >= 0);
+    // The review picture draws a flagged hotspot's outline orange, any other's red.
+    const QImage sheet(dir.filePath("BK-review/spread-01.png"));
+    QVERIFY(!sheet.isNull());
+    for (int i = 0; i < 4; ++i) {
+        const bool isFlagged =
+            std::any_of(flags->begin(), flags->end(), [&](const auto& f) { return f.number == i; });
+        bool orange = false;
+        for (int y = 62 + 100 * i; y < 88 + 100 * i; ++y) {
+            const QColor c = sheet.pixelColor(2 * 60, 2 * y);
+            orange = orange || (c.red() > 200 && c.green() > 100 && c.blue() < 60);
+        }
+        QVERIFY2(orange == isFlagged, qPrintable(QString("hotspot %1").arg(i)));
+    }
 }
 
 void TestMake::recordingsThatCannotBeUsedAreReported() {

@@ -16,6 +16,7 @@
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/video_store.h"
 #include "tools/bookrules/review_file.h"
+#include "tools/bookrules/review_flags.h"
 #include "tools/bookrules/wave_format.h"
 
 #include <QBuffer>
@@ -37,8 +38,19 @@ struct SpreadResult {
     std::vector<WrittenHotspot> hotspots;
     std::vector<std::vector<std::uint8_t>> waves;
     std::vector<std::string> reports;
-    std::string sheetError; // the review picture could not be written
+    std::vector<std::vector<std::string>> flags; // per hotspot, the reasons to check it
+    std::string sheetError;                      // the review picture could not be written
 };
+
+// Every reason to check each of a spread's hotspots, in hotspot order: the
+// one place where what each step doubts about a spread comes together.
+std::vector<std::vector<std::string>> gatherFlags(const std::vector<WrittenHotspot>& hotspots,
+                                                  const SpreadSounds& sounds) {
+    std::vector<std::vector<std::string>> flags(hotspots.size());
+    for (std::size_t i = 0; i < flags.size() && i < sounds.flags.size(); ++i)
+        flags[i].insert(flags[i].end(), sounds.flags[i].begin(), sounds.flags[i].end());
+    return flags;
+}
 
 // Reports the fault on standard error, for a step that returns whether it went well.
 bool failed(const std::string& message) {
@@ -188,9 +200,10 @@ private:
             }
             SpreadSounds sounds = makeSpreadSounds(
                 n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
+            r.flags = gatherFlags(r.hotspots, sounds);
             r.waves = std::move(sounds.waves);
             r.reports = std::move(sounds.reports);
-            const SheetMarks marks{std::move(sounds.doubtful), std::move(leftOut)};
+            const SheetMarks marks{r.flags, std::move(leftOut)};
             // Each worker writes its own spread's review picture.
             std::string error;
             if (!pack::writeFileAtomically(sheetPath(n),
@@ -244,11 +257,36 @@ private:
         const std::string sentences = writeReviewFile(all, spreads);
         if (!write(review + "/sentences.txt", {sentences.begin(), sentences.end()}))
             return false;
+        if (!writeFlags(review))
+            return false;
         for (int n = spreads + 1; n <= book::kMaxSpreads; ++n) {
             std::error_code ec;
             fs::remove(sheetPath(n), ec);
         }
         std::fflush(stdout);
+        return true;
+    }
+
+    // The hotspots to check, one line per hotspot and reason (a file with
+    // its header alone when there is none), and the same listed in the output.
+    bool writeFlags(const std::string& review) {
+        std::vector<HotspotFlag> flags;
+        for (std::size_t s = 0; s < m_results.size(); ++s) {
+            const SpreadResult& r = m_results[s];
+            for (std::size_t i = 0; i < r.flags.size() && i < r.hotspots.size(); ++i)
+                for (const std::string& reason : r.flags[i])
+                    flags.push_back(
+                        {static_cast<int>(s) + 1, static_cast<int>(i), reason, r.hotspots[i].text});
+        }
+        const std::string text = writeFlagsFile(flags);
+        const std::string path = review + "/" + kFlagsFileName;
+        if (!write(path, {text.begin(), text.end()}))
+            return false;
+        if (!flags.empty())
+            std::printf("to check (%s):\n", path.c_str());
+        for (const HotspotFlag& flag : flags)
+            std::printf("  spread %d hotspot %d \"%s\": %s\n", flag.spread, flag.number,
+                        flag.text.c_str(), flag.reason.c_str());
         return true;
     }
 

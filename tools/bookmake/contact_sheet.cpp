@@ -50,7 +50,7 @@ QImage drawContactSheet(const QImage& spread, const std::vector<WrittenHotspot>&
     font.setBold(true);
     painter.setFont(font);
     for (std::size_t i = 0; i < hotspots.size(); ++i) {
-        const bool doubtful = i < marks.doubtful.size() && marks.doubtful[i];
+        const bool doubtful = i < marks.flags.size() && !marks.flags[i].empty();
         const QColor colour = doubtful ? kDoubt : kOutline;
         const QRectF box = onSheet(hotspots[i].rect, scale);
         // A hotspot in doubt has a broken, thicker outline and a "?" by its number.

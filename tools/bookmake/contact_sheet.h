@@ -9,12 +9,14 @@
 
 #include <QImage>
 
+#include <string>
 #include <vector>
 
 namespace norvel::bookmake {
 
 struct SheetMarks {
-    std::vector<bool> doubtful;       // per hotspot; missing entries are not in doubt
+    // Per hotspot, the reasons it is in doubt; a missing or empty entry: none.
+    std::vector<std::vector<std::string>> flags;
     std::vector<HotspotRect> leftOut; // canvas rectangles of text that got no hotspot
 };
 

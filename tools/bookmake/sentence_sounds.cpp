@@ -2,6 +2,7 @@
 #include "tools/bookmake/sentence_sounds.h"
 
 #include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookrules/review_flags.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -150,16 +151,23 @@ bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& ho
                           "; their sounds follow it");
     for (std::size_t k = 0; k < order.size(); ++k) {
         const audio::Segment& cut = (*segments)[k];
+        const std::size_t hotspot = order[k];
+        const std::string which = fileName(path) + ": hotspot " + std::to_string(hotspot) + " \"" +
+                                  hotspots[hotspot].text + "\" ";
         const double ratio = cut.predicted > 0 ? (cut.end - cut.start) / cut.predicted : 1;
         if (ratio > kDoubtfulLength || ratio * kDoubtfulLength < 1) {
-            sounds.doubtful[order[k]] = true;
+            sounds.flags[hotspot].push_back(kFlagOddLength);
             char times[32];
             std::snprintf(times, sizeof times, "%.1f", ratio);
-            reports.push_back(fileName(path) + ": hotspot " + std::to_string(order[k]) + " \"" +
-                              hotspots[order[k]].text + "\" sounds " + times +
+            reports.push_back(which + "sounds " + times +
                               " times as long as its text reads: check it");
         }
-        audio::Pcm clip = audio::finishSentence(audio::slice(*recording, cut));
+        if (audio::alignsPoorly(cut)) {
+            sounds.flags[hotspot].push_back(kFlagHighAlignmentCost);
+            reports.push_back(which + "sounds little like its text: check it");
+        }
+        // The aligner cut it at its sound by the whole recording's room.
+        audio::Pcm clip = audio::finishCut(audio::slice(*recording, cut));
         // A cut that holds only silence is no sound for a pupil.
         if (clip.samples.empty() || clip.rate <= 0)
             reports.push_back(fileName(path) + ": sentence \"" + hotspots[order[k]].text +
@@ -176,7 +184,7 @@ SpreadSounds makeSpreadSounds(int spread, const std::vector<WrittenHotspot>& hot
                               const RecordingFolder* recordings, const std::string& language) {
     std::vector<std::optional<audio::Pcm>> clips(hotspots.size());
     SpreadSounds sounds;
-    sounds.doubtful.assign(hotspots.size(), false);
+    sounds.flags.assign(hotspots.size(), {});
     if (recordings && !hotspots.empty()) {
         if (const auto it = recordings->spreads.find(spread); it != recordings->spreads.end()) {
             std::vector<std::size_t> all(hotspots.size());

@@ -22,7 +22,9 @@ inline constexpr double kDoubtfulLength = 2.0;
 struct SpreadSounds {
     std::vector<std::vector<std::uint8_t>> waves; // one WAVE per hotspot, in hotspot order
     std::vector<std::string> reports;             // recordings that could not be used, and why
-    std::vector<bool> doubtful; // per hotspot: its cut may hold another sentence's sound
+    // Per hotspot, why its cut may hold another sentence's sound: the
+    // kFlag... reasons of tools/bookrules/review_flags.h; empty when in no doubt.
+    std::vector<std::vector<std::string>> flags;
 };
 
 // `recordings` null: every sentence is synthesised, and nothing is reported.

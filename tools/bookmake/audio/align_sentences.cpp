@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <limits>
 
 namespace norvel::bookaudio {
 
@@ -22,9 +23,9 @@ namespace {
 
 constexpr double referenceEdge = 0.3;  // quiet before the first and after the last sentence
 constexpr double referencePause = 0.3; // quiet between two sentences of the reading
-// Kept around the speech so soft edges are not clipped; a sentence fades out
-// more slowly than it starts, under the room's noise.
-constexpr double leadGuard = 0.05, tailGuard = 0.08;
+// Kept around the sound so the softest edges, under the room's floor, are
+// not clipped; a sentence fades out more slowly than it starts.
+constexpr double leadGuard = 0.03, tailGuard = 0.05;
 // Under this a quiet run is a stop inside a word rather than a pause.
 constexpr double minPause = 0.12;
 // A reader this much faster than the synthesis has left sentences out.
@@ -83,6 +84,105 @@ double carried(const std::vector<FrameRange>& path, double seconds, bool first) 
     return (first ? path[frame].first : path[frame].last + 1) * featureHop;
 }
 
+// A cut that no boundary pause bounds may hold quiet at its ends, or be
+// nothing but quiet: it keeps only its sound and the guards (nothing, when
+// no frame of it speaks).
+void fitToSound(const Activity& activity, Segment& segment) {
+    const auto frames = static_cast<std::ptrdiff_t>(activity.levels.size());
+    const auto from =
+        std::clamp<std::ptrdiff_t>(std::lround(segment.start / activityHop), 0, frames);
+    const auto to =
+        std::clamp<std::ptrdiff_t>(std::lround(segment.end / activityHop), from, frames);
+    std::ptrdiff_t first = from, last = to;
+    while (first < to && !activity.active(static_cast<std::size_t>(first)))
+        ++first;
+    while (last > first && !activity.active(static_cast<std::size_t>(last - 1)))
+        --last;
+    if (first == last) {
+        segment.end = segment.start;
+        return;
+    }
+    const Span sound = soundingSpan(
+        activity,
+        {static_cast<double>(first) * activityHop, static_cast<double>(last) * activityHop},
+        {segment.start, segment.end});
+    segment.start = std::max(segment.start, sound.start - leadGuard);
+    segment.end = std::min(segment.end, sound.end + tailGuard);
+}
+
+// The cost per step of warping `a` onto `b` with the path held near the
+// diagonal (each frame within a fifth of the length of where an even pace
+// puts it), on the cepstra and their changes from frame to frame: a
+// sentence's cut and its reading differ in pace, not in the order of their
+// sounds. Infinite when either is empty or too long to be a sentence.
+double bandedCost(const std::vector<Feature>& a, const std::vector<Feature>& b) {
+    const std::size_t n = a.size(), m = b.size();
+    constexpr std::size_t longest = 3000; // 30 s
+    constexpr double band = 0.2;
+    constexpr double none = std::numeric_limits<double>::infinity();
+    if (n == 0 || m == 0 || n > longest || m > longest)
+        return none;
+    const auto change = [](const std::vector<Feature>& f, std::size_t i, int c) {
+        const std::size_t before = i > 0 ? i - 1 : i, after = i + 1 < f.size() ? i + 1 : i;
+        return (f[after][c] - f[before][c]) / 2;
+    };
+    const auto distance = [&](std::size_t i, std::size_t j) {
+        double sum = 0;
+        for (int c = 0; c < cepstra; ++c) {
+            const double level = a[i][c] - b[j][c];
+            const double slope = change(a, i, c) - change(b, j, c);
+            sum += level * level + slope * slope;
+        }
+        return std::sqrt(sum);
+    };
+    std::vector<double> previous(m, none), current(m, none);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::fill(current.begin(), current.end(), none);
+        const double at = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0;
+        for (std::size_t j = 0; j < m; ++j) {
+            const double to = m > 1 ? static_cast<double>(j) / static_cast<double>(m - 1) : 0;
+            if (std::abs(at - to) > band)
+                continue;
+            const double d = distance(i, j);
+            double best = i == 0 && j == 0 ? 0 : none;
+            if (i > 0 && j > 0)
+                best = std::min(best, previous[j - 1] + d); // the diagonal counts twice
+            if (i > 0)
+                best = std::min(best, previous[j]);
+            if (j > 0)
+                best = std::min(best, current[j - 1]);
+            current[j] = best + d;
+        }
+        std::swap(previous, current);
+    }
+    return previous[m - 1] / static_cast<double>(n + m);
+}
+
+// How much more each cut is like its own sentence's reading in order than
+// like the same reading backwards. Reversed, the reading has the same
+// sounds but not their order: a cut that holds its sentence is clearly more
+// like the reading in order, while one that holds another text, noise or a
+// cough is no more like one than the other. The frames are taken from the
+// cepstra of the whole reading and the whole recording, so that each keeps
+// its signal's normalisation.
+void orderContrast(const std::vector<Feature>& recording, const std::vector<Feature>& read,
+                   const Reading& reading, std::vector<Segment>& segments) {
+    const auto frames = [](const std::vector<Feature>& all, double start, double end) {
+        const auto size = static_cast<std::ptrdiff_t>(all.size());
+        const auto from = std::clamp<std::ptrdiff_t>(std::lround(start / featureHop), 0, size);
+        const auto to = std::clamp<std::ptrdiff_t>(std::lround(end / featureHop), from, size);
+        return std::vector<Feature>(all.begin() + from, all.begin() + to);
+    };
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const auto own = frames(read, reading.sentences[k].start, reading.sentences[k].end);
+        const auto cut = frames(recording, segments[k].start, segments[k].end);
+        const double inOrder = bandedCost(own, cut);
+        const double backwards = bandedCost({own.rbegin(), own.rend()}, cut);
+        if (std::isfinite(inOrder) && std::isfinite(backwards) && backwards > 0)
+            segments[k].contrast = inOrder / backwards;
+    }
+}
+
 std::optional<std::vector<Segment>> refuse(AlignProblem* problem, AlignProblem why) {
     if (problem)
         *problem = why;
@@ -121,7 +221,9 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
     if (spoken.end - spoken.start < shortestPace * readingLength)
         return refuse(problem, AlignProblem::TooShort);
 
-    const auto path = warp(mfcc(reading->pcm), mfcc(recording), std::size_t{64} << 20, cost);
+    const std::vector<Feature> readFeatures = mfcc(reading->pcm);
+    const std::vector<Feature> recordedFeatures = mfcc(recording);
+    const auto path = warp(readFeatures, recordedFeatures, std::size_t{64} << 20, cost);
     if (path.empty())
         return refuse(problem, AlignProblem::Failed);
 
@@ -139,14 +241,20 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
 
     const double length = static_cast<double>(recording.samples.size()) / recording.rate;
     std::vector<Segment> segments(sentences.size());
-    segments.front().start = std::max(0.0, spoken.start - leadGuard);
+    const Span first = soundingSpan(activity, {spoken.start, spoken.start}, {0, spoken.start});
+    segments.front().start = std::max(0.0, first.start - leadGuard);
     for (std::size_t b = 0; b < expected.size(); ++b) {
         double end, start;
         if (chosen[b]) {
+            // The sentence's fading end reaches into the pause, and the next
+            // one's soft onset back into it: each keeps its own half.
             const Span& pause = pauses[*chosen[b]];
             const double middle = (pause.start + pause.end) / 2;
-            end = std::min(pause.start + tailGuard, middle);
-            start = std::max(pause.end - leadGuard, middle);
+            const Span tail =
+                soundingSpan(activity, {pause.start, pause.start}, {pause.start, middle});
+            const Span onset = soundingSpan(activity, {pause.end, pause.end}, {middle, pause.end});
+            end = std::min(tail.end + tailGuard, middle);
+            start = std::max(onset.start - leadGuard, middle);
         } else {
             end = start = (expected[b].start + expected[b].end) / 2;
         }
@@ -154,10 +262,14 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
         segments[b].end = end;
         segments[b + 1].start = std::max(start, end);
     }
-    segments.back().end = std::max(segments.back().start, std::min(length, spoken.end + tailGuard));
+    const Span last = soundingSpan(activity, {spoken.end, spoken.end}, {spoken.end, length});
+    segments.back().end = std::max(segments.back().start, std::min(length, last.end + tailGuard));
+    for (Segment& segment : segments)
+        fitToSound(activity, segment);
     const double pace = (spoken.end - spoken.start) / readingLength;
     for (std::size_t k = 0; k < segments.size(); ++k)
         segments[k].predicted = (reading->sentences[k].end - reading->sentences[k].start) * pace;
+    orderContrast(recordedFeatures, readFeatures, *reading, segments);
     return segments;
 }
 

@@ -38,7 +38,19 @@ struct Segment {
     // (the synthesised reading scaled to the recording); 0 when not known.
     // A cut much longer or shorter than this holds another sentence's sound.
     double predicted = 0;
+    // How much more the cut is like its own sentence's reading in order than
+    // like that reading backwards (the warping's cost per step in order over
+    // the cost reversed): well under 1 when the cut holds its sentence, about
+    // 1 when it holds another text, noise or a cough, whatever the voice.
+    // 0 when not known (a silent cut).
+    double contrast = 0;
 };
+
+// A cut whose contrast is above this is not clearly its own sentence's.
+inline constexpr double kDoubtfulContrast = 0.95;
+inline bool alignsPoorly(const Segment& cut) {
+    return cut.contrast > kDoubtfulContrast;
+}
 
 // Silent: nothing louder than a quiet room; NoSpeech: loud throughout, with
 // nothing in it that stands out as speech.
@@ -57,6 +69,11 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
 
 // Trimmed of leading/trailing silence and normalised to one EBU R128 integrated loudness.
 Pcm finishSentence(const Pcm& clip, double targetLufs = -20.0);
+
+// A cut alignSentences made, brought to the same loudness. It is not trimmed
+// again: the aligner cut it at its sound by the whole recording's room, where
+// the clip's own levels would take a fading end for the room.
+Pcm finishCut(const Pcm& cut, double targetLufs = -20.0);
 
 Pcm slice(const Pcm& pcm, Segment segment);
 

@@ -52,8 +52,13 @@ Pcm finishSentence(const Pcm& clip, double targetLufs) {
     const Span speech = speakingSpan(measureActivity(clip));
     if (!(speech.end > speech.start))
         return {clip.rate, {}};
-    Pcm out = slice(clip, {speech.start - trimGuard, speech.end + trimGuard});
+    return finishCut(slice(clip, {speech.start - trimGuard, speech.end + trimGuard}), targetLufs);
+}
 
+Pcm finishCut(const Pcm& cut, double targetLufs) {
+    if (!usableRate(cut.rate) || cut.samples.empty())
+        return {cut.rate, {}};
+    Pcm out = cut;
     const auto measured = loudness(out);
     if (!measured)
         return out;

@@ -17,6 +17,12 @@ struct Activity {
     double background = -120;   // a quiet frame's level
     double speech = -120;       // a loud frame's level
     double threshold = -120;    // frames above it speak
+    // The room's floor with its flutter: a frame above it still sounds. A
+    // word's fading end lies between this and `threshold`.
+    double floor = -120;
+    // The same below 1 kHz, where a voice's fading end outlasts the hiss.
+    std::vector<double> voiceLevels;
+    double voiceFloor = -120;
     bool active(std::size_t frame) const { return levels[frame] > threshold; }
 };
 
@@ -31,5 +37,10 @@ std::vector<Span> quietSpans(const Activity& activity, double minLength);
 
 // From the first speaking frame to the last one; empty (start == end) when none speaks.
 Span speakingSpan(const Activity& activity);
+
+// `speech` (its edges on frame boundaries) widened on each side over the
+// frames that still sound above the room's floor, never past `limits`: the
+// soft onset before the first loud frame and the fading end after the last.
+Span soundingSpan(const Activity& activity, Span speech, Span limits);
 
 } // namespace norvel::bookaudio
