@@ -81,7 +81,7 @@ std::vector<Hotspot> withRecordedSounds(std::vector<Hotspot> hotspots, const Sou
     for (std::size_t i = 0; i < hotspots.size() && i < spans.size(); ++i) {
         if (!(spans[i].end > spans[i].start))
             continue;
-        Bytes wave = bookSound(cut(recording, spans[i].start, spans[i].end));
+        Bytes wave = cutSound(cut(recording, spans[i].start, spans[i].end));
         if (!wave.empty()) {
             hotspots[i].sound = std::make_shared<const Bytes>(std::move(wave));
             hotspots[i].makeFlags.clear(); // cut afresh: what the maker doubted is gone

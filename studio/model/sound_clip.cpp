@@ -90,6 +90,13 @@ Bytes bookSound(const SoundClip& clip) {
     return bookaudio::wav16Mono(finished);
 }
 
+Bytes cutSound(const SoundClip& clip) {
+    if (clip.samples.empty() || clip.rate <= 0)
+        return {};
+    const bookaudio::Pcm finished = bookaudio::finishCut(toPcm(clip));
+    return finished.samples.empty() ? Bytes() : bookaudio::wav16Mono(finished);
+}
+
 Bytes spokenSound(const std::string& text, const std::string& language) {
     const bookaudio::Pcm spoken = bookaudio::synthesize(text, language);
     if (spoken.samples.empty())

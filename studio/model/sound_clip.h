@@ -33,6 +33,12 @@ SoundClip cut(const SoundClip& clip, double start, double end);
 // the room.
 Bytes bookSound(const SoundClip& clip);
 
+// A sentence cut from a page recording at its markers, made a book sound
+// without trimming it again: the markers already say where it starts and
+// ends, and the clip's own levels would take a fading word end for the room.
+// Empty for an empty cut.
+Bytes cutSound(const SoundClip& cut);
+
 // The sentence read by the speech synthesiser in the book's language ("eng"
 // or "chi_sim+eng"), made a book sound; empty when nothing could be read.
 Bytes spokenSound(const std::string& text, const std::string& language);
