@@ -47,7 +47,7 @@ void CVideoSurface::showFrame(Frame frame) {
     m_frame = std::move(frame);
     m_image = QImage();
     const QRect now = pictureRect();
-    if (m_server && !now.isEmpty() && now.size() != m_frame.size && showOnServer(now)) {
+    if (m_server && !now.isEmpty() && now.size() != m_frame.size && showOnServer()) {
         // The display draws the picture over the surface: the surface
         // itself repaints only its bars, when the picture moves.
         if (!m_onServer || now != before)
@@ -89,7 +89,7 @@ void CVideoSurface::clearFrame() {
     hide();
 }
 
-bool CVideoSurface::showOnServer(const QRect& picture) {
+bool CVideoSurface::showOnServer() {
     const QSize size = m_frame.size;
     const auto write = [this, size](std::uint8_t* rows, std::ptrdiff_t stride) {
         if (m_frame.paintInto && m_frame.paintInto(rows, stride, 0))
@@ -106,11 +106,13 @@ bool CVideoSurface::showOnServer(const QRect& picture) {
                         static_cast<std::size_t>(size.width()) * 4);
         return true;
     };
-    const QRect inWindow = picture.translated(mapTo(window(), QPoint()));
-    // The window's pixels: the display scales in device pixels.
+    // The window's pixels: the display scales in device pixels, the picture
+    // fitted to the surface's device size.
     const qreal ratio = devicePixelRatioF();
-    const QRect onDevice(qRound(inWindow.x() * ratio), qRound(inWindow.y() * ratio),
-                         qRound(inWindow.width() * ratio), qRound(inWindow.height() * ratio));
+    const QPoint origin = mapTo(window(), QPoint()) * ratio;
+    const norvel::video::FitRect fit = norvel::video::fitPicture(
+        size.width(), size.height(), qRound(width() * ratio), qRound(height() * ratio));
+    const QRect onDevice(origin.x() + fit.x, origin.y() + fit.y, fit.width, fit.height);
     if (m_server->show(static_cast<std::uint32_t>(window()->winId()), onDevice, size, write))
         return true;
     // Refused: from now on the frames come at the size shown and are painted here.

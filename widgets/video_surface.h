@@ -62,7 +62,7 @@ private:
 
     // Hands the frame to the display to be scaled there; false when it
     // cannot, and the display is not asked again.
-    bool showOnServer(const QRect& picture);
+    bool showOnServer();
 
     Frame m_frame;
     QImage m_image; // the frame as an image, made when it is first painted as one
