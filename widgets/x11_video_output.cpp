@@ -4,6 +4,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
