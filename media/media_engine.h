@@ -63,8 +63,8 @@ public:
     void seek(double seconds); // clamped to the video's length
     // The size of the area the pictures are shown in (0 x 0: none), so that
     // they can be made at the size they are shown; where the display scales
-    // them (`displayScales`) a picture shown much larger or smaller than its
-    // own size is left at that size for it.
+    // them (`displayScales`) a picture shown much larger than its own size
+    // is left at that size for the display to enlarge.
     void setArea(int width, int height, bool displayScales = false);
 
     // The time of the sound the device plays now (what it holds, counted

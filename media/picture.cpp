@@ -249,7 +249,10 @@ PicturePtr PictureMaker::make(const AVFrame* frame, double time, int areaWidth, 
     if (resized && !smooth && isPlanar420(format) && frame->linesize[0] > 0 &&
         frame->linesize[1] > 0 && frame->linesize[2] > 0)
         return scaled(frame, time, fit.width, fit.height);
-    if (smooth && !displayScales && frame->linesize[0] > 0)
+    // The display's bilinear filter only enlarges well: a picture made much
+    // smaller is still scaled here, with the filter widened to the step.
+    const bool enlarged = fit.width >= frame->width && fit.height >= frame->height;
+    if (smooth && !(displayScales && enlarged) && frame->linesize[0] > 0)
         if (PicturePtr picture = smoothScaled(frame, time, fit.width, fit.height))
             return picture;
 

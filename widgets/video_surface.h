@@ -37,9 +37,9 @@ public:
     void showFrame(Frame frame);
     void clearFrame();
 
-    // Whether the display enlarges or shrinks a picture for it (the X
-    // server, see X11VideoOutput): a frame may then come at its own size,
-    // however far that is from the size shown, and is scaled there.
+    // Whether the display scales a picture for it (the X server, see
+    // X11VideoOutput): a frame may then come at its own size, however far
+    // that is from the size shown, and is scaled there.
     bool displayScales() const { return m_server != nullptr; }
 
     // Called with the area's new size when the target's size changes, or

@@ -76,12 +76,16 @@ void TestPicture::madeAtTheSizeShown_data() {
     QTest::newRow("nearly its own size") << QSize(64, 48) << int(AV_PIX_FMT_YUV420P)
                                          << QSize(66, 50) << QSize(66, 50) << false << false;
     // Where the display scales, a picture shown much larger stays at its own
-    // size for it; one nearly its own size is still made at the size shown.
+    // size for it; one nearly its own size, or much smaller (the display's
+    // filter is not widened for that), is still made at the size shown.
     QTest::newRow("a full screen the display scales")
         << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(200, 120) << QSize(64, 48) << false
         << true;
     QTest::newRow("nearly its own size, the display scaling")
         << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(66, 50) << QSize(66, 50) << false
+        << true;
+    QTest::newRow("made smaller, the display scaling")
+        << QSize(256, 192) << int(AV_PIX_FMT_YUV420P) << QSize(64, 48) << QSize(64, 48) << true
         << true;
 }
 
