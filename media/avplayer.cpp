@@ -48,8 +48,8 @@ int avplayer::subclasswindow(QWidget* window, int) {
     if (m_surface)
         unsubclasswindow(m_surface->target());
     m_surface = new CVideoSurface(window);
-    // Where the display scales the pictures they are made at their own size
-    // once they are to be shown much larger or smaller.
+    // Where the display scales the pictures, one to be shown much larger is
+    // made at its own size and enlarged there.
     m_surface->onAreaChanged = [this](QSize area) {
         m_engine->setArea(area.width(), area.height(), m_surface && m_surface->displayScales());
     };
