@@ -14,7 +14,10 @@
 //  - how far each picture is shown before or after its sound is heard;
 //  - the resident size over 100 dialog open/play/close cycles, against the
 //    limit of 20 MB growth after the first cycle.
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; with
+// --x-server it starts an Xvfb of 1920 x 1080 of its own and runs on it
+// (Qt's xcb platform), where the full-screen window has the X server scale
+// its pictures: the server's CPU is then counted beside the process's.
 
 #include "logic/package/video_package_format.h"
 #include "media/avplayer.h"
@@ -38,12 +41,15 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -148,6 +154,62 @@ std::map<int, ThreadCpu> threadCpu() {
     return threads;
 }
 
+// The Xvfb that --x-server started, or 0.
+pid_t g_xServer = 0;
+
+// A process's CPU seconds (user and system), from /proc; 0 when it cannot be read.
+double processCpuSeconds(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (close < 0 || fields.size() < 13)
+        return 0.0;
+    return (fields[11].toDouble() + fields[12].toDouble()) /
+           static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Starts Xvfb on a display it finds free itself; the display's name, or "".
+std::string startXServer(int width, int height) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                 "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        return {};
+    }
+    g_xServer = pid;
+    std::string number;
+    pollfd wait{pipeFds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&wait, 1, 15000) > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(pipeFds[0]);
+    if (number.empty())
+        return {};
+    return ":" + number;
+}
+
+void stopXServer() {
+    if (g_xServer <= 0)
+        return;
+    ::kill(g_xServer, SIGTERM);
+    ::waitpid(g_xServer, nullptr, 0);
+    g_xServer = 0;
+}
+
 // Per-thread CPU between two readings, summed by role: the GUI thread (the
 // process's own id), the sound device's threads and the rest (decoding).
 void threadSeconds(const std::map<int, ThreadCpu>& before, const std::map<int, ThreadCpu>& after,
@@ -200,12 +262,14 @@ double ffmpegCpuPerTenSeconds(const QString& clip = g_clip, double seconds = kCl
 struct PlayCpu {
     double total = 0.0; // per 10 s of play, like the others
     double gui = 0.0, decode = 0.0, device = 0.0;
+    double server = 0.0; // the X server's, under --x-server
     double played = 0.0;
 };
 
 // The CPU of the next `seconds` of play, per 10 s.
 PlayCpu measurePlay(avplayer* player, int seconds = 10) {
     const double cpuBefore = cpuSeconds();
+    const double serverBefore = processCpuSeconds(g_xServer);
     const std::map<int, ThreadCpu> threadsBefore = threadCpu();
     QElapsedTimer wall;
     wall.start();
@@ -213,6 +277,7 @@ PlayCpu measurePlay(avplayer* player, int seconds = 10) {
     PlayCpu cpu;
     const double elapsed = wall.elapsed() / 1000.0;
     cpu.total = (cpuSeconds() - cpuBefore) * 10.0 / elapsed;
+    cpu.server = (processCpuSeconds(g_xServer) - serverBefore) * 10.0 / elapsed;
     threadSeconds(threadsBefore, threadCpu(), 10.0 / elapsed, &cpu.gui, &cpu.decode, &cpu.device);
     cpu.played = player->curr_play_time();
     return cpu;
@@ -265,7 +330,7 @@ void playingBesideFfmpeg(benchmark::State& state, PlayCpu (*play)(int seconds)) 
     for (const char* package : norvel::video::kUnitPackages)
         QFile::copy(clip, QString::fromLatin1(package)); // playable is as good as stored here
     for (auto _ : state) {
-        std::vector<double> ratios, dialogs, ffmpegs;
+        std::vector<double> ratios, dialogs, ffmpegs, withServer;
         PlayCpu sum;
         for (int round = 0; round < kRounds; ++round) {
             const double ffmpeg = ffmpegCpuPerTenSeconds(clip, length);
@@ -275,11 +340,13 @@ void playingBesideFfmpeg(benchmark::State& state, PlayCpu (*play)(int seconds)) 
             }
             const PlayCpu cpu = play(seconds);
             ratios.push_back(cpu.total / ffmpeg);
+            withServer.push_back((cpu.total + cpu.server) / ffmpeg);
             dialogs.push_back(cpu.total);
             ffmpegs.push_back(ffmpeg);
             sum.gui += cpu.gui / kRounds;
             sum.decode += cpu.decode / kRounds;
             sum.device += cpu.device / kRounds;
+            sum.server += cpu.server / kRounds;
             sum.played = cpu.played;
         }
         state.counters["ratio"] = median(ratios);
@@ -291,6 +358,10 @@ void playingBesideFfmpeg(benchmark::State& state, PlayCpu (*play)(int seconds)) 
         state.counters["decode_s_per_10s"] = sum.decode;
         state.counters["device_s_per_10s"] = sum.device;
         state.counters["played_s"] = sum.played;
+        if (g_xServer > 0) {
+            state.counters["x_server_s_per_10s"] = sum.server;
+            state.counters["ratio_with_server"] = median(withServer);
+        }
     }
 }
 
@@ -429,8 +500,9 @@ public:
             if (run.error_occurred || run.counters.count("ffmpeg_cpu_s_per_10s") == 0)
                 continue;
             std::map<std::string, double> counters;
-            for (const char* name : {"ratio", "ratio_min", "ratio_max", "dialog_cpu_s_per_10s",
-                                     "ffmpeg_cpu_s_per_10s"})
+            for (const char* name :
+                 {"ratio", "ratio_min", "ratio_max", "dialog_cpu_s_per_10s", "ffmpeg_cpu_s_per_10s",
+                  "x_server_s_per_10s", "ratio_with_server"})
                 if (const auto counter = run.counters.find(name); counter != run.counters.end())
                     counters[name] = counter->second;
             found.emplace_back(run.benchmark_name(), counters);
@@ -442,6 +514,27 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    bool onX = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--x-server") {
+            onX = true;
+            std::copy(argv + i + 1, argv + argc + 1, argv + i); // argv[argc] is null
+            --argc;
+            break;
+        }
+    if (onX) {
+        const std::string display = startXServer(1920, 1080);
+        if (display.empty()) {
+            std::fprintf(stderr, "Xvfb did not start\n");
+            stopXServer();
+            return 1;
+        }
+        qputenv("DISPLAY", display.c_str());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    struct ServerStop {
+        ~ServerStop() { stopXServer(); }
+    } serverStop;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The sound is decoded and queued as on a machine with a sound device;
@@ -462,10 +555,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     // /0 the test clip, /1 the demo book's Unit One.
-    for (auto& [name, found] : reporter.found)
+    for (auto& [name, found] : reporter.found) {
         std::printf("%s: %.2f s CPU per 10 s, ffmpeg -threads 1 %.2f s, ratio %.2f "
-                    "(rounds %.2f to %.2f; aim: within 2.00)\n",
+                    "(rounds %.2f to %.2f; aim: within 2.00)",
                     name.c_str(), found["dialog_cpu_s_per_10s"], found["ffmpeg_cpu_s_per_10s"],
                     found["ratio"], found["ratio_min"], found["ratio_max"]);
+        if (found.count("x_server_s_per_10s") != 0)
+            std::printf("; the X server %.2f s more, ratio with it %.2f",
+                        found["x_server_s_per_10s"], found["ratio_with_server"]);
+        std::printf("\n");
+    }
     return 0;
 }

@@ -48,10 +48,12 @@ int avplayer::subclasswindow(QWidget* window, int) {
     if (m_surface)
         unsubclasswindow(m_surface->target());
     m_surface = new CVideoSurface(window);
+    // Where the display scales the pictures, one to be shown much larger is
+    // made at its own size and enlarged there.
     m_surface->onAreaChanged = [this](QSize area) {
-        m_engine->setArea(area.width(), area.height());
+        m_engine->setArea(area.width(), area.height(), m_surface && m_surface->displayScales());
     };
-    m_engine->setArea(window->width(), window->height());
+    m_engine->setArea(window->width(), window->height(), m_surface->displayScales());
     return 0;
 }
 

@@ -192,10 +192,11 @@ void MediaEngine::catchUp() {
     }
 }
 
-void MediaEngine::setArea(int width, int height) {
+void MediaEngine::setArea(int width, int height, bool displayScales) {
     std::lock_guard lock(m_mutex);
     m_areaWidth = width > 0 && height > 0 ? width : 0;
     m_areaHeight = width > 0 && height > 0 ? height : 0;
+    m_displayScales = displayScales;
 }
 
 PicturePtr MediaEngine::takeDue(double* wait) {
@@ -297,12 +298,13 @@ void MediaEngine::decodePicture(std::unique_lock<std::mutex>& lock) {
     const bool first = m_nextIsFirst;
     const int areaWidth = m_areaWidth;
     const int areaHeight = m_areaHeight;
+    const bool displayScales = m_displayScales;
     lock.unlock();
     double time = 0.0;
     PicturePtr picture;
     if (const AVFrame* frame = m_decoder->nextPicture(&time)) {
         if (time >= dropBefore && (first || time >= late))
-            picture = m_maker->make(frame, time, areaWidth, areaHeight);
+            picture = m_maker->make(frame, time, areaWidth, areaHeight, displayScales);
     }
     lock.lock();
     if (!picture || generation != m_generation || m_quit)

@@ -62,8 +62,10 @@ public:
     void hold();
     void seek(double seconds); // clamped to the video's length
     // The size of the area the pictures are shown in (0 x 0: none), so that
-    // they can be made at the size they are shown.
-    void setArea(int width, int height);
+    // they can be made at the size they are shown; where the display scales
+    // them (`displayScales`) a picture shown much larger than its own size
+    // is left at that size for the display to enlarge.
+    void setArea(int width, int height, bool displayScales = false);
 
     // The time of the sound the device plays now (what it holds, counted
     // back from the end of what was queued); negative when the video plays
@@ -119,6 +121,7 @@ private:
     bool m_catchingUp = false;   // sound is dropped until it meets the clock again
     int m_areaWidth = 0;
     int m_areaHeight = 0;
+    bool m_displayScales = false;
     std::vector<double> m_times; // takeDue's, kept to spare an allocation per picture
     std::vector<std::int16_t> m_sound;
     double m_soundEnd = -1.0; // the file's time at the end of the queued sound

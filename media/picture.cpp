@@ -229,7 +229,8 @@ PicturePtr PictureMaker::scaled(const AVFrame* frame, double time, int width, in
     return picture;
 }
 
-PicturePtr PictureMaker::make(const AVFrame* frame, double time, int areaWidth, int areaHeight) {
+PicturePtr PictureMaker::make(const AVFrame* frame, double time, int areaWidth, int areaHeight,
+                              bool displayScales) {
     const auto format = static_cast<AVPixelFormat>(frame->format);
     if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxPictureSide ||
         frame->height > kMaxPictureSide || av_pix_fmt_desc_get(format) == nullptr ||
@@ -248,7 +249,10 @@ PicturePtr PictureMaker::make(const AVFrame* frame, double time, int areaWidth, 
     if (resized && !smooth && isPlanar420(format) && frame->linesize[0] > 0 &&
         frame->linesize[1] > 0 && frame->linesize[2] > 0)
         return scaled(frame, time, fit.width, fit.height);
-    if (smooth && frame->linesize[0] > 0)
+    // The display's bilinear filter only enlarges well: a picture made much
+    // smaller is still scaled here, with the filter widened to the step.
+    const bool enlarged = fit.width >= frame->width && fit.height >= frame->height;
+    if (smooth && !(displayScales && enlarged) && frame->linesize[0] > 0)
         if (PicturePtr picture = smoothScaled(frame, time, fit.width, fit.height))
             return picture;
 

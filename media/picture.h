@@ -68,9 +68,11 @@ public:
     // needsSmoothScale) its 4:2:0 planes are scaled to the nearest sample,
     // otherwise libswscale scales it bilinearly (as smooth as Qt's smooth
     // scaling) into 4:2:0 planes. Without an area it keeps its own display
-    // size. Null when the frame cannot be shown (a pixel format or size the
-    // converter refuses).
-    PicturePtr make(const AVFrame* frame, double time, int areaWidth, int areaHeight);
+    // size, and so does a picture the display enlarges itself
+    // (`displayScales`) where it would be enlarged smoothly. Null when the frame cannot be shown
+    // (a pixel format or size the converter refuses).
+    PicturePtr make(const AVFrame* frame, double time, int areaWidth, int areaHeight,
+                    bool displayScales = false);
 
 private:
     PicturePtr scaled(const AVFrame* frame, double time, int width, int height);

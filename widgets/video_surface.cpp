@@ -2,12 +2,14 @@
 #include "widgets/video_surface.h"
 
 #include "logic/play/video_fit.h"
+#include "widgets/x11_video_output.h"
 
 #include <QEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +26,7 @@ CVideoSurface::CVideoSurface(QWidget* target) : QWidget(target) {
     setFocusPolicy(Qt::NoFocus);
     setGeometry(target->rect());
     target->installEventFilter(this);
+    m_server = X11VideoOutput::create();
     hide();
 }
 
@@ -44,6 +47,24 @@ void CVideoSurface::showFrame(Frame frame) {
     m_frame = std::move(frame);
     m_image = QImage();
     const QRect now = pictureRect();
+    if (m_server && !now.isEmpty() && now.size() != m_frame.size && showOnServer()) {
+        // The display draws the picture over the surface: the surface
+        // itself repaints only its bars, when the picture moves.
+        if (!m_onServer || now != before)
+            update();
+        m_onServer = true;
+        if (isHidden()) {
+            show();
+            raise();
+        }
+        return;
+    }
+    if (m_onServer) {
+        m_onServer = false;
+        if (m_server)
+            m_server->hide();
+        update();
+    }
     // A picture where the last one was repaints only itself and the strip of
     // the bar to its right that its conversion may write into: the rest of
     // the bars is black already.
@@ -62,7 +83,43 @@ void CVideoSurface::showFrame(Frame frame) {
 void CVideoSurface::clearFrame() {
     m_frame = Frame();
     m_image = QImage();
+    if (m_server)
+        m_server->hide();
+    m_onServer = false;
     hide();
+}
+
+bool CVideoSurface::showOnServer() {
+    const QSize size = m_frame.size;
+    const auto write = [this, size](std::uint8_t* rows, std::ptrdiff_t stride) {
+        if (m_frame.paintInto && m_frame.paintInto(rows, stride, 0))
+            return true;
+        // A picture the conversion cannot write in place (pixels that are
+        // not square): from its image.
+        if (m_image.isNull() && m_frame.image)
+            m_image = m_frame.image();
+        if (m_image.size() != size)
+            return false;
+        const QImage image = m_image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            std::memcpy(rows + stride * y, image.constScanLine(y),
+                        static_cast<std::size_t>(size.width()) * 4);
+        return true;
+    };
+    // The window's pixels: the display scales in device pixels, the picture
+    // fitted to the surface's device size.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint origin = mapTo(window(), QPoint()) * ratio;
+    const norvel::video::FitRect fit = norvel::video::fitPicture(
+        size.width(), size.height(), qRound(width() * ratio), qRound(height() * ratio));
+    const QRect onDevice(origin.x() + fit.x, origin.y() + fit.y, fit.width, fit.height);
+    if (m_server->show(static_cast<std::uint32_t>(window()->winId()), onDevice, size, write))
+        return true;
+    // Refused: from now on the frames come at the size shown and are painted here.
+    m_server.reset();
+    if (onAreaChanged)
+        onAreaChanged(this->size());
+    return false;
 }
 
 bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {
@@ -70,6 +127,10 @@ bool CVideoSurface::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(target()->rect()); // repaints the frame at the new size
         if (onAreaChanged)
             onAreaChanged(size());
+        if (m_onServer) { // the display's picture moves with it
+            Frame again = m_frame;
+            showFrame(std::move(again));
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -121,7 +182,8 @@ bool CVideoSurface::paintDirect(QPainter& painter, const QRect& picture) {
 void CVideoSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect picture = pictureRect();
-    if (picture.isEmpty()) {
+    if (picture.isEmpty() || m_onServer) {
+        // Under the display's picture too: it covers that part of the window.
         painter.fillRect(rect(), Qt::black);
         return;
     }

@@ -7,9 +7,11 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class QPainter;
-#include <functional>
+class X11VideoOutput;
 
 class CVideoSurface : public QWidget {
     Q_OBJECT
@@ -35,7 +37,14 @@ public:
     void showFrame(Frame frame);
     void clearFrame();
 
-    // Called with the area's new size when the target's size changes.
+    // Whether the display scales a picture for it (the X server, see
+    // X11VideoOutput): a frame may then come at its own size, however far
+    // that is from the size shown, and is scaled there.
+    bool displayScales() const { return m_server != nullptr; }
+
+    // Called with the area's new size when the target's size changes, or
+    // when the display stops scaling (a frame it refused): frames are then
+    // wanted at the size they are shown.
     std::function<void(QSize)> onAreaChanged;
 
 protected:
@@ -51,6 +60,12 @@ private:
     // on any other device, and the frame is then drawn from its image.
     bool paintDirect(QPainter& painter, const QRect& picture);
 
+    // Hands the frame to the display to be scaled there; false when it
+    // cannot, and the display is not asked again.
+    bool showOnServer();
+
     Frame m_frame;
     QImage m_image; // the frame as an image, made when it is first painted as one
+    std::unique_ptr<X11VideoOutput> m_server;
+    bool m_onServer = false; // the frame on the screen is the display's
 };

@@ -3,7 +3,7 @@
 // their own size to the nearest sample, a bigger change smoothly (values in
 // between the source's, as a bilinear scale gives), always in 4:2:0 planes
 // with an even number of rows for the painter's converter, the colour range
-// passed on unchanged.
+// passed on unchanged; where the display scales, a bigger change is left to it.
 
 #include "media/picture.h"
 
@@ -62,16 +62,31 @@ void TestPicture::madeAtTheSizeShown_data() {
     QTest::addColumn<QSize>("area");
     QTest::addColumn<QSize>("shown");
     QTest::addColumn<bool>("smooth"); // values between the source's
+    QTest::addColumn<bool>("displayScales");
     QTest::newRow("enlarged 2.5 times (a full screen)")
-        << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(200, 120) << QSize(160, 120) << true;
+        << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(200, 120) << QSize(160, 120) << true
+        << false;
     QTest::newRow("enlarged to an odd height")
-        << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(150, 113) << QSize(150, 113) << true;
+        << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(150, 113) << QSize(150, 113) << true
+        << false;
     QTest::newRow("made smaller") << QSize(256, 192) << int(AV_PIX_FMT_YUV420P) << QSize(64, 48)
-                                  << QSize(64, 48) << true;
-    QTest::newRow("4:4:4 enlarged")
-        << QSize(64, 48) << int(AV_PIX_FMT_YUV444P) << QSize(128, 96) << QSize(128, 96) << true;
-    QTest::newRow("nearly its own size")
-        << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(66, 50) << QSize(66, 50) << false;
+                                  << QSize(64, 48) << true << false;
+    QTest::newRow("4:4:4 enlarged") << QSize(64, 48) << int(AV_PIX_FMT_YUV444P) << QSize(128, 96)
+                                    << QSize(128, 96) << true << false;
+    QTest::newRow("nearly its own size") << QSize(64, 48) << int(AV_PIX_FMT_YUV420P)
+                                         << QSize(66, 50) << QSize(66, 50) << false << false;
+    // Where the display scales, a picture shown much larger stays at its own
+    // size for it; one nearly its own size, or much smaller (the display's
+    // filter is not widened for that), is still made at the size shown.
+    QTest::newRow("a full screen the display scales")
+        << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(200, 120) << QSize(64, 48) << false
+        << true;
+    QTest::newRow("nearly its own size, the display scaling")
+        << QSize(64, 48) << int(AV_PIX_FMT_YUV420P) << QSize(66, 50) << QSize(66, 50) << false
+        << true;
+    QTest::newRow("made smaller, the display scaling")
+        << QSize(256, 192) << int(AV_PIX_FMT_YUV420P) << QSize(64, 48) << QSize(64, 48) << true
+        << true;
 }
 
 void TestPicture::madeAtTheSizeShown() {
@@ -80,11 +95,13 @@ void TestPicture::madeAtTheSizeShown() {
     QFETCH(QSize, area);
     QFETCH(QSize, shown);
     QFETCH(bool, smooth);
+    QFETCH(bool, displayScales);
     FramePtr frame = rampFrame(source.width(), source.height(), AVPixelFormat(format));
     QVERIFY(frame);
     PictureMaker maker;
     for (int round = 0; round < 2; ++round) { // the second from the pool
-        PicturePtr picture = maker.make(frame.get(), 1.5, area.width(), area.height());
+        PicturePtr picture =
+            maker.make(frame.get(), 1.5, area.width(), area.height(), displayScales);
         QVERIFY(picture);
         QCOMPARE(picture->time, 1.5);
         QCOMPARE(QSize(picture->width, picture->height), shown);
