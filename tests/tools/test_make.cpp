@@ -642,6 +642,13 @@ void TestMake::badMaterialIsRefused_data() {
     QTest::newRow("a page that is no picture")
         << QStringList{"--pages", "page.png", "notes.txt"} << "notes.txt: not a JPEG, PNG, TIFF";
     QTest::newRow("a page that is missing") << QStringList{"--pages", "nope.png"} << "nope.png";
+    // Pictures are decoded together: the first page in order that fails is named.
+    QTest::newRow("the first picture in order that does not decode")
+        << QStringList{"--pages", "page.png", "cut.jpg", "page.png", "nope.png"}
+        << "cut.jpg: not a JPEG, PNG, TIFF or PDF page that decodes";
+    QTest::newRow("a picture that does not decode before a PDF")
+        << QStringList{"--pages", "cut.jpg", "broken.pdf"}
+        << "cut.jpg: not a JPEG, PNG, TIFF or PDF page that decodes";
     QTest::newRow("a PDF that does not open")
         << QStringList{"--pages", "broken.pdf"} << "broken.pdf: not a PDF";
     QTest::newRow("a PDF that opens without pages")
@@ -678,6 +685,7 @@ void TestMake::badMaterialIsRefused() {
     page.fill(Qt::white);
     QVERIFY(page.save(dir.filePath("page.png")));
     QVERIFY(writeFile(dir.filePath("notes.txt"), "Page two: the cat"));
+    QVERIFY(writeFile(dir.filePath("cut.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4) + "cut off"));
     QVERIFY(writeFile(dir.filePath("broken.pdf"), "%PDF-1.4\nnothing else"));
     QVERIFY(writeFile(dir.filePath("pageless.pdf"), pagelessPdf()));
     QVERIFY(writeFile(dir.filePath("huge.png"), pngHeadOnly(50000, 50000)));

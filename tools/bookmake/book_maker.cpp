@@ -7,6 +7,7 @@
 #include "logic/package/video_package_format.h"
 #include "tools/bookmake/audio/book_audio.h"
 #include "tools/bookmake/contact_sheet.h"
+#include "tools/bookmake/make_stages.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/page_ocr.h"
 #include "tools/bookmake/page_source.h"
@@ -34,6 +35,7 @@ constexpr int kBookPages = 2 * book::kMaxSpreads; // pages 2 .. 401
 
 struct SpreadResult {
     std::vector<std::uint8_t> jpeg;
+    bool jpegDecodes = false; // checked by the worker, so the writing need not decode it again
     std::vector<WrittenHotspot> hotspots;
     std::vector<std::vector<std::uint8_t>> waves;
     std::vector<std::string> reports;
@@ -88,7 +90,10 @@ public:
             if (!fs::is_directory(*m_options.videos, ec))
                 return pack::fail("no videos folder " + *m_options.videos);
         }
-        PageSource source = loadPages(m_options.pages, kBookPages);
+        PageSource source = [&] {
+            const StageScope timed(MakeStage::DecodePages);
+            return loadPages(m_options.pages, kBookPages);
+        }();
         if (!source.error.empty())
             return pack::fail(source.error);
         if (source.pages.empty())
@@ -108,6 +113,7 @@ public:
         if (!makeFolders())
             return 1;
         makeSpreads();
+        const StageScope timed(MakeStage::Writing);
         return writeBook() ? 0 : 1;
     }
 
@@ -159,8 +165,11 @@ private:
             SpreadResult& r = m_results[static_cast<std::size_t>(item)];
             const std::size_t leftIndex = 2 * static_cast<std::size_t>(item);
             const bool twoPages = leftIndex + 1 < m_pages.size();
-            const QImage spread =
-                composeSpread(m_pages[leftIndex], twoPages ? &m_pages[leftIndex + 1] : nullptr);
+            const QImage spread = [&] {
+                const StageScope timed(MakeStage::DecodePages);
+                return composeSpread(m_pages[leftIndex],
+                                     twoPages ? &m_pages[leftIndex + 1] : nullptr);
+            }();
             std::vector<OcrWord> leftWords =
                 wordsOnSpread(m_textLayers[leftIndex], m_pages[leftIndex].size(), 0);
             std::vector<OcrWord> rightWords =
@@ -171,17 +180,24 @@ private:
             m_pages[leftIndex] = QImage();
             if (twoPages)
                 m_pages[leftIndex + 1] = QImage();
-            r.jpeg = encodeJpeg(spread);
+            {
+                const StageScope timed(MakeStage::Writing);
+                r.jpeg = encodeJpeg(spread);
+                r.jpegDecodes = isDecodableJpeg(r.jpeg);
+            }
             std::vector<HotspotRect> leftOut;
             if (const auto it = m_corrected.find(n); it != m_corrected.end()) {
                 r.hotspots = it->second;
             } else {
+                const StageScope timed(MakeStage::SentenceRules);
                 // Engines start on first use, one per thread, and only
                 // where a page has no text of its own.
                 auto& reader = m_readers[static_cast<std::size_t>(worker) % m_readers.size()];
                 const bool known = !leftWords.empty() && (!twoPages || !rightWords.empty());
-                if (!reader && !known)
+                if (!reader && !known) {
+                    const StageScope ocr(MakeStage::Ocr);
                     reader = std::make_unique<PageReader>(m_options.language);
+                }
                 r.hotspots = findSpreadHotspots(
                     reader.get(), spread, twoPages,
                     {&leftWords, &rightWords, m_options.language == "chi_sim"}, &leftOut);
@@ -192,10 +208,13 @@ private:
             r.reports = std::move(sounds.reports);
             const SheetMarks marks{std::move(sounds.doubtful), std::move(leftOut)};
             // Each worker writes its own spread's review picture.
-            std::string error;
-            if (!pack::writeFileAtomically(sheetPath(n),
-                                           png(drawContactSheet(spread, r.hotspots, marks)), error))
-                r.sheetError = error;
+            {
+                const StageScope timed(MakeStage::ContactSheets);
+                std::string error;
+                if (!pack::writeFileAtomically(
+                        sheetPath(n), png(drawContactSheet(spread, r.hotspots, marks)), error))
+                    r.sheetError = error;
+            }
             std::lock_guard lock(progress);
             std::printf("spread %d of %d\n", ++done, spreads);
             std::fflush(stdout);
@@ -221,7 +240,7 @@ private:
             SpreadResult& r = m_results[i];
             if (!r.sheetError.empty())
                 return failed(r.sheetError);
-            if (!isDecodableJpeg(r.jpeg))
+            if (!r.jpegDecodes)
                 return failed("spread " + std::to_string(n) + ": picture does not encode");
             pictures.push_back({book::kPictureType, book::pictureId(n), 1033, std::move(r.jpeg)});
             all[n] = r.hotspots;

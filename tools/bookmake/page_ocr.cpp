@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/page_ocr.h"
 
+#include "tools/bookmake/make_stages.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -109,6 +111,7 @@ PageReader::~PageReader() {
 }
 
 std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) {
+    const StageScope timed(MakeStage::Ocr);
     std::vector<OcrWord> words;
     if (!m_ready)
         return words;
