@@ -85,6 +85,37 @@ private slots:
         for (std::size_t k = 0; k < together.size(); ++k)
             QVERIFY(together[k].get().samples == alone[k % texts.size()].samples);
     }
+
+    // A kept reading is given for its own text and voice only, on any thread,
+    // with the samples a new reading gives.
+    void keptReadingsAreNewReadings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keptIn");
+        QTest::addColumn<QString>("askedIn");
+        QTest::addColumn<bool>("otherThread");
+        QTest::newRow("kept, asked on another thread") << "Good morning, Miss Li."
+                                                       << "eng"
+                                                       << "eng" << true;
+        QTest::newRow("kept in the Mandarin voice, asked in English") << "这是一只猫。"
+                                                                      << "chi_sim"
+                                                                      << "eng" << false;
+    }
+
+    void keptReadingsAreNewReadings() {
+        QFETCH(QString, text);
+        QFETCH(QString, keptIn);
+        QFETCH(QString, askedIn);
+        QFETCH(bool, otherThread);
+        const std::string t = text.toStdString(), asked = askedIn.toStdString();
+        const Pcm fresh = synthesize(t, asked);
+        ReadingCache cache;
+        cache.prefetch({t, t}, keptIn.toStdString());
+        const Pcm given =
+            otherThread ? std::async(std::launch::async, [&] { return synthesize(t, asked); }).get()
+                        : synthesize(t, asked);
+        QVERIFY(!given.samples.empty());
+        QVERIFY(given.rate == fresh.rate && given.samples == fresh.samples);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSynthesize)

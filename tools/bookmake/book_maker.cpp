@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -180,11 +181,6 @@ private:
             m_pages[leftIndex] = QImage();
             if (twoPages)
                 m_pages[leftIndex + 1] = QImage();
-            {
-                const StageScope timed(MakeStage::Writing);
-                r.jpeg = encodeJpeg(spread);
-                r.jpegDecodes = isDecodableJpeg(r.jpeg);
-            }
             std::vector<HotspotRect> leftOut;
             if (const auto it = m_corrected.find(n); it != m_corrected.end()) {
                 r.hotspots = it->second;
@@ -202,6 +198,22 @@ private:
                     reader.get(), spread, twoPages,
                     {&leftWords, &rightWords, m_options.language == "chi_sim"}, &leftOut);
             }
+            // Every sentence is read aloud, to be found in a recording or to be
+            // its sound: the readings start now, the picture is encoded meanwhile.
+            bookaudio::ReadingCache readings;
+            std::vector<std::string> texts;
+            for (const WrittenHotspot& h : r.hotspots)
+                texts.push_back(h.text);
+            auto read = std::async(std::launch::async, [&] {
+                const StageScope timed(MakeStage::Synthesis);
+                readings.prefetch(texts, m_options.language);
+            });
+            {
+                const StageScope timed(MakeStage::Writing);
+                r.jpeg = encodeJpeg(spread);
+                r.jpegDecodes = isDecodableJpeg(r.jpeg);
+            }
+            read.get();
             SpreadSounds sounds = makeSpreadSounds(
                 n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
             r.waves = std::move(sounds.waves);

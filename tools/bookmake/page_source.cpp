@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/page_source.h"
 
+#include "tools/bookmake/make_stages.h"
 #include "tools/bookmake/parallel.h"
 #include "tools/bookrules/characters.h"
 
@@ -221,6 +222,7 @@ PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
     auto decodeBatch = [&] {
         std::vector<std::string> errors(batch.size());
         parallelFor(static_cast<int>(batch.size()), 0, [&](int item, int) {
+            const StageScope timed(MakeStage::DecodePages);
             Pending& p = batch[static_cast<std::size_t>(item)];
             const QImage image = p.reader->read();
             p.reader.reset();

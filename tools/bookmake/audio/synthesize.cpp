@@ -11,12 +11,18 @@
 
 #include "posix/unique_fd.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <map>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -95,13 +101,15 @@ bool speechHelperFound() {
     return found;
 }
 
-Pcm synthesize(const std::string& text, const std::string& lang) {
+namespace {
+
+Pcm readAloud(const std::string& text, const char* voice) {
     Pcm out;
     if (text.empty() || !speechHelperFound())
         return out;
     static const std::string helper = speechHelperPath();
     bool ok = false;
-    const auto bytes = runHelper(helper, text, voiceFor(text, lang), ok);
+    const auto bytes = runHelper(helper, text, voice, ok);
     int rate = 0;
     if (!ok || bytes.size() < sizeof rate)
         return out;
@@ -115,6 +123,84 @@ Pcm synthesize(const std::string& text, const std::string& lang) {
         out.samples[i] = static_cast<float>(sample) / 32768.0f;
     }
     return out;
+}
+
+// The kept readings, by voice and text; each knows the cache it belongs to.
+struct Kept {
+    std::shared_future<Pcm> reading;
+    const ReadingCache* owner;
+};
+std::mutex keptLock;
+std::map<std::pair<std::string, std::string>, Kept> kept;
+thread_local ReadingCache* threadCache = nullptr;
+
+// A reading of the text in the voice, from memory where one is kept; kept
+// for `owner` when given and not kept yet. A reading that failed (the helper
+// could not start) is not kept, so the next asks again.
+Pcm reading(const std::string& text, const char* voice, const ReadingCache* owner) {
+    if (text.empty())
+        return {};
+    std::pair<std::string, std::string> key(voice, text);
+    std::shared_future<Pcm> known;
+    std::promise<Pcm> made;
+    {
+        const std::lock_guard lock(keptLock);
+        if (const auto it = kept.find(key); it != kept.end())
+            known = it->second.reading;
+        else if (owner)
+            kept.emplace(key, Kept{made.get_future().share(), owner});
+    }
+    if (known.valid())
+        return known.get();
+    if (!owner)
+        return readAloud(text, voice);
+    Pcm pcm;
+    try {
+        pcm = readAloud(text, voice);
+    } catch (...) {
+        made.set_exception(std::current_exception());
+        const std::lock_guard lock(keptLock);
+        kept.erase(key);
+        throw;
+    }
+    made.set_value(pcm);
+    if (pcm.rate <= 0) {
+        const std::lock_guard lock(keptLock);
+        kept.erase(key);
+    }
+    return pcm;
+}
+
+} // namespace
+
+Pcm synthesize(const std::string& text, const std::string& lang) {
+    return reading(text, voiceFor(text, lang), threadCache);
+}
+
+ReadingCache::ReadingCache() : m_outer(threadCache) {
+    threadCache = this;
+}
+
+ReadingCache::~ReadingCache() {
+    threadCache = m_outer;
+    const std::lock_guard lock(keptLock);
+    std::erase_if(kept, [this](const auto& entry) { return entry.second.owner == this; });
+}
+
+void ReadingCache::prefetch(const std::vector<std::string>& texts, const std::string& lang) {
+    // Each reading is a process of its own, so a few run at once.
+    constexpr std::size_t together = 8;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next++; k < texts.size(); k = next++)
+            reading(texts[k], voiceFor(texts[k], lang), this);
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t t = 1; t < std::min(together, texts.size()); ++t)
+        readers.emplace_back(work);
+    work();
+    for (std::thread& t : readers)
+        t.join();
 }
 
 } // namespace norvel::bookaudio
