@@ -4,7 +4,10 @@
 
 #include "tools/bookmake/audio/book_audio.h"
 
+#include <QProcess>
 #include <QTest>
+
+#include <cstring>
 
 #include <future>
 #include <vector>
@@ -84,6 +87,42 @@ private slots:
                                               [&, i] { return synthesize(texts[i], langs[i]); }));
         for (std::size_t k = 0; k < together.size(); ++k)
             QVERIFY(together[k].get().samples == alone[k % texts.size()].samples);
+    }
+
+    // A reading is the helper's own, as a process of its own started for it
+    // reads it, whichever way the program has it read.
+    void readingIsTheHelpersOwn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("voice");
+        QTest::newRow("English") << "Open your books, please."
+                                 << "eng"
+                                 << "en";
+        QTest::newRow("Chinese") << "我喜欢读书。"
+                                 << "chi_sim"
+                                 << "cmn";
+    }
+
+    void readingIsTheHelpersOwn() {
+        QFETCH(QString, text);
+        QFETCH(QString, lang);
+        QFETCH(QString, voice);
+        synthesize("Good morning.", lang.toStdString()); // not the first reading in the voice
+        QProcess helper;
+        helper.start(QString::fromStdString(speechHelperPath()), {voice, text});
+        QVERIFY(helper.waitForFinished(10000));
+        QCOMPARE(helper.exitCode(), 0);
+        const QByteArray bytes = helper.readAllStandardOutput();
+        const Pcm pcm = synthesize(text.toStdString(), lang.toStdString());
+        QCOMPARE(static_cast<qsizetype>(sizeof(int) + 2 * pcm.samples.size()), bytes.size());
+        int rate = 0;
+        std::memcpy(&rate, bytes.data(), sizeof rate);
+        QCOMPARE(pcm.rate, rate);
+        for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
+            short sample = 0;
+            std::memcpy(&sample, bytes.data() + sizeof rate + 2 * i, sizeof sample);
+            QCOMPARE(pcm.samples[i], static_cast<float>(sample) / 32768.0f);
+        }
     }
 
     // A kept reading is given for its own text and voice only, on any thread,
