@@ -163,6 +163,30 @@ double cpuSeconds(int who) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The CPU of the speech helpers: those waited for, and those that still run
+// (the helpers serving a voice, with the readers they forked and collected).
+double helperSeconds() {
+    double ticks = 0;
+    QDir tasks("/proc/self/task");
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + "/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            QFile stat("/proc/" + pid.trimmed() + "/stat");
+            if (pid.trimmed().isEmpty() || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            // After the name in brackets: utime, stime, cutime, cstime are
+            // fields 14 to 17, the 12th to the 15th after it.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            for (int i = 11; i <= 14 && i < fields.size(); ++i)
+                ticks += fields[i].toDouble();
+        }
+    }
+    return cpuSeconds(RUSAGE_CHILDREN) + ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // The demo book as a school makes it, with the time of each stage summed
 // over the threads (wall and the threads' own CPU), the CPU of the whole
 // process and of the speech helpers it ran, and the ratio to Tesseract alone.
@@ -181,7 +205,7 @@ void BM_MakeBookWithRecordings(benchmark::State& state) {
         options.folder = fixture->dir.filePath(QString("demo%1/BK").arg(run++)).toStdString();
         options.pages = pages;
         options.recordings = NORVEL_DEMO_SOURCE "/recordings";
-        const double self = cpuSeconds(RUSAGE_SELF), children = cpuSeconds(RUSAGE_CHILDREN);
+        const double self = cpuSeconds(RUSAGE_SELF), helpers = helperSeconds();
         const auto start = std::chrono::steady_clock::now();
         int code = 0;
         {
@@ -190,7 +214,7 @@ void BM_MakeBookWithRecordings(benchmark::State& state) {
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ownCpu += cpuSeconds(RUSAGE_SELF) - self;
-        helperCpu += cpuSeconds(RUSAGE_CHILDREN) - children;
+        helperCpu += helperSeconds() - helpers;
         if (code != 0)
             state.SkipWithError("make failed");
     }

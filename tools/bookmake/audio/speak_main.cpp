@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,8 +66,20 @@ bool speak(int rate, const char* text) {
 // Longer texts do not pass as an argument either.
 constexpr std::size_t kLongestText = 128 * 1024;
 
+// The readers are collected as they end, so that their time counts as this
+// process's children's.
+void collect(int) {
+    const int saved = errno;
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    errno = saved;
+}
+
 [[noreturn]] void serve(int rate) {
-    signal(SIGCHLD, SIG_IGN); // the readers are reaped by the system
+    struct sigaction action {};
+    action.sa_handler = collect;
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigaction(SIGCHLD, &action, nullptr);
     std::vector<char> text(kLongestText + 1);
     while (true) {
         iovec part{text.data(), kLongestText};
