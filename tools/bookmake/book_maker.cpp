@@ -91,6 +91,12 @@ public:
             if (!fs::is_directory(*m_options.videos, ec))
                 return pack::fail("no videos folder " + *m_options.videos);
         }
+        // The first engine starts while the pages are read: it is the check that
+        // the language's data is there, and the first worker's engine.
+        auto firstReader = std::async(std::launch::async, [&] {
+            const StageScope timed(MakeStage::Ocr);
+            return std::make_unique<PageReader>(lang);
+        });
         PageSource source = [&] {
             const StageScope timed(MakeStage::DecodePages);
             return loadPages(m_options.pages, kBookPages);
@@ -106,7 +112,7 @@ public:
         if (m_options.texts && !readTexts(spreads))
             return 1;
         if (needsOcr(spreads)) {
-            m_readers[0] = std::make_unique<PageReader>(lang);
+            m_readers[0] = firstReader.get();
             if (!m_readers[0]->ready())
                 return pack::fail("no Tesseract data for \"" + lang +
                                   "\" (install tesseract-ocr-eng and tesseract-ocr-chi-sim)");
@@ -114,6 +120,12 @@ public:
         if (!makeFolders())
             return 1;
         makeSpreads();
+        // The engines are let go of on every core while the book is written.
+        auto release = std::async(std::launch::async, [this] {
+            parallelFor(static_cast<int>(m_readers.size()), 0, [this](int item, int) {
+                m_readers[static_cast<std::size_t>(item)].reset();
+            });
+        });
         const StageScope timed(MakeStage::Writing);
         return writeBook() ? 0 : 1;
     }
