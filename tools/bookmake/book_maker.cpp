@@ -21,11 +21,15 @@
 
 #include <QBuffer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace norvel::bookmake {
 namespace {
@@ -173,7 +177,33 @@ private:
         std::mutex progress;
         int done = 0;
         const int threads = m_options.threads > 0 ? std::min(m_options.threads, 64) : 0;
-        parallelFor(spreads, threads, [&](int item, int worker) {
+        // The right page halves, offered to the workers that have no spread
+        // left: at the end of the book a spread's halves are read at once.
+        std::mutex offersLock;
+        std::deque<std::shared_ptr<ReadAhead>> offers;
+        std::atomic<int> unoffered{spreads};
+        auto help = [&](int worker) {
+            PageReader* reader =
+                m_readers[static_cast<std::size_t>(worker) % m_readers.size()].get();
+            while (reader) {
+                std::shared_ptr<ReadAhead> offer;
+                {
+                    const std::lock_guard lock(offersLock);
+                    if (!offers.empty()) {
+                        offer = std::move(offers.front());
+                        offers.pop_front();
+                    }
+                }
+                if (offer)
+                    reader->readAhead(*offer);
+                else if (unoffered == 0)
+                    return false;
+                else // a spread just taken is about to offer its half
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        };
+        auto makeSpread = [&](int item, int worker) {
             const int n = item + 1;
             SpreadResult& r = m_results[static_cast<std::size_t>(item)];
             const std::size_t leftIndex = 2 * static_cast<std::size_t>(item);
@@ -195,6 +225,7 @@ private:
                 m_pages[leftIndex + 1] = QImage();
             std::vector<HotspotRect> leftOut;
             if (const auto it = m_corrected.find(n); it != m_corrected.end()) {
+                --unoffered;
                 r.hotspots = it->second;
             } else {
                 const StageScope timed(MakeStage::SentenceRules);
@@ -206,9 +237,26 @@ private:
                     const StageScope ocr(MakeStage::Ocr);
                     reader = std::make_unique<PageReader>(m_options.language);
                 }
+                // The right half as findSpreadHotspots reads it; its words are
+                // taken from whoever reads it first.
+                std::shared_ptr<ReadAhead> right;
+                if (reader && twoPages && rightWords.empty()) {
+                    right = std::make_shared<ReadAhead>();
+                    right->picture = &spread;
+                    right->area = QRect(kSpreadWidth / 2, 0, kSpreadWidth / 2, kSpreadHeight);
+                    reader->expect(right);
+                    const std::lock_guard lock(offersLock);
+                    offers.push_back(right);
+                }
+                --unoffered;
                 r.hotspots = findSpreadHotspots(
                     reader.get(), spread, twoPages,
                     {&leftWords, &rightWords, m_options.language == "chi_sim"}, &leftOut);
+                // A helper still reading the spread's half is waited for.
+                if (right) {
+                    reader->expect(nullptr);
+                    right->settle();
+                }
             }
             // Every sentence is read aloud, to be found in a recording or to be
             // its sound: the readings start now, the picture is encoded meanwhile.
@@ -242,7 +290,8 @@ private:
             std::lock_guard lock(progress);
             std::printf("spread %d of %d\n", ++done, spreads);
             std::fflush(stdout);
-        });
+        };
+        parallelFor(spreads, threads, makeSpread, help);
     }
 
     bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -110,7 +110,23 @@ PageReader::~PageReader() {
     m_api->End();
 }
 
+bool PageReader::readAhead(ReadAhead& ahead) {
+    if (!ahead.take(ReadAhead::Helper))
+        return false;
+    try {
+        ahead.words.set_value(read(*ahead.picture, ahead.area));
+    } catch (...) {
+        ahead.words.set_exception(std::current_exception());
+    }
+    return true;
+}
+
 std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) {
+    if (m_ahead && m_ahead->picture == &picture && m_ahead->area == area) {
+        const std::shared_ptr<ReadAhead> ahead = std::move(m_ahead);
+        if (!ahead->take(ReadAhead::Owner))
+            return ahead->ready.get();
+    }
     const StageScope timed(MakeStage::Ocr);
     std::vector<OcrWord> words;
     if (!m_ready)

@@ -8,7 +8,8 @@
 
 namespace norvel::bookmake {
 
-void parallelFor(int count, int threads, const std::function<void(int item, int worker)>& job) {
+void parallelFor(int count, int threads, const std::function<void(int item, int worker)>& job,
+                 const std::function<bool(int worker)>& idle) {
     if (threads <= 0)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     threads = std::clamp(threads, 1, std::max(count, 1));
@@ -16,6 +17,8 @@ void parallelFor(int count, int threads, const std::function<void(int item, int 
     auto work = [&](int worker) {
         for (int item = next++; item < count; item = next++)
             job(item, worker);
+        while (idle && idle(worker)) {
+        }
     };
     std::vector<std::thread> pool;
     for (int w = 1; w < threads; ++w)
