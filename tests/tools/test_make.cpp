@@ -12,6 +12,7 @@
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
 #include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/book_maker.h"
 #include "tools/bookmake/contact_sheet.h"
 #include "tools/bookmake/page_source.h"
 #include "tools/bookrules/review_file.h"
@@ -202,6 +203,7 @@ class TestMake : public QObject {
 private slots:
     void makesABookFromPicturesAndPdf();
     void rerunGivesTheSameBytes();
+    void oneThreadOrManyGiveTheSameBytes();
     void aBookOfAnyLengthIsComplete();
     void aPdfsTextLayerGivesTheSentences();
     void reviewPictureShowsOrderDoubtsAndLeftOutText();
@@ -283,6 +285,32 @@ void TestMake::rerunGivesTheSameBytes() {
     QCOMPARE(a.size(), b.size());
     for (const auto& [name, bytes] : a)
         QVERIFY2(b.at(name) == bytes, qPrintable(name));
+}
+
+// Workers with no spread left read the halves of the spreads still being
+// read: the book must not depend on who read which half.
+void TestMake::oneThreadOrManyGiveTheSameBytes() {
+    QTemporaryDir dir;
+    // A blank first spread is done at once; its worker helps with the others.
+    QImage blank(902, 1140, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("blank.png")));
+    std::vector<std::string> pages(2, dir.filePath("blank.png").toStdString());
+    for (int page = 4; page <= 7; ++page)
+        pages.push_back(writePage(dir.path(), page, "PNG").toStdString());
+    std::map<QString, QByteArray> books[2];
+    for (int threads : {1, 3}) {
+        norvel::bookmake::MakeOptions options;
+        options.folder = dir.filePath(QString("t%1/BK").arg(threads)).toStdString();
+        options.pages = pages;
+        options.threads = threads;
+        QCOMPARE(norvel::bookmake::makeBook(options), 0);
+        books[threads == 1 ? 0 : 1] = filesUnder(dir.filePath(QString("t%1").arg(threads)));
+    }
+    QVERIFY(!hotspotsOf(dir.filePath("t3/BK"), 3).rects.empty());
+    QCOMPARE(books[0].size(), books[1].size());
+    for (const auto& [name, bytes] : books[0])
+        QVERIFY2(books[1].at(name) == bytes, qPrintable(name));
 }
 
 void TestMake::aBookOfAnyLengthIsComplete() {
