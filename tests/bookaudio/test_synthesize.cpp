@@ -4,9 +4,12 @@
 
 #include "tools/bookmake/audio/book_audio.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
 #include <cstring>
 
 #include <future>
@@ -123,6 +126,29 @@ private slots:
             std::memcpy(&sample, bytes.data() + sizeof rate + 2 * i, sizeof sample);
             QCOMPARE(pcm.samples[i], static_cast<float>(sample) / 32768.0f);
         }
+    }
+
+    // A helper serving a voice that has gone (killed) costs no reading: the
+    // next is read by a process of its own, the same.
+    void aServerThatWentCostsNoReading() {
+        const std::string text = "Where is my red pencil?";
+        const Pcm before = synthesize(text, "eng");
+        QVERIFY(!before.samples.empty());
+        int killed = 0;
+        QDir tasks("/proc/self/task");
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks.filePath(task + "/children"));
+            QVERIFY(children.open(QIODevice::ReadOnly));
+            for (const QByteArray& pid : children.readAll().split(' ')) {
+                QFile command("/proc/" + pid.trimmed() + "/cmdline");
+                if (!pid.trimmed().isEmpty() && command.open(QIODevice::ReadOnly) &&
+                    command.readAll().contains(QByteArray("--serve\0en", 10)))
+                    killed += ::kill(pid.trimmed().toInt(), SIGKILL) == 0 ? 1 : 0;
+            }
+        }
+        QCOMPARE(killed, 1);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(synthesize(text, "eng").samples == before.samples);
     }
 
     // A kept reading is given for its own text and voice only, on any thread,

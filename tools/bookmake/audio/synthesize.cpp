@@ -91,6 +91,8 @@ public:
         char* args[] = {name.data(), serve.data(), voiceArg.data(), nullptr};
         if (posix_spawn(&m_child, helper.c_str(), &actions, nullptr, args, environ) == 0)
             m_socket = std::move(ours);
+        else
+            m_child = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -130,8 +132,11 @@ public:
         outWrite.reset();
         doneWrite.reset();
         if (sent != static_cast<ssize_t>(text.size())) {
-            // Its end of the socket closed as it ended: it is collected.
-            if (!m_gone.exchange(true) && m_child > 0)
+            // Its end of the socket closed as it ended: it is collected. Any
+            // other fault (no memory for the message) leaves it serving.
+            const bool ended = sent < 0 && (errno == EPIPE || errno == ECONNRESET ||
+                                            errno == ENOTCONN || errno == EBADF);
+            if (ended && !m_gone.exchange(true) && m_child > 0)
                 while (waitpid(m_child, nullptr, 0) < 0 && errno == EINTR) {
                 }
             return std::nullopt;
