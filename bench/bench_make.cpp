@@ -10,6 +10,7 @@
 #include "posix/unique_fd.h"
 #include "tests/tools/page_fixtures.h"
 #include "tools/bookmake/book_maker.h"
+#include "tools/bookmake/make_stages.h"
 #include "tools/bookmake/page_ocr.h"
 #include "tools/bookmake/parallel.h"
 #include "tools/bookmake/spread_hotspots.h"
@@ -19,10 +20,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <tesseract/baseapi.h>
 #include <unistd.h>
 
@@ -105,38 +108,13 @@ std::vector<std::string> demoPages() {
     return pages;
 }
 
-void BM_MakeBookWithRecordings(benchmark::State& state) {
-    const std::vector<std::string> pages = demoPages();
-    if (pages.empty()) {
-        state.SkipWithError("no demo book source: build the demo-book target");
-        return;
-    }
-    int run = 0;
-    for (auto _ : state) {
-        norvel::bookmake::MakeOptions options;
-        options.folder = fixture->dir.filePath(QString("demo%1/BK").arg(run++)).toStdString();
-        options.pages = pages;
-        options.recordings = NORVEL_DEMO_SOURCE "/recordings";
-        int code = 0;
-        {
-            QuietStdout quiet;
-            code = norvel::bookmake::makeBook(options);
-        }
-        if (code != 0)
-            state.SkipWithError("make failed");
-    }
-    state.counters["goal_seconds_per_book"] = 2.0;
-}
-BENCHMARK(BM_MakeBookWithRecordings)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
 // The limit of the OCR step for that book: Tesseract alone reading its 37
 // spread pictures, one engine per thread on every core, as make reads them.
-void BM_TesseractAloneDemoBook(benchmark::State& state) {
-    const std::vector<std::string> pages = demoPages();
-    if (pages.empty()) {
-        state.SkipWithError("no demo book source: build the demo-book target");
-        return;
-    }
+// Measured once, in the first benchmark that asks.
+double tesseractAloneSeconds(const std::vector<std::string>& pages) {
+    static double seconds = -1;
+    if (seconds >= 0)
+        return seconds;
     std::vector<QImage> gray;
     for (std::size_t i = 0; i + 1 < pages.size(); i += 2) {
         const QImage left(QString::fromStdString(pages[i]));
@@ -145,28 +123,116 @@ void BM_TesseractAloneDemoBook(benchmark::State& state) {
                            .convertToFormat(QImage::Format_Grayscale8));
     }
     std::vector<std::unique_ptr<tesseract::TessBaseAPI>> engines(64);
-    for (auto _ : state) {
-        norvel::bookmake::parallelFor(static_cast<int>(gray.size()), 0, [&](int item, int worker) {
-            auto& api = engines[static_cast<std::size_t>(worker) % engines.size()];
-            if (!api) {
-                api = std::make_unique<tesseract::TessBaseAPI>();
-                api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
-                api->SetVariable("debug_file", "/dev/null");
-            }
-            const QImage& g = gray[static_cast<std::size_t>(item)];
-            api->SetImage(g.constBits(), g.width(), g.height(), 1,
-                          static_cast<int>(g.bytesPerLine()));
-            api->SetSourceResolution(150);
-            std::unique_ptr<char[]> text(api->GetUTF8Text());
-            benchmark::DoNotOptimize(text.get());
-            api->Clear();
-        });
-    }
+    const auto start = std::chrono::steady_clock::now();
+    norvel::bookmake::parallelFor(static_cast<int>(gray.size()), 0, [&](int item, int worker) {
+        auto& api = engines[static_cast<std::size_t>(worker) % engines.size()];
+        if (!api) {
+            api = std::make_unique<tesseract::TessBaseAPI>();
+            api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
+            api->SetVariable("debug_file", "/dev/null");
+        }
+        const QImage& g = gray[static_cast<std::size_t>(item)];
+        api->SetImage(g.constBits(), g.width(), g.height(), 1, static_cast<int>(g.bytesPerLine()));
+        api->SetSourceResolution(150);
+        std::unique_ptr<char[]> text(api->GetUTF8Text());
+        benchmark::DoNotOptimize(text.get());
+        api->Clear();
+    });
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (auto& api : engines)
         if (api)
             api->End();
+    return seconds;
 }
-BENCHMARK(BM_TesseractAloneDemoBook)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_TesseractAloneDemoBook(benchmark::State& state) {
+    const std::vector<std::string> pages = demoPages();
+    if (pages.empty()) {
+        state.SkipWithError("no demo book source: build the demo-book target");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(tesseractAloneSeconds(pages));
+}
+BENCHMARK(BM_TesseractAloneDemoBook)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
+double cpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The CPU of the speech helpers: those waited for, and those that still run
+// (the helpers serving a voice, with the readers they forked and collected).
+double helperSeconds() {
+    double ticks = 0;
+    QDir tasks("/proc/self/task");
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + "/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            QFile stat("/proc/" + pid.trimmed() + "/stat");
+            if (pid.trimmed().isEmpty() || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            // After the name in brackets: utime, stime, cutime, cstime are
+            // fields 14 to 17, the 12th to the 15th after it.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            for (int i = 11; i <= 14 && i < fields.size(); ++i)
+                ticks += fields[i].toDouble();
+        }
+    }
+    return cpuSeconds(RUSAGE_CHILDREN) + ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The demo book as a school makes it, with the time of each stage summed
+// over the threads (wall and the threads' own CPU), the CPU of the whole
+// process and of the speech helpers it ran, and the ratio to Tesseract alone.
+void BM_MakeBookWithRecordings(benchmark::State& state) {
+    const std::vector<std::string> pages = demoPages();
+    if (pages.empty()) {
+        state.SkipWithError("no demo book source: build the demo-book target");
+        return;
+    }
+    const double tesseract = tesseractAloneSeconds(pages);
+    int run = 0;
+    double seconds = 0, ownCpu = 0, helperCpu = 0;
+    norvel::bookmake::resetStageTimes();
+    for (auto _ : state) {
+        norvel::bookmake::MakeOptions options;
+        options.folder = fixture->dir.filePath(QString("demo%1/BK").arg(run++)).toStdString();
+        options.pages = pages;
+        options.recordings = NORVEL_DEMO_SOURCE "/recordings";
+        const double self = cpuSeconds(RUSAGE_SELF), helpers = helperSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        int code = 0;
+        {
+            QuietStdout quiet;
+            code = norvel::bookmake::makeBook(options);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ownCpu += cpuSeconds(RUSAGE_SELF) - self;
+        helperCpu += helperSeconds() - helpers;
+        if (code != 0)
+            state.SkipWithError("make failed");
+    }
+    const double runs = static_cast<double>(state.iterations());
+    const norvel::bookmake::StageTimes times = norvel::bookmake::stageTimes();
+    for (std::size_t i = 0; i < norvel::bookmake::kMakeStageCount; ++i) {
+        const std::string name =
+            norvel::bookmake::stageName(static_cast<norvel::bookmake::MakeStage>(i));
+        state.counters[name + "_wall_s"] = times.wall[i] / runs;
+        state.counters[name + "_cpu_s"] = times.cpu[i] / runs;
+    }
+    state.counters["process_cpu_s"] = ownCpu / runs;
+    state.counters["helpers_cpu_s"] = helperCpu / runs;
+    state.counters["tesseract_alone_s"] = tesseract;
+    state.counters["ratio_to_tesseract"] = seconds / runs / tesseract;
+    state.counters["goal_seconds_per_book"] = 2.0;
+}
+BENCHMARK(BM_MakeBookWithRecordings)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // One thread: the spread's OCR, sentence rules and layout.
 void BM_HotspotsOfOneSpread(benchmark::State& state) {

@@ -7,9 +7,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 namespace norvel::bookaudio {
 
@@ -90,6 +92,24 @@ std::vector<Feature> mfcc(const Pcm& pcm) {
         hamming[i] =
             static_cast<float>(0.54 - 0.46 * std::cos(2 * std::numbers::pi * i /
                                                       std::max<std::size_t>(1, window - 1)));
+    // Each filter is zero outside a few bins: only those are summed, which
+    // gives the same sums while the spectrum is finite (a zero times a finite
+    // power adds nothing), and all bins otherwise.
+    std::vector<std::pair<std::size_t, std::size_t>> reach(bands);
+    for (int b = 0; b < bands; ++b) {
+        const auto& filter = filters[b];
+        std::size_t first = 0, last = filter.size();
+        while (first < last && filter[first] == 0.0f)
+            ++first;
+        while (last > first && filter[last - 1] == 0.0f)
+            --last;
+        reach[b] = {first, last};
+    }
+    // The cosines of the cepstra, worked out once.
+    std::array<std::array<double, bands>, cepstra> cosines{};
+    for (int c = 0; c < cepstra; ++c)
+        for (int b = 0; b < bands; ++b)
+            cosines[c][b] = std::cos(std::numbers::pi * c * (b + 0.5) / bands);
     std::vector<float> frame(fftSize);
     std::vector<AVComplexFloat> spectrum(fftSize / 2 + 1);
     std::vector<float> power(fftSize / 2 + 1);
@@ -105,11 +125,15 @@ std::vector<Feature> mfcc(const Pcm& pcm) {
             frame[i] = (pcm.samples[start + i] - 0.97f * previous) * hamming[i];
         }
         transform(tx.get(), spectrum.data(), frame.data(), sizeof(float));
-        for (std::size_t k = 0; k < power.size(); ++k)
+        bool finite = true;
+        for (std::size_t k = 0; k < power.size(); ++k) {
             power[k] = spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im;
+            finite = finite && std::isfinite(power[k]);
+        }
         for (int b = 0; b < bands; ++b) {
             double energy = 0;
-            for (std::size_t k = 0; k < power.size(); ++k)
+            const auto [first, last] = finite ? reach[b] : std::pair{std::size_t{0}, power.size()};
+            for (std::size_t k = first; k < last; ++k)
                 energy += filters[b][k] * power[k];
             logMel[b] = std::log(std::max(melFloor, energy));
         }
@@ -117,7 +141,7 @@ std::vector<Feature> mfcc(const Pcm& pcm) {
         for (int c = 0; c < cepstra; ++c) {
             double sum = 0;
             for (int b = 0; b < bands; ++b)
-                sum += logMel[b] * std::cos(std::numbers::pi * c * (b + 0.5) / bands);
+                sum += logMel[b] * cosines[c][b];
             f[c] = static_cast<float>(sum);
         }
         features.push_back(f);

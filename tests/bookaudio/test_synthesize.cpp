@@ -4,7 +4,13 @@
 
 #include "tools/bookmake/audio/book_audio.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
+
+#include <csignal>
+#include <cstring>
 
 #include <future>
 #include <vector>
@@ -84,6 +90,96 @@ private slots:
                                               [&, i] { return synthesize(texts[i], langs[i]); }));
         for (std::size_t k = 0; k < together.size(); ++k)
             QVERIFY(together[k].get().samples == alone[k % texts.size()].samples);
+    }
+
+    // A reading is the helper's own, as a process of its own started for it
+    // reads it, whichever way the program has it read.
+    void readingIsTheHelpersOwn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("voice");
+        QTest::newRow("English") << "Open your books, please."
+                                 << "eng"
+                                 << "en";
+        QTest::newRow("Chinese") << "我喜欢读书。"
+                                 << "chi_sim"
+                                 << "cmn";
+    }
+
+    void readingIsTheHelpersOwn() {
+        QFETCH(QString, text);
+        QFETCH(QString, lang);
+        QFETCH(QString, voice);
+        synthesize("Good morning.", lang.toStdString()); // not the first reading in the voice
+        QProcess helper;
+        helper.start(QString::fromStdString(speechHelperPath()), {voice, text});
+        QVERIFY(helper.waitForFinished(10000));
+        QCOMPARE(helper.exitCode(), 0);
+        const QByteArray bytes = helper.readAllStandardOutput();
+        const Pcm pcm = synthesize(text.toStdString(), lang.toStdString());
+        QCOMPARE(static_cast<qsizetype>(sizeof(int) + 2 * pcm.samples.size()), bytes.size());
+        int rate = 0;
+        std::memcpy(&rate, bytes.data(), sizeof rate);
+        QCOMPARE(pcm.rate, rate);
+        for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
+            short sample = 0;
+            std::memcpy(&sample, bytes.data() + sizeof rate + 2 * i, sizeof sample);
+            QCOMPARE(pcm.samples[i], static_cast<float>(sample) / 32768.0f);
+        }
+    }
+
+    // A helper serving a voice that has gone (killed) costs no reading: the
+    // next is read by a process of its own, the same.
+    void aServerThatWentCostsNoReading() {
+        const std::string text = "Where is my red pencil?";
+        const Pcm before = synthesize(text, "eng");
+        QVERIFY(!before.samples.empty());
+        int killed = 0;
+        QDir tasks("/proc/self/task");
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks.filePath(task + "/children"));
+            QVERIFY(children.open(QIODevice::ReadOnly));
+            for (const QByteArray& pid : children.readAll().split(' ')) {
+                QFile command("/proc/" + pid.trimmed() + "/cmdline");
+                if (!pid.trimmed().isEmpty() && command.open(QIODevice::ReadOnly) &&
+                    command.readAll().contains(QByteArray("--serve\0en", 10)))
+                    killed += ::kill(pid.trimmed().toInt(), SIGKILL) == 0 ? 1 : 0;
+            }
+        }
+        QCOMPARE(killed, 1);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(synthesize(text, "eng").samples == before.samples);
+    }
+
+    // A kept reading is given for its own text and voice only, on any thread,
+    // with the samples a new reading gives.
+    void keptReadingsAreNewReadings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keptIn");
+        QTest::addColumn<QString>("askedIn");
+        QTest::addColumn<bool>("otherThread");
+        QTest::newRow("kept, asked on another thread") << "Good morning, Miss Li."
+                                                       << "eng"
+                                                       << "eng" << true;
+        QTest::newRow("kept in the Mandarin voice, asked in English") << "这是一只猫。"
+                                                                      << "chi_sim"
+                                                                      << "eng" << false;
+    }
+
+    void keptReadingsAreNewReadings() {
+        QFETCH(QString, text);
+        QFETCH(QString, keptIn);
+        QFETCH(QString, askedIn);
+        QFETCH(bool, otherThread);
+        const std::string t = text.toStdString(), asked = askedIn.toStdString();
+        const Pcm fresh = synthesize(t, asked);
+        ReadingCache cache;
+        cache.prefetch({t, t}, keptIn.toStdString());
+        const Pcm given =
+            otherThread ? std::async(std::launch::async, [&] { return synthesize(t, asked); }).get()
+                        : synthesize(t, asked);
+        QVERIFY(!given.samples.empty());
+        QVERIFY(given.rate == fresh.rate && given.samples == fresh.samples);
     }
 };
 

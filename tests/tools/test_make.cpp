@@ -12,6 +12,7 @@
 #include "tests/support/fixture_book.h"
 #include "tests/tools/page_fixtures.h"
 #include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/book_maker.h"
 #include "tools/bookmake/contact_sheet.h"
 #include "tools/bookmake/page_source.h"
 #include "tools/bookrules/review_file.h"
@@ -203,6 +204,7 @@ class TestMake : public QObject {
 private slots:
     void makesABookFromPicturesAndPdf();
     void rerunGivesTheSameBytes();
+    void oneThreadOrManyGiveTheSameBytes();
     void aBookOfAnyLengthIsComplete();
     void aPdfsTextLayerGivesTheSentences();
     void reviewPictureShowsOrderDoubtsAndLeftOutText();
@@ -286,6 +288,32 @@ void TestMake::rerunGivesTheSameBytes() {
     QCOMPARE(a.size(), b.size());
     for (const auto& [name, bytes] : a)
         QVERIFY2(b.at(name) == bytes, qPrintable(name));
+}
+
+// Workers with no spread left read the halves of the spreads still being
+// read: the book must not depend on who read which half.
+void TestMake::oneThreadOrManyGiveTheSameBytes() {
+    QTemporaryDir dir;
+    // A blank first spread is done at once; its worker helps with the others.
+    QImage blank(902, 1140, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath("blank.png")));
+    std::vector<std::string> pages(2, dir.filePath("blank.png").toStdString());
+    for (int page = 4; page <= 7; ++page)
+        pages.push_back(writePage(dir.path(), page, "PNG").toStdString());
+    std::map<QString, QByteArray> books[2];
+    for (int threads : {1, 3}) {
+        norvel::bookmake::MakeOptions options;
+        options.folder = dir.filePath(QString("t%1/BK").arg(threads)).toStdString();
+        options.pages = pages;
+        options.threads = threads;
+        QCOMPARE(norvel::bookmake::makeBook(options), 0);
+        books[threads == 1 ? 0 : 1] = filesUnder(dir.filePath(QString("t%1").arg(threads)));
+    }
+    QVERIFY(!hotspotsOf(dir.filePath("t3/BK"), 3).rects.empty());
+    QCOMPARE(books[0].size(), books[1].size());
+    for (const auto& [name, bytes] : books[0])
+        QVERIFY2(books[1].at(name) == bytes, qPrintable(name));
 }
 
 void TestMake::aBookOfAnyLengthIsComplete() {
@@ -730,6 +758,13 @@ void TestMake::badMaterialIsRefused_data() {
     QTest::newRow("a page that is no picture")
         << QStringList{"--pages", "page.png", "notes.txt"} << "notes.txt: not a JPEG, PNG, TIFF";
     QTest::newRow("a page that is missing") << QStringList{"--pages", "nope.png"} << "nope.png";
+    // Pictures are decoded together: the first page in order that fails is named.
+    QTest::newRow("the first picture in order that does not decode")
+        << QStringList{"--pages", "page.png", "cut.jpg", "page.png", "nope.png"}
+        << "cut.jpg: not a JPEG, PNG, TIFF or PDF page that decodes";
+    QTest::newRow("a picture that does not decode before a PDF")
+        << QStringList{"--pages", "cut.jpg", "broken.pdf"}
+        << "cut.jpg: not a JPEG, PNG, TIFF or PDF page that decodes";
     QTest::newRow("a PDF that does not open")
         << QStringList{"--pages", "broken.pdf"} << "broken.pdf: not a PDF";
     QTest::newRow("a PDF that opens without pages")
@@ -766,6 +801,7 @@ void TestMake::badMaterialIsRefused() {
     page.fill(Qt::white);
     QVERIFY(page.save(dir.filePath("page.png")));
     QVERIFY(writeFile(dir.filePath("notes.txt"), "Page two: the cat"));
+    QVERIFY(writeFile(dir.filePath("cut.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4) + "cut off"));
     QVERIFY(writeFile(dir.filePath("broken.pdf"), "%PDF-1.4\nnothing else"));
     QVERIFY(writeFile(dir.filePath("pageless.pdf"), pagelessPdf()));
     QVERIFY(writeFile(dir.filePath("huge.png"), pngHeadOnly(50000, 50000)));

@@ -7,6 +7,7 @@
 #include "logic/package/video_package_format.h"
 #include "tools/bookmake/audio/book_audio.h"
 #include "tools/bookmake/contact_sheet.h"
+#include "tools/bookmake/make_stages.h"
 #include "tools/bookmake/pack_io.h"
 #include "tools/bookmake/page_ocr.h"
 #include "tools/bookmake/page_source.h"
@@ -21,10 +22,15 @@
 
 #include <QBuffer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace norvel::bookmake {
 namespace {
@@ -35,6 +41,7 @@ constexpr int kBookPages = 2 * book::kMaxSpreads; // pages 2 .. 401
 
 struct SpreadResult {
     std::vector<std::uint8_t> jpeg;
+    bool jpegDecodes = false; // checked by the worker, so the writing need not decode it again
     std::vector<WrittenHotspot> hotspots;
     std::vector<std::vector<std::uint8_t>> waves;
     std::vector<std::string> reports;
@@ -100,7 +107,16 @@ public:
             if (!fs::is_directory(*m_options.videos, ec))
                 return pack::fail("no videos folder " + *m_options.videos);
         }
-        PageSource source = loadPages(m_options.pages, kBookPages);
+        // The first engine starts while the pages are read: it is the check that
+        // the language's data is there, and the first worker's engine.
+        auto firstReader = std::async(std::launch::async, [&] {
+            const StageScope timed(MakeStage::Ocr);
+            return std::make_unique<PageReader>(lang);
+        });
+        PageSource source = [&] {
+            const StageScope timed(MakeStage::DecodePages);
+            return loadPages(m_options.pages, kBookPages);
+        }();
         if (!source.error.empty())
             return pack::fail(source.error);
         if (source.pages.empty())
@@ -112,7 +128,7 @@ public:
         if (m_options.texts && !readTexts(spreads))
             return 1;
         if (needsOcr(spreads)) {
-            m_readers[0] = std::make_unique<PageReader>(lang);
+            m_readers[0] = firstReader.get();
             if (!m_readers[0]->ready())
                 return pack::fail("no Tesseract data for \"" + lang +
                                   "\" (install tesseract-ocr-eng and tesseract-ocr-chi-sim)");
@@ -120,6 +136,13 @@ public:
         if (!makeFolders())
             return 1;
         makeSpreads();
+        // The engines are let go of on every core while the book is written.
+        auto release = std::async(std::launch::async, [this] {
+            parallelFor(static_cast<int>(m_readers.size()), 0, [this](int item, int) {
+                m_readers[static_cast<std::size_t>(item)].reset();
+            });
+        });
+        const StageScope timed(MakeStage::Writing);
         return writeBook() ? 0 : 1;
     }
 
@@ -166,13 +189,42 @@ private:
         std::mutex progress;
         int done = 0;
         const int threads = m_options.threads > 0 ? std::min(m_options.threads, 64) : 0;
-        parallelFor(spreads, threads, [&](int item, int worker) {
+        // The right page halves, offered to the workers that have no spread
+        // left: at the end of the book a spread's halves are read at once.
+        std::mutex offersLock;
+        std::deque<std::shared_ptr<ReadAhead>> offers;
+        std::atomic<int> unoffered{spreads};
+        auto help = [&](int worker) {
+            PageReader* reader =
+                m_readers[static_cast<std::size_t>(worker) % m_readers.size()].get();
+            while (reader) {
+                std::shared_ptr<ReadAhead> offer;
+                {
+                    const std::lock_guard lock(offersLock);
+                    if (!offers.empty()) {
+                        offer = std::move(offers.front());
+                        offers.pop_front();
+                    }
+                }
+                if (offer)
+                    reader->readAhead(*offer);
+                else if (unoffered == 0)
+                    return false;
+                else // a spread just taken is about to offer its half
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        };
+        auto makeSpread = [&](int item, int worker) {
             const int n = item + 1;
             SpreadResult& r = m_results[static_cast<std::size_t>(item)];
             const std::size_t leftIndex = 2 * static_cast<std::size_t>(item);
             const bool twoPages = leftIndex + 1 < m_pages.size();
-            const QImage spread =
-                composeSpread(m_pages[leftIndex], twoPages ? &m_pages[leftIndex + 1] : nullptr);
+            const QImage spread = [&] {
+                const StageScope timed(MakeStage::DecodePages);
+                return composeSpread(m_pages[leftIndex],
+                                     twoPages ? &m_pages[leftIndex + 1] : nullptr);
+            }();
             std::vector<OcrWord> leftWords =
                 wordsOnSpread(m_textLayers[leftIndex], m_pages[leftIndex].size(), 0);
             std::vector<OcrWord> rightWords =
@@ -183,21 +235,57 @@ private:
             m_pages[leftIndex] = QImage();
             if (twoPages)
                 m_pages[leftIndex + 1] = QImage();
-            r.jpeg = encodeJpeg(spread);
             std::vector<HotspotRect> leftOut;
             if (const auto it = m_corrected.find(n); it != m_corrected.end()) {
+                --unoffered;
                 r.hotspots = it->second;
             } else {
+                const StageScope timed(MakeStage::SentenceRules);
                 // Engines start on first use, one per thread, and only
                 // where a page has no text of its own.
                 auto& reader = m_readers[static_cast<std::size_t>(worker) % m_readers.size()];
                 const bool known = !leftWords.empty() && (!twoPages || !rightWords.empty());
-                if (!reader && !known)
+                if (!reader && !known) {
+                    const StageScope ocr(MakeStage::Ocr);
                     reader = std::make_unique<PageReader>(m_options.language);
+                }
+                // The right half as findSpreadHotspots reads it; its words are
+                // taken from whoever reads it first.
+                std::shared_ptr<ReadAhead> right;
+                if (reader && twoPages && rightWords.empty()) {
+                    right = std::make_shared<ReadAhead>();
+                    right->picture = &spread;
+                    right->area = QRect(kSpreadWidth / 2, 0, kSpreadWidth / 2, kSpreadHeight);
+                    reader->expect(right);
+                    const std::lock_guard lock(offersLock);
+                    offers.push_back(right);
+                }
+                --unoffered;
                 r.hotspots = findSpreadHotspots(
                     reader.get(), spread, twoPages,
                     {&leftWords, &rightWords, m_options.language == "chi_sim"}, &leftOut);
+                // A helper still reading the spread's half is waited for.
+                if (right) {
+                    reader->expect(nullptr);
+                    right->settle();
+                }
             }
+            // Every sentence is read aloud, to be found in a recording or to be
+            // its sound: the readings start now, the picture is encoded meanwhile.
+            bookaudio::ReadingCache readings;
+            std::vector<std::string> texts;
+            for (const WrittenHotspot& h : r.hotspots)
+                texts.push_back(h.text);
+            auto read = std::async(std::launch::async, [&] {
+                const StageScope timed(MakeStage::Synthesis);
+                readings.prefetch(texts, m_options.language);
+            });
+            {
+                const StageScope timed(MakeStage::Writing);
+                r.jpeg = encodeJpeg(spread);
+                r.jpegDecodes = isDecodableJpeg(r.jpeg);
+            }
+            read.get();
             SpreadSounds sounds = makeSpreadSounds(
                 n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
             r.flags = gatherFlags(r.hotspots, sounds);
@@ -205,14 +293,18 @@ private:
             r.reports = std::move(sounds.reports);
             const SheetMarks marks{r.flags, std::move(leftOut)};
             // Each worker writes its own spread's review picture.
-            std::string error;
-            if (!pack::writeFileAtomically(sheetPath(n),
-                                           png(drawContactSheet(spread, r.hotspots, marks)), error))
-                r.sheetError = error;
+            {
+                const StageScope timed(MakeStage::ContactSheets);
+                std::string error;
+                if (!pack::writeFileAtomically(
+                        sheetPath(n), png(drawContactSheet(spread, r.hotspots, marks)), error))
+                    r.sheetError = error;
+            }
             std::lock_guard lock(progress);
             std::printf("spread %d of %d\n", ++done, spreads);
             std::fflush(stdout);
-        });
+        };
+        parallelFor(spreads, threads, makeSpread, help);
     }
 
     bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -234,7 +326,7 @@ private:
             SpreadResult& r = m_results[i];
             if (!r.sheetError.empty())
                 return failed(r.sheetError);
-            if (!isDecodableJpeg(r.jpeg))
+            if (!r.jpegDecodes)
                 return failed("spread " + std::to_string(n) + ": picture does not encode");
             pictures.push_back({book::kPictureType, book::pictureId(n), 1033, std::move(r.jpeg)});
             all[n] = r.hotspots;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/page_ocr.h"
 
+#include "tools/bookmake/make_stages.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -108,7 +110,24 @@ PageReader::~PageReader() {
     m_api->End();
 }
 
+bool PageReader::readAhead(ReadAhead& ahead) {
+    if (!ahead.take(ReadAhead::Helper))
+        return false;
+    try {
+        ahead.words.set_value(read(*ahead.picture, ahead.area));
+    } catch (...) {
+        ahead.words.set_exception(std::current_exception());
+    }
+    return true;
+}
+
 std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) {
+    if (m_ahead && m_ahead->picture == &picture && m_ahead->area == area) {
+        const std::shared_ptr<ReadAhead> ahead = std::move(m_ahead);
+        if (!ahead->take(ReadAhead::Owner))
+            return ahead->ready.get();
+    }
+    const StageScope timed(MakeStage::Ocr);
     std::vector<OcrWord> words;
     if (!m_ready)
         return words;

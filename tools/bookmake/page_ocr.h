@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,27 @@ class TessBaseAPI;
 }
 
 namespace norvel::bookmake {
+
+// A page half that another thread's engine may read ahead: whoever takes it
+// first reads it; where a helper took it, its owner waits for its words.
+struct ReadAhead {
+    enum Taker { Nobody, Helper, Owner };
+    const QImage* picture = nullptr;
+    QRect area;
+    std::atomic<Taker> taker{Nobody};
+    std::promise<std::vector<OcrWord>> words;
+    std::shared_future<std::vector<OcrWord>> ready = words.get_future().share();
+
+    bool take(Taker who) {
+        Taker free = Nobody;
+        return taker.compare_exchange_strong(free, who);
+    }
+    // For its owner: the half is left to nobody else, and a helper is waited for.
+    void settle() {
+        if (!take(Owner) && taker == Helper)
+            ready.wait();
+    }
+};
 
 // One recogniser per thread: Tesseract's engine is not shared between threads.
 class PageReader {
@@ -34,8 +57,15 @@ public:
     // The words of the region `area` of `picture`, in reading order.
     std::vector<OcrWord> read(const QImage& picture, const QRect& area);
 
+    // The next read of that half takes the words read ahead where a helper
+    // took it first. readAhead, for a helper: reads the half (and gives its
+    // words) where it takes it; false when its owner took it.
+    void expect(std::shared_ptr<ReadAhead> ahead) { m_ahead = std::move(ahead); }
+    bool readAhead(ReadAhead& ahead);
+
 private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    std::shared_ptr<ReadAhead> m_ahead;
     bool m_ready = false;
     std::string m_language;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/page_source.h"
 
+#include "tools/bookmake/make_stages.h"
+#include "tools/bookmake/parallel.h"
 #include "tools/bookrules/characters.h"
 
 #include <QFile>
@@ -207,36 +209,84 @@ bool loadPicture(const std::string& file, int maxPages, std::vector<QImage>& pag
 PageSource loadPages(const std::vector<std::string>& files, int maxPages) {
     QImageReader::setAllocationLimit(kMaxDecodedMegabytes);
     PageSource source;
+    // Pictures of one page each, their slots in `source.pages` kept, are
+    // decoded together on every core; the first file in order that does not
+    // decode is the one reported, as if they had been read one by one.
+    // Each keeps the reader that read its head, so the head is read once.
+    struct Pending {
+        std::string file;
+        std::size_t slot;
+        std::unique_ptr<QImageReader> reader;
+    };
+    std::vector<Pending> batch;
+    auto decodeBatch = [&] {
+        std::vector<std::string> errors(batch.size());
+        parallelFor(static_cast<int>(batch.size()), 0, [&](int item, int) {
+            const StageScope timed(MakeStage::DecodePages);
+            Pending& p = batch[static_cast<std::size_t>(item)];
+            const QImage image = p.reader->read();
+            p.reader.reset();
+            if (image.isNull())
+                errors[static_cast<std::size_t>(item)] =
+                    p.file + ": not a JPEG, PNG, TIFF or PDF page that decodes";
+            else
+                source.pages[p.slot] = fitted(image);
+        });
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (!errors[i].empty()) {
+                source.error = errors[i];
+                source.pages.resize(batch[i].slot);
+                break;
+            }
+        }
+        batch.clear();
+        source.textLayers.resize(source.pages.size());
+        return source.error.empty();
+    };
+    // A fault found in order stands unless a picture before it does not decode.
+    auto stop = [&](std::string error) {
+        if (decodeBatch())
+            source.error = std::move(error);
+        return source;
+    };
     for (const std::string& file : files) {
         QFile in(QString::fromStdString(file));
-        if (!in.open(QIODevice::ReadOnly)) {
-            source.error = file + ": cannot open";
-            return source;
-        }
+        if (!in.open(QIODevice::ReadOnly))
+            return stop(file + ": cannot open");
         const QByteArray head = in.read(8);
         in.close();
         if (startsWith(head, "%PDF")) {
-            if (!loadPdf(file, maxPages, source.pages, source.textLayers, source.error))
+            if (!decodeBatch() ||
+                !loadPdf(file, maxPages, source.pages, source.textLayers, source.error))
                 return source;
             continue;
         }
         const bool picture = startsWith(head, "\xFF\xD8\xFF") || startsWith(head, "\x89PNG") ||
                              startsWith(head, "II*") || startsWith(head, "MM");
-        if (!picture) {
-            source.error = file + ": not a JPEG, PNG, TIFF or PDF page that decodes";
-            return source;
-        }
+        if (!picture)
+            return stop(file + ": not a JPEG, PNG, TIFF or PDF page that decodes");
         // Counted before anything is decoded: a picture past the book's last
         // page is refused as it is.
-        if (static_cast<int>(source.pages.size()) >= maxPages) {
-            source.error = tooMany(maxPages);
-            return source;
+        if (static_cast<int>(source.pages.size()) >= maxPages)
+            return stop(tooMany(maxPages));
+        auto reader = std::make_unique<QImageReader>(QString::fromStdString(file));
+        reader->setAutoTransform(true);
+        if (reader->imageCount() <= 1) {
+            if (std::string large = tooLarge(file, *reader); !large.empty())
+                return stop(large);
+            batch.push_back({file, source.pages.size(), std::move(reader)});
+            source.pages.emplace_back();
+            continue;
         }
+        reader.reset();
+        if (!decodeBatch())
+            return source;
         const bool loaded = loadPicture(file, maxPages, source.pages, source.error);
         source.textLayers.resize(source.pages.size());
         if (!loaded)
             return source;
     }
+    decodeBatch();
     return source;
 }
 

@@ -2,6 +2,7 @@
 #include "tools/bookmake/sentence_sounds.h"
 
 #include "tools/bookmake/audio/book_audio.h"
+#include "tools/bookmake/make_stages.h"
 #include "tools/bookrules/review_flags.h"
 
 #include <algorithm>
@@ -100,6 +101,7 @@ otherOrders(const std::vector<WrittenHotspot>& hotspots, const std::vector<std::
 bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& hotspots,
                   const std::vector<std::size_t>& indices, const std::string& language,
                   std::vector<std::optional<audio::Pcm>>& clips, SpreadSounds& sounds) {
+    const StageScope timed(MakeStage::Alignment);
     std::vector<std::string>& reports = sounds.reports;
     // A FIFO would never end, a device such as /dev/zero never either.
     std::error_code ec;
@@ -167,7 +169,10 @@ bool cutRecording(const std::string& path, const std::vector<WrittenHotspot>& ho
             reports.push_back(which + "sounds little like its text: check it");
         }
         // The aligner cut it at its sound by the whole recording's room.
-        audio::Pcm clip = audio::finishCut(audio::slice(*recording, cut));
+        audio::Pcm clip = [&] {
+            const StageScope loud(MakeStage::Loudness);
+            return audio::finishCut(audio::slice(*recording, cut));
+        }();
         // A cut that holds only silence is no sound for a pupil.
         if (clip.samples.empty() || clip.rate <= 0)
             reports.push_back(fileName(path) + ": sentence \"" + hotspots[order[k]].text +
@@ -213,9 +218,19 @@ SpreadSounds makeSpreadSounds(int spread, const std::vector<WrittenHotspot>& hot
         }
     }
     for (std::size_t i = 0; i < hotspots.size(); ++i) {
-        const audio::Pcm finished =
-            clips[i] ? *clips[i]
-                     : audio::finishSentence(audio::synthesize(hotspots[i].text, language));
+        audio::Pcm finished;
+        if (clips[i]) {
+            finished = std::move(*clips[i]);
+        } else {
+            audio::Pcm spoken;
+            {
+                const StageScope timed(MakeStage::Synthesis);
+                spoken = audio::synthesize(hotspots[i].text, language);
+            }
+            const StageScope loud(MakeStage::Loudness);
+            finished = audio::finishSentence(spoken);
+        }
+        const StageScope timed(MakeStage::Writing);
         sounds.waves.push_back(audio::wav16Mono(finished));
     }
     return sounds;

@@ -32,6 +32,26 @@ bool speechHelperFound();
 // and the samples depend on `text` and `lang` alone. An empty text reads nothing.
 Pcm synthesize(const std::string& text, const std::string& lang);
 
+// Readings made once for a while: as long as a cache lives, every reading
+// it has made (prefetch, or synthesize on the thread that made the cache) is
+// given from memory to synthesize on any thread for the same text in the same
+// voice, the same samples as a new reading would give. The make keeps one per
+// spread: its sentences are read for the alignment, again for every other
+// order it tries, and once more where a sentence's cut is not used.
+class ReadingCache {
+public:
+    ReadingCache();
+    ~ReadingCache();
+    ReadingCache(const ReadingCache&) = delete;
+    ReadingCache& operator=(const ReadingCache&) = delete;
+
+    // Reads the texts not read yet, a few at once, and returns when all are there.
+    void prefetch(const std::vector<std::string>& texts, const std::string& lang);
+
+private:
+    ReadingCache* m_outer; // the cache this thread kept its readings in before
+};
+
 struct Segment {
     double start = 0, end = 0; // seconds in the recording
     // How long the sentence's text takes at the reader's pace over the page
