@@ -44,6 +44,8 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
     // A gloss the recogniser reads as Latin letters ("风筝" as "MSs") still
     // joins its word: far from the goal, kept here so that it gets no worse.
     QTest::newRow("Chinese glosses") << PageKind::Glosses << 0.40 << "chi_sim+eng";
+    // Read for English alone, the glosses come out as Latin marks ("R#", "MSs").
+    QTest::newRow("Chinese glosses, English reader") << PageKind::Glosses << 0.40 << "eng";
     QTest::newRow("a ruled table") << PageKind::Table << 0.90 << "eng";
     // Every word is found with its text and a box of IoU 0.5 or more; a
     // short word's box is a few pixels off the 0.8 asked of sentences.

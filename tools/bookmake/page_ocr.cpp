@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bookmake/page_ocr.h"
 
+#include "tools/bookrules/characters.h"
+#include "tools/bookrules/word_rules.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -26,6 +29,11 @@ constexpr int kRuleLength = 300;
 constexpr int kRuleThickness = 4;
 constexpr int kDark = 110;
 constexpr int kEdge = 235;
+
+// Words on a line closer than this many heights of their print belong to one
+// run; a run whose median word confidence is below kDoubtfulRun is read again.
+constexpr double kRunGap = 1.2;
+constexpr float kDoubtfulRun = 70.0f;
 
 // Whether the pixel `away` pixels off the run, on both sides, is light for
 // most of the run: the run is a thin line, not the edge of a dark area.
@@ -108,33 +116,26 @@ PageReader::~PageReader() {
     m_api->End();
 }
 
-std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) {
+namespace {
+
+// The words the iterator holds, with boxes back in picture pixels; `line` and
+// `paragraph` go on from the numbers given.
+std::vector<OcrWord> collectWords(tesseract::TessBaseAPI& api, const QRect& area, int& paragraph,
+                                  int& line) {
     std::vector<OcrWord> words;
-    if (!m_ready)
-        return words;
-    QImage page = picture.copy(area).convertToFormat(QImage::Format_Grayscale8);
-    eraseRules(page);
-    const QImage gray = page.scaled(area.width() * kEnlarge, area.height() * kEnlarge,
-                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1,
-                    static_cast<int>(gray.bytesPerLine()));
-    m_api->SetSourceResolution(kSourceDpi);
-    if (m_api->Recognize(nullptr) != 0)
-        return words;
-    std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it)
         return words;
-    int paragraph = -1;
-    int line = -1;
     PixelBox lineBox;
     int baseX1 = 0, baseY1 = 0, baseX2 = 0, baseY2 = 0;
+    bool first = true;
     const tesseract::PageIteratorLevel level = tesseract::RIL_WORD;
     do {
         if (it->Empty(level))
             continue;
-        if (it->IsAtBeginningOf(tesseract::RIL_PARA) || paragraph < 0)
+        if (it->IsAtBeginningOf(tesseract::RIL_PARA) || first)
             ++paragraph;
-        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || line < 0) {
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || first) {
             ++line;
             int l = 0, t = 0, r = 0, b = 0;
             it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b);
@@ -142,6 +143,7 @@ std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) 
             if (!it->Baseline(tesseract::RIL_TEXTLINE, &baseX1, &baseY1, &baseX2, &baseY2))
                 baseX1 = baseX2 = 0, baseY1 = baseY2 = b;
         }
+        first = false;
         std::unique_ptr<char[]> text(it->GetUTF8Text(level));
         if (!text)
             continue;
@@ -166,8 +168,137 @@ std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) 
         word.line = line;
         words.push_back(std::move(word));
     } while (it->Next(level));
+    return words;
+}
+
+bool hasLetter(const std::string& text) {
+    const std::vector<char32_t> cps = codePoints(text);
+    return std::any_of(cps.begin(), cps.end(),
+                       [](char32_t c) { return isWordCharacter(c) && !isDigit(c); });
+}
+
+// Whether the second reading has the first one's letters: the run was read
+// right and only doubted. Another reading is no surer of the print.
+bool sameLetters(const std::vector<OcrWord>& words, std::size_t from, std::size_t to,
+                 const std::vector<OcrWord>& again) {
+    auto letters = [](auto first, auto last) {
+        std::u32string out;
+        for (; first != last; ++first)
+            for (char32_t c : codePoints(first->text))
+                if (isWordCharacter(c))
+                    out += c;
+        return out;
+    };
+    return letters(words.begin() + static_cast<long>(from),
+                   words.begin() + static_cast<long>(to)) == letters(again.begin(), again.end());
+}
+
+float medianConfidence(const std::vector<OcrWord>& words, std::size_t from, std::size_t to) {
+    std::vector<float> c;
+    for (std::size_t i = from; i < to; ++i)
+        c.push_back(words[i].confidence);
+    if (c.empty())
+        return 0;
+    std::sort(c.begin(), c.end());
+    return (c[(c.size() - 1) / 2] + c[c.size() / 2]) / 2;
+}
+
+} // namespace
+
+std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) {
+    std::vector<OcrWord> words;
+    if (!m_ready)
+        return words;
+    QImage page = picture.copy(area).convertToFormat(QImage::Format_Grayscale8);
+    eraseRules(page);
+    const QImage gray = page.scaled(area.width() * kEnlarge, area.height() * kEnlarge,
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1,
+                    static_cast<int>(gray.bytesPerLine()));
+    m_api->SetSourceResolution(kSourceDpi);
+    if (m_api->Recognize(nullptr) != 0)
+        return words;
+    int paragraph = -1;
+    int line = -1;
+    words = collectWords(*m_api, area, paragraph, line);
+    rereadDoubtfulRuns(words, gray, area);
     m_api->Clear();
     return words;
+}
+
+// A mark set apart before a line (a badge, a bullet) can throw the
+// recogniser's reading of the whole line: it reads the words right and yet
+// doubts them all ("We sing a happy song." at 0). Each run of a line between
+// wide gaps whose words it doubts is read again alone as one line, from its
+// first letter to its last, and the second reading's confidences are kept
+// where it reads the same letters and is surer of them.
+void PageReader::rereadDoubtfulRuns(std::vector<OcrWord>& words, const QImage& gray,
+                                    const QRect& area) {
+    std::vector<OcrWord> out;
+    for (std::size_t i = 0; i < words.size();) {
+        std::size_t j = i + 1;
+        int height = words[i].box.height();
+        while (j < words.size() && words[j].line == words[i].line &&
+               words[j].box.left - words[j - 1].box.right <=
+                   kRunGap * std::max(height, words[j].box.height())) {
+            height = std::max(height, words[j].box.height());
+            ++j;
+        }
+        const float before = medianConfidence(words, i, j);
+        // The marks at its ends are what threw the reading: the run is read
+        // again from its first letter to its last.
+        std::size_t from = i, to = j;
+        while (from < to && !hasLetter(words[from].text))
+            ++from;
+        while (to > from && !hasLetter(words[to - 1].text))
+            --to;
+        // Han script (an instruction, a gloss) is left out of an English page
+        // whatever its reading; read alone it comes out as Latin letters.
+        const bool han = std::any_of(words.begin() + static_cast<long>(i),
+                                     words.begin() + static_cast<long>(j), [](const OcrWord& w) {
+                                         const std::vector<char32_t> cps = codePoints(w.text);
+                                         return std::any_of(cps.begin(), cps.end(), isHan);
+                                     });
+        std::vector<OcrWord> again;
+        if (before < kDoubtfulRun && to - from >= 2 && !han) {
+            PixelBox box;
+            for (std::size_t k = from; k < to; ++k)
+                box = box.united(words[k].box);
+            const int pad = std::max(4, box.height() / 3);
+            const QRect run = QRect(QPoint(box.left - pad, box.top - pad),
+                                    QPoint(box.right + pad - 1, box.bottom + pad - 1))
+                                  .intersected(area);
+            const QImage piece =
+                gray.copy((run.x() - area.x()) * kEnlarge, (run.y() - area.y()) * kEnlarge,
+                          run.width() * kEnlarge, run.height() * kEnlarge);
+            m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+            m_api->SetImage(piece.constBits(), piece.width(), piece.height(), 1,
+                            static_cast<int>(piece.bytesPerLine()));
+            m_api->SetSourceResolution(kSourceDpi);
+            if (m_api->Recognize(nullptr) == 0) {
+                int paragraph = words[i].paragraph - 1;
+                int line = words[i].line - 1;
+                again = collectWords(*m_api, run, paragraph, line);
+            }
+            m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+            for (OcrWord& w : again) {
+                w.line = words[i].line;
+                w.paragraph = words[i].paragraph;
+            }
+        }
+        if (!again.empty() && medianConfidence(again, 0, again.size()) > before &&
+            sameLetters(words, from, to, again)) {
+            out.insert(out.end(), words.begin() + static_cast<long>(i),
+                       words.begin() + static_cast<long>(from));
+            out.insert(out.end(), again.begin(), again.end());
+            out.insert(out.end(), words.begin() + static_cast<long>(to),
+                       words.begin() + static_cast<long>(j));
+        } else
+            out.insert(out.end(), words.begin() + static_cast<long>(i),
+                       words.begin() + static_cast<long>(j));
+        i = j;
+    }
+    words = std::move(out);
 }
 
 } // namespace norvel::bookmake

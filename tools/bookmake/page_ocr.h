@@ -35,6 +35,8 @@ public:
     std::vector<OcrWord> read(const QImage& picture, const QRect& area);
 
 private:
+    void rereadDoubtfulRuns(std::vector<OcrWord>& words, const QImage& gray, const QRect& area);
+
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     bool m_ready = false;
     std::string m_language;

@@ -23,6 +23,9 @@ constexpr double kHeightChange = 0.3;
 constexpr double kSmallLetters = 0.55;
 // Under this confidence a word read for Chinese beside English is a gloss.
 constexpr float kMisreadGloss = 40.0f;
+// A gloss stands further from its word than a word space (a third of the
+// print's height) does.
+constexpr double kGlossGap = 0.6;
 // A "word" taller than this many heights of the line's print is no word.
 constexpr double kTallMark = 2.5;
 // From one baseline to the next, in heights of the ink above the baseline:
@@ -210,6 +213,27 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
     }
     if (pendingHan && !pieces.back().words.empty())
         pieces.back().glossed = true;
+    // Han script the recogniser could not read comes out as Latin marks; a
+    // gloss set apart after its word is one when the recogniser doubts it,
+    // mixes letters with symbols no word holds ("R#", "7%") or reads a
+    // number there.
+    if (!rules.hanSentences && !rules.exactText)
+        for (Piece& piece : pieces) {
+            std::vector<Word>& words = piece.words;
+            if (words.size() < 2)
+                continue;
+            const Word& last = words.back();
+            const Word& before = words[words.size() - 2];
+            const int gap = last.ocr.box.left - before.ocr.box.right;
+            if (gap > kGlossGap * height && before.ocr.confidence >= kMinSentenceConfidence &&
+                !endsSentence(last.ocr.text) &&
+                (last.ocr.confidence < kMinSentenceConfidence || isMisreadMark(last.cps) ||
+                 isNumberLike(last.cps))) {
+                hanBoxes.push_back(last.ocr.box);
+                words.pop_back();
+                piece.glossed = true;
+            }
+        }
     // A speaker's label set apart before what the speaker says belongs to it.
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         std::vector<Word>& label = pieces[i].words;
@@ -232,6 +256,19 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
         Run run{std::move(piece), {}, 0, 0, lineIndex, glossedPiece.glossed};
         measure(run);
         runs.push_back(std::move(run));
+    }
+    // A word alone ("orange" in a word list) has no capitals of its own to
+    // tell its first letter's size by: the line's print does.
+    if (!rules.exactText) {
+        double lineCap = 0;
+        for (const Run& run : runs)
+            lineCap = std::max(lineCap, run.cap);
+        for (Run& run : runs)
+            if (run.words.size() == 1) {
+                Word& w = run.words.front();
+                w.ocr.text = smallLetterRead(w, lineCap);
+                w.cps = codePoints(w.ocr.text);
+            }
     }
     return runs;
 }
