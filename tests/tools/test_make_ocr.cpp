@@ -28,34 +28,40 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
     QTest::addColumn<PageKind>("kind");
     QTest::addColumn<double>("required");
     QTest::addColumn<QString>("language");
+    // Pages of running text are read in the order printed: a column whole,
+    // then the next. Word lists and tables go in the order the recording
+    // reads them, which the sounds' alignment chooses.
+    QTest::addColumn<bool>("ordered");
     // Pages drawn here with sentences thrown together are all "pages the
     // tests make"; the demo book's own pages are measured by its tests.
-    QTest::newRow("plain pages") << PageKind::Plain << 0.90 << "eng";
-    QTest::newRow("another font") << PageKind::OtherFont << 0.90 << "eng";
-    QTest::newRow("photo behind the text") << PageKind::PhotoBehind << 0.90 << "eng";
-    QTest::newRow("JPEG noise") << PageKind::JpegNoise << 0.90 << "eng";
-    QTest::newRow("one degree askew") << PageKind::Rotated << 0.90 << "eng";
-    QTest::newRow("two columns") << PageKind::TwoColumns << 0.90 << "eng";
-    QTest::newRow("smaller print") << PageKind::SmallPrint << 0.90 << "eng";
-    QTest::newRow("light on dark") << PageKind::LightOnDark << 0.90 << "eng";
+    QTest::newRow("plain pages") << PageKind::Plain << 0.90 << "eng" << true;
+    QTest::newRow("another font") << PageKind::OtherFont << 0.90 << "eng" << true;
+    QTest::newRow("photo behind the text") << PageKind::PhotoBehind << 0.90 << "eng" << true;
+    QTest::newRow("JPEG noise") << PageKind::JpegNoise << 0.90 << "eng" << true;
+    QTest::newRow("one degree askew") << PageKind::Rotated << 0.90 << "eng" << true;
+    QTest::newRow("two columns") << PageKind::TwoColumns << 0.90 << "eng" << true;
+    QTest::newRow("smaller print") << PageKind::SmallPrint << 0.90 << "eng" << true;
+    QTest::newRow("light on dark") << PageKind::LightOnDark << 0.90 << "eng" << true;
     // The Chinese is read to be left out: no hotspot on it (no stray), none
     // of it in an English sentence.
-    QTest::newRow("Chinese instructions") << PageKind::Instructions << 0.90 << "chi_sim+eng";
+    QTest::newRow("Chinese instructions")
+        << PageKind::Instructions << 0.90 << "chi_sim+eng" << true;
     // A gloss the recogniser reads as Latin letters ("风筝" as "MSs") still
     // joins its word: far from the goal, kept here so that it gets no worse.
-    QTest::newRow("Chinese glosses") << PageKind::Glosses << 0.40 << "chi_sim+eng";
+    QTest::newRow("Chinese glosses") << PageKind::Glosses << 0.40 << "chi_sim+eng" << false;
     // Read for English alone, the glosses come out as Latin marks ("R#", "MSs").
-    QTest::newRow("Chinese glosses, English reader") << PageKind::Glosses << 0.40 << "eng";
-    QTest::newRow("a ruled table") << PageKind::Table << 0.90 << "eng";
+    QTest::newRow("Chinese glosses, English reader") << PageKind::Glosses << 0.40 << "eng" << false;
+    QTest::newRow("a ruled table") << PageKind::Table << 0.90 << "eng" << false;
     // Every word is found with its text and a box of IoU 0.5 or more; a
     // short word's box is a few pixels off the 0.8 asked of sentences.
-    QTest::newRow("words under pictures") << PageKind::PictureWords << 0.30 << "eng";
+    QTest::newRow("words under pictures") << PageKind::PictureWords << 0.30 << "eng" << false;
 }
 
 void TestMakeOcr::sentencesFoundWithTheirBoxes() {
     QFETCH(PageKind, kind);
     QFETCH(double, required);
     QFETCH(QString, language);
+    QFETCH(bool, ordered);
     constexpr int kSpreads = 8;
     std::vector<norvel::test::FixtureSpread> spreads;
     for (int n = 1; n <= kSpreads; ++n)
@@ -81,6 +87,11 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes() {
     for (const QString& m : total.misses)
         qInfo("%s", qPrintable(m));
     QVERIFY2(rate >= required, qPrintable(total.misses.join("; ")));
+    // Every kind: 95 % of the sentences with their exact text and an IoU of 0.5.
+    QVERIFY2(double(total.foundLoosely) / total.sentences >= 0.95,
+             qPrintable(total.misses.join("; ")));
+    if (ordered)
+        QCOMPARE(total.outOfOrder, 0);
     QCOMPARE(total.strays, 0);
 }
 

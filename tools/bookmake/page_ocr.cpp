@@ -226,12 +226,68 @@ std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) 
     return words;
 }
 
+std::vector<OcrWord> PageReader::readPiece(const QImage& gray, const QRect& area,
+                                           const PixelBox& box, int psm, const OcrWord& at) {
+    const int pad = std::max(4, box.height() / 3);
+    const QRect piece = QRect(QPoint(box.left - pad, box.top - pad),
+                              QPoint(box.right + pad - 1, box.bottom + pad - 1))
+                            .intersected(area);
+    std::vector<OcrWord> words;
+    if (piece.isEmpty())
+        return words;
+    const QImage image =
+        gray.copy((piece.x() - area.x()) * kEnlarge, (piece.y() - area.y()) * kEnlarge,
+                  piece.width() * kEnlarge, piece.height() * kEnlarge);
+    m_api->SetPageSegMode(static_cast<tesseract::PageSegMode>(psm));
+    m_api->SetImage(image.constBits(), image.width(), image.height(), 1,
+                    static_cast<int>(image.bytesPerLine()));
+    m_api->SetSourceResolution(kSourceDpi);
+    if (m_api->Recognize(nullptr) == 0) {
+        int paragraph = 0, line = 0;
+        words = collectWords(*m_api, piece, paragraph, line);
+    }
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    for (OcrWord& w : words) {
+        w.line = at.line;
+        w.paragraph = at.paragraph;
+    }
+    return words;
+}
+
+// The pieces of `box` between upright white gaps at least `gap` pixels wide.
+static std::vector<PixelBox> inkPieces(const QImage& gray, const QRect& area, const PixelBox& box,
+                                       int gap) {
+    std::vector<PixelBox> pieces;
+    int start = -1, white = 0;
+    for (int x = box.left; x <= box.right; ++x) {
+        bool ink = false;
+        if (x < box.right)
+            for (int y = box.top; y < box.bottom && !ink; ++y) {
+                const int gx = (x - area.x()) * kEnlarge, gy = (y - area.y()) * kEnlarge;
+                ink = gx >= 0 && gy >= 0 && gx < gray.width() && gy < gray.height() &&
+                      gray.constScanLine(gy)[gx] < kDark;
+            }
+        if (ink) {
+            if (start < 0)
+                start = x;
+            white = 0;
+        } else if (start >= 0 && (++white >= gap || x == box.right)) {
+            pieces.push_back({start, box.top, x - white + 1, box.bottom});
+            start = -1;
+        }
+    }
+    return pieces;
+}
+
 // A mark set apart before a line (a badge, a bullet) can throw the
 // recogniser's reading of the whole line: it reads the words right and yet
 // doubts them all ("We sing a happy song." at 0). Each run of a line between
 // wide gaps whose words it doubts is read again alone as one line, from its
 // first letter to its last, and the second reading's confidences are kept
-// where it reads the same letters and is surer of them.
+// where it reads the same letters and is surer of them. A doubted word alone
+// may be words whose spaces the recogniser missed ("|havea"): its pieces
+// between gaps as wide as a word space are read a word at a time, and kept
+// where the recogniser is sure of them.
 void PageReader::rereadDoubtfulRuns(std::vector<OcrWord>& words, const QImage& gray,
                                     const QRect& area) {
     std::vector<OcrWord> out;
@@ -260,42 +316,36 @@ void PageReader::rereadDoubtfulRuns(std::vector<OcrWord>& words, const QImage& g
                                          return std::any_of(cps.begin(), cps.end(), isHan);
                                      });
         std::vector<OcrWord> again;
-        if (before < kDoubtfulRun && to - from >= 2 && !han) {
+        if (before < kDoubtfulRun && to > from && !han) {
             PixelBox box;
             for (std::size_t k = from; k < to; ++k)
                 box = box.united(words[k].box);
-            const int pad = std::max(4, box.height() / 3);
-            const QRect run = QRect(QPoint(box.left - pad, box.top - pad),
-                                    QPoint(box.right + pad - 1, box.bottom + pad - 1))
-                                  .intersected(area);
-            const QImage piece =
-                gray.copy((run.x() - area.x()) * kEnlarge, (run.y() - area.y()) * kEnlarge,
-                          run.width() * kEnlarge, run.height() * kEnlarge);
-            m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-            m_api->SetImage(piece.constBits(), piece.width(), piece.height(), 1,
-                            static_cast<int>(piece.bytesPerLine()));
-            m_api->SetSourceResolution(kSourceDpi);
-            if (m_api->Recognize(nullptr) == 0) {
-                int paragraph = words[i].paragraph - 1;
-                int line = words[i].line - 1;
-                again = collectWords(*m_api, run, paragraph, line);
-            }
-            m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-            for (OcrWord& w : again) {
-                w.line = words[i].line;
-                w.paragraph = words[i].paragraph;
+            if (to - from >= 2) {
+                again = readPiece(gray, area, box, tesseract::PSM_SINGLE_LINE, words[from]);
+                if (!sameLetters(words, from, to, again))
+                    again.clear();
+            } else {
+                const std::vector<PixelBox> pieces =
+                    inkPieces(gray, area, box, std::max(2, box.height() / 3));
+                if (pieces.size() >= 2)
+                    for (const PixelBox& piece : pieces)
+                        for (OcrWord& w :
+                             readPiece(gray, area, piece, tesseract::PSM_SINGLE_WORD, words[from]))
+                            again.push_back(std::move(w));
+                if (!again.empty() && medianConfidence(again, 0, again.size()) < kDoubtfulRun)
+                    again.clear();
             }
         }
-        if (!again.empty() && medianConfidence(again, 0, again.size()) > before &&
-            sameLetters(words, from, to, again)) {
+        if (!again.empty() && medianConfidence(again, 0, again.size()) > before) {
             out.insert(out.end(), words.begin() + static_cast<long>(i),
                        words.begin() + static_cast<long>(from));
             out.insert(out.end(), again.begin(), again.end());
             out.insert(out.end(), words.begin() + static_cast<long>(to),
                        words.begin() + static_cast<long>(j));
-        } else
+        } else {
             out.insert(out.end(), words.begin() + static_cast<long>(i),
                        words.begin() + static_cast<long>(j));
+        }
         i = j;
     }
     words = std::move(out);

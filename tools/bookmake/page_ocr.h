@@ -35,6 +35,8 @@ public:
     std::vector<OcrWord> read(const QImage& picture, const QRect& area);
 
 private:
+    std::vector<OcrWord> readPiece(const QImage& gray, const QRect& area, const PixelBox& box,
+                                   int psm, const OcrWord& at);
     void rereadDoubtfulRuns(std::vector<OcrWord>& words, const QImage& gray, const QRect& area);
 
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
