@@ -16,6 +16,7 @@
 #include "tools/bookmake/spread_picture.h"
 #include "tools/bookmake/video_store.h"
 #include "tools/bookrules/review_file.h"
+#include "tools/bookrules/review_flags.h"
 #include "tools/bookrules/wave_format.h"
 
 #include <QBuffer>
@@ -38,7 +39,20 @@ struct SpreadResult {
     std::vector<std::vector<std::uint8_t>> waves;
     std::vector<std::string> reports;
     std::string sheetError; // the review picture could not be written
+    // How sure the recogniser was of each hotspot; empty where no OCR read them.
+    std::vector<HotspotReading> readings;
 };
+
+// The spread's hotspots whose words the recogniser doubted, for the review's
+// flags. A hotspot from a text layer or the teacher's sentences file is sure.
+std::vector<HotspotFlag> lowConfidenceFlags(int spread, const std::vector<WrittenHotspot>& hotspots,
+                                            const std::vector<HotspotReading>& readings) {
+    std::vector<HotspotFlag> flags;
+    for (std::size_t i = 0; i < hotspots.size() && i < readings.size(); ++i)
+        if (doubtfulReading(readings[i]))
+            flags.push_back({spread, static_cast<int>(i), kFlagLowOcrConfidence, hotspots[i].text});
+    return flags;
+}
 
 // Reports the fault on standard error, for a step that returns whether it went well.
 bool failed(const std::string& message) {
@@ -182,9 +196,10 @@ private:
                 const bool known = !leftWords.empty() && (!twoPages || !rightWords.empty());
                 if (!reader && !known)
                     reader = std::make_unique<PageReader>(m_options.language);
-                r.hotspots = findSpreadHotspots(
-                    reader.get(), spread, twoPages,
-                    {&leftWords, &rightWords, m_options.language == "chi_sim"}, &leftOut);
+                r.hotspots =
+                    findSpreadHotspots(reader.get(), spread, twoPages,
+                                       {&leftWords, &rightWords, m_options.language == "chi_sim"},
+                                       &leftOut, &r.readings);
             }
             SpreadSounds sounds = makeSpreadSounds(
                 n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
@@ -243,6 +258,14 @@ private:
         const std::string review = reviewFolder(folder);
         const std::string sentences = writeReviewFile(all, spreads);
         if (!write(review + "/sentences.txt", {sentences.begin(), sentences.end()}))
+            return false;
+        std::vector<HotspotFlag> flags;
+        for (std::size_t i = 0; i < m_results.size(); ++i)
+            for (HotspotFlag& f : lowConfidenceFlags(static_cast<int>(i) + 1, m_results[i].hotspots,
+                                                     m_results[i].readings))
+                flags.push_back(std::move(f));
+        const std::string flagsText = writeFlagsFile(flags);
+        if (!write(review + "/" + kFlagsFileName, {flagsText.begin(), flagsText.end()}))
             return false;
         for (int n = spreads + 1; n <= book::kMaxSpreads; ++n) {
             std::error_code ec;

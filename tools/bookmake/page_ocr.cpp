@@ -164,6 +164,7 @@ std::vector<OcrWord> collectWords(tesseract::TessBaseAPI& api, const QRect& area
             static_cast<int>(std::lround((baseY1 + slope * (centre - baseX1)) / kEnlarge)) +
             area.y();
         word.confidence = it->Confidence(level);
+        word.inDictionary = it->WordIsFromDictionary();
         word.paragraph = paragraph;
         word.line = line;
         words.push_back(std::move(word));

@@ -27,12 +27,18 @@ std::vector<OcrWord> wordsOnSpread(const std::vector<OcrWord>& words, QSize page
     return out;
 }
 
+bool doubtfulReading(const HotspotReading& reading) {
+    return reading.confidence < kLowOcrConfidence || reading.unknownWord;
+}
+
 std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage& spread,
                                                bool twoPages, const KnownWords& known,
-                                               std::vector<HotspotRect>* leftOut) {
+                                               std::vector<HotspotRect>* leftOut,
+                                               std::vector<HotspotReading>* readings) {
     std::vector<PixelBox> hanBoxes;
     std::vector<PixelBox> boxes;
     std::vector<std::string> texts;
+    std::vector<HotspotReading> sure;
     const int half = kSpreadWidth / 2;
     for (int side = 0; side < (twoPages ? 2 : 1); ++side) {
         const std::vector<OcrWord>* given = side == 0 ? known.left : known.right;
@@ -45,10 +51,14 @@ std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage&
             words = reader->read(spread, QRect(side * half, 0, half, kSpreadHeight));
             rules.doubtIsGloss = reader->language() == "chi_sim+eng";
         }
+        const bool englishOnly = !rules.exactText && reader && reader->language() == "eng";
         rules.hanSentences = known.chineseBook || (reader && reader->language() == "chi_sim");
         for (FoundSentence& s : buildSentences(words, rules, &hanBoxes)) {
             boxes.push_back(s.box);
             texts.push_back(std::move(s.text));
+            // Read for two languages at once, the word lists disagree about
+            // words either holds: only an English reader's tells.
+            sure.push_back({s.confidence, s.unknownWord && englishOnly});
         }
     }
     if (leftOut)
@@ -56,9 +66,14 @@ std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage&
             leftOut->push_back({b.left / 2, b.top / 2, (b.right + 1) / 2, (b.bottom + 1) / 2});
     const std::vector<HotspotRect> rects = layoutHotspots(boxes);
     std::vector<WrittenHotspot> hotspots;
+    if (readings)
+        readings->clear();
     for (std::size_t i = 0; i < rects.size(); ++i)
-        if (rects[i].left < rects[i].right && rects[i].top < rects[i].bottom)
+        if (rects[i].left < rects[i].right && rects[i].top < rects[i].bottom) {
             hotspots.push_back({rects[i], texts[i]});
+            if (readings)
+                readings->push_back(sure[i]);
+        }
     return hotspots;
 }
 

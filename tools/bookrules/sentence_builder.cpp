@@ -183,8 +183,12 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
         if (w.box.height() > kTallMark * height)
             continue;
         Word word{w, codePoints(w.text)};
-        if (!rules.exactText)
+        if (!rules.exactText) {
+            const std::string read = word.ocr.text;
             readBarAsI(word);
+            // A misreading the rules mend is no unknown word.
+            word.ocr.inDictionary = word.ocr.inDictionary || word.ocr.text != read;
+        }
         if (word.cps.empty())
             continue;
         std::vector<Word>& piece = pieces.back().words;
@@ -291,6 +295,7 @@ struct Pending {
     int words = 0;
     bool closed = false; // ended by a terminator
     std::vector<float> confidences;
+    bool unknownWord = false;
     int order = 0;
 };
 
@@ -362,8 +367,13 @@ public:
         std::sort(m_done.begin(), m_done.end(),
                   [](const Pending& a, const Pending& b) { return a.order < b.order; });
         std::vector<FoundSentence> out;
-        for (Pending& p : m_done)
-            out.push_back({std::move(p.text), p.box});
+        for (Pending& p : m_done) {
+            const float sum = std::accumulate(p.confidences.begin(), p.confidences.end(), 0.0f);
+            const float mean = m_rules.exactText || p.confidences.empty()
+                                   ? 100.0f
+                                   : sum / static_cast<float>(p.confidences.size());
+            out.push_back({std::move(p.text), p.box, mean, p.unknownWord && !m_rules.exactText});
+        }
         return out;
     }
 
@@ -382,6 +392,10 @@ private:
         p.letters += wordCharacters(w.cps);
         ++p.words;
         p.confidences.push_back(w.ocr.confidence);
+        const auto letters = std::count_if(w.cps.begin(), w.cps.end(), [](char32_t c) {
+            return isWordCharacter(c) && !isDigit(c);
+        });
+        p.unknownWord = p.unknownWord || (!w.ocr.inDictionary && letters >= 2);
         p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});
         p.lastRun = run.box;
         p.lastBaseline = run.baseline;
