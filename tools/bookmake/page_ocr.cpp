@@ -34,6 +34,15 @@ constexpr int kEdge = 235;
 // run; a run whose median word confidence is below kDoubtfulRun is read again.
 constexpr double kRunGap = 1.2;
 constexpr float kDoubtfulRun = 70.0f;
+// A word space is at least this share of a word's height: a third.
+constexpr int kWordSpace = 3;
+// A framed block is read with this margin of white around its inside.
+constexpr int kBlockPad = 8;
+// A block holds print when a word of two characters or more, with a letter,
+// is read in it at this confidence at least.
+constexpr float kPrintInBlock = 70.0f;
+// A block's rows narrower than its widest by this factor are its tail.
+constexpr int kTailRows = 4;
 
 // Whether the pixel `away` pixels off the run, on both sides, is light for
 // most of the run: the run is a thin line, not the edge of a dark area.
@@ -172,6 +181,15 @@ std::vector<OcrWord> collectWords(tesseract::TessBaseAPI& api, const QRect& area
     return words;
 }
 
+// Whether the centre of `box` lies inside the block.
+bool holds(const FramedBlock& b, const PixelBox& box) {
+    const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+    if (y < b.box.top || y >= b.box.bottom)
+        return false;
+    const auto [first, last] = b.rows[static_cast<std::size_t>(y - b.box.top)];
+    return x >= first && x < last;
+}
+
 bool hasLetter(const std::string& text) {
     const std::vector<char32_t> cps = codePoints(text);
     return std::any_of(cps.begin(), cps.end(),
@@ -206,25 +224,108 @@ float medianConfidence(const std::vector<OcrWord>& words, std::size_t from, std:
 
 } // namespace
 
-std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area) {
+std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area,
+                                      std::vector<FramedBlock>* blocksOut) {
     std::vector<OcrWord> words;
     if (!m_ready)
         return words;
     QImage page = picture.copy(area).convertToFormat(QImage::Format_Grayscale8);
     eraseRules(page);
-    const QImage gray = page.scaled(area.width() * kEnlarge, area.height() * kEnlarge,
-                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto enlarge = [&](const QImage& image) {
+        return image.scaled(image.width() * kEnlarge, image.height() * kEnlarge,
+                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    // A bubble's outline around a line of print throws the finding of the
+    // page's lines: the blocks that hold print are read apart, each on its
+    // own, and their readings take the place of the page's inside them. An
+    // inside without print (a drawing's closed shape) is the page's.
+    const QImage gray = enlarge(page);
+    int paragraph = -1;
+    int line = -1;
+    std::vector<FramedBlock> read;
+    std::vector<std::vector<OcrWord>> blockWords;
+    std::vector<FramedBlock> all = findFramedBlocks(page, area.topLeft(), kDark);
+    for (const FramedBlock& b : all) {
+        int blockParagraph = 0, blockLine = 0;
+        std::vector<OcrWord> inside = readBlock(gray, area, b, blockParagraph, blockLine);
+        if (std::none_of(inside.begin(), inside.end(), [](const OcrWord& w) {
+                return w.confidence >= kPrintInBlock && hasLetter(w.text) &&
+                       codePoints(w.text).size() >= 2;
+            }))
+            continue;
+        blockWords.push_back(std::move(inside));
+        read.push_back(b);
+    }
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1,
                     static_cast<int>(gray.bytesPerLine()));
     m_api->SetSourceResolution(kSourceDpi);
     if (m_api->Recognize(nullptr) != 0)
         return words;
-    int paragraph = -1;
-    int line = -1;
     words = collectWords(*m_api, area, paragraph, line);
+    // What the page's reading found inside a block is the block's reading's.
+    std::erase_if(words, [&](const OcrWord& w) {
+        return std::any_of(read.begin(), read.end(),
+                           [&](const FramedBlock& b) { return holds(b, w.box); });
+    });
     rereadDoubtfulRuns(words, gray, area);
+    // The blocks' lines follow the page's.
+    for (std::vector<OcrWord>& inside : blockWords) {
+        int lastParagraph = -1, lastLine = -1;
+        for (OcrWord& w : inside) {
+            if (w.paragraph != lastParagraph)
+                ++paragraph, lastParagraph = w.paragraph;
+            if (w.line != lastLine)
+                ++line, lastLine = w.line;
+            w.paragraph = paragraph;
+            w.line = line;
+        }
+        rereadDoubtfulRuns(inside, gray, area);
+        words.insert(words.end(), inside.begin(), inside.end());
+    }
     m_api->Clear();
+    // Every block goes to the ordering: its sentences may come from the
+    // page's reading where its own was no surer.
+    if (blocksOut)
+        *blocksOut = std::move(all);
     return words;
+}
+
+std::vector<OcrWord> PageReader::readBlock(const QImage& gray, const QRect& area,
+                                           const FramedBlock& block, int& paragraph, int& line) {
+    const QRect inside = QRect(block.box.left, block.box.top, block.box.width(), block.box.height())
+                             .adjusted(-kBlockPad, -kBlockPad, kBlockPad, kBlockPad)
+                             .intersected(area);
+    QImage image = gray.copy((inside.x() - area.x()) * kEnlarge, (inside.y() - area.y()) * kEnlarge,
+                             inside.width() * kEnlarge, inside.height() * kEnlarge);
+    // Only the inside is read, without its tail (the rows much narrower than
+    // its widest, where another bubble's tail may cross): the frame and what
+    // lies beyond it go white.
+    int widest = 0;
+    for (const auto& [first, last] : block.rows)
+        widest = std::max(widest, last - first);
+    for (int y = 0; y < image.height(); ++y) {
+        const int row = y / kEnlarge + inside.y() - block.box.top;
+        const bool inRows = row >= 0 && row < static_cast<int>(block.rows.size()) &&
+                            (block.rows[static_cast<std::size_t>(row)].second -
+                             block.rows[static_cast<std::size_t>(row)].first) *
+                                    kTailRows >=
+                                widest;
+        uchar* line8 = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const int px = x / kEnlarge + inside.x();
+            if (!inRows || px < block.rows[static_cast<std::size_t>(row)].first ||
+                px >= block.rows[static_cast<std::size_t>(row)].second)
+                line8[x] = 255;
+        }
+    }
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    m_api->SetImage(image.constBits(), image.width(), image.height(), 1,
+                    static_cast<int>(image.bytesPerLine()));
+    m_api->SetSourceResolution(kSourceDpi);
+    if (m_api->Recognize(nullptr) != 0)
+        return {};
+    return collectWords(*m_api, inside, paragraph, line);
 }
 
 std::vector<OcrWord> PageReader::readPiece(const QImage& gray, const QRect& area,
@@ -327,7 +428,7 @@ void PageReader::rereadDoubtfulRuns(std::vector<OcrWord>& words, const QImage& g
                     again.clear();
             } else {
                 const std::vector<PixelBox> pieces =
-                    inkPieces(gray, area, box, std::max(2, box.height() / 3));
+                    inkPieces(gray, area, box, std::max(2, box.height() / kWordSpace));
                 if (pieces.size() >= 2)
                     for (const PixelBox& piece : pieces)
                         for (OcrWord& w :
@@ -348,6 +449,39 @@ void PageReader::rereadDoubtfulRuns(std::vector<OcrWord>& words, const QImage& g
                        words.begin() + static_cast<long>(j));
         }
         i = j;
+    }
+    words = std::move(out);
+    // Only an English reader's word list tells: read for two languages at
+    // once, the lists disagree about words either holds.
+    if (m_language == "eng")
+        splitUnknownWords(words, gray, area);
+}
+
+// A word the recogniser's word list lacks may be words whose space it missed
+// ("ared", "moonis"): its pieces between gaps as wide as a word space are
+// read a word at a time, and kept where each is a word it knows and is sure of.
+void PageReader::splitUnknownWords(std::vector<OcrWord>& words, const QImage& gray,
+                                   const QRect& area) {
+    std::vector<OcrWord> out;
+    for (OcrWord& w : words) {
+        std::vector<OcrWord> pieces;
+        if (!w.inDictionary && hasLetter(w.text) && codePoints(w.text).size() >= 3) {
+            const std::vector<PixelBox> boxes =
+                inkPieces(gray, area, w.box, std::max(2, w.box.height() / kWordSpace));
+            if (boxes.size() >= 2)
+                for (const PixelBox& box : boxes)
+                    for (OcrWord& piece : readPiece(gray, area, box, tesseract::PSM_SINGLE_WORD, w))
+                        pieces.push_back(std::move(piece));
+            const bool known = std::all_of(pieces.begin(), pieces.end(), [](const OcrWord& p) {
+                return p.inDictionary && p.confidence >= kDoubtfulRun;
+            });
+            if (!known || pieces.size() < 2)
+                pieces.clear();
+        }
+        if (pieces.empty())
+            out.push_back(std::move(w));
+        else
+            out.insert(out.end(), pieces.begin(), pieces.end());
     }
     words = std::move(out);
 }
