@@ -13,6 +13,8 @@ namespace {
 constexpr int kMinWidth = 120;
 constexpr int kMinHeight = 50;
 constexpr int kMaxShareOfArea = 3; // at most a third of the area
+// The ink of a short word, in pixels.
+constexpr long kMinInk = 150;
 
 // A tail is a wedge at least this many text heights long whose rows are
 // narrower than a quarter of the text.
@@ -65,6 +67,7 @@ std::vector<FramedBlock> findFramedBlocks(const QImage& gray, QPoint origin, int
             FramedBlock block;
             block.box = {left + origin.x(), top + origin.y(), right + 1 + origin.x(),
                          bottom + 1 + origin.y()};
+            long ink = 0;
             for (int y = top; y <= bottom; ++y) {
                 int first = right + 1, last = left - 1;
                 for (int x = left; x <= right; ++x)
@@ -75,8 +78,12 @@ std::vector<FramedBlock> findFramedBlocks(const QImage& gray, QPoint origin, int
                 block.rows.push_back(first <= last
                                          ? std::pair{first + origin.x(), last + 1 + origin.x()}
                                          : std::pair{0, 0});
+                for (int x = first; x <= last; ++x)
+                    ink += gray.constScanLine(y)[x] < dark ? 1 : 0;
             }
-            blocks.push_back(std::move(block));
+            // An inside without ink (a drawing's closed shape) holds no print.
+            if (ink >= kMinInk)
+                blocks.push_back(std::move(block));
         }
     return blocks;
 }
