@@ -47,6 +47,24 @@ void score(const FixtureSpread& spread, const std::vector<WrittenHotspot>& hotsp
                                 .arg(t.text, bestText)
                                 .arg(best, 0, 'f', 2);
     }
+    // The sentences found, in the hotspots' order, in the order the page is read.
+    int last = -1;
+    for (const WrittenHotspot& h : hotspots) {
+        const QRect r(h.rect.left, h.rect.top, h.rect.right - h.rect.left,
+                      h.rect.bottom - h.rect.top);
+        for (std::size_t i = 0; i < spread.truth.size(); ++i) {
+            const TruthSentence& t = spread.truth[i];
+            if (QString::fromStdString(h.text) != t.text || intersectionOverUnion(r, t.box) < 0.5)
+                continue;
+            if (static_cast<int>(i) < last) {
+                ++total.outOfOrder;
+                total.misses << QString("\"%1\" read before \"%2\"")
+                                    .arg(t.text, spread.truth[static_cast<std::size_t>(last)].text);
+            }
+            last = std::max(last, static_cast<int>(i));
+            break;
+        }
+    }
     // A misread sentence is a miss; a hotspot where there is no sentence at
     // all (a badge, a picture, a page number) is a stray.
     for (const WrittenHotspot& h : hotspots) {

@@ -25,6 +25,7 @@ struct Score {
     int found = 0;        // with a hotspot of exactly its text and an IoU of 0.8 or more
     int foundLoosely = 0; // the same with an IoU of 0.5 or more
     int strays = 0;       // hotspots on no sentence of the spread
+    int outOfOrder = 0;   // hotspots found loosely that come before one of an earlier sentence
     QStringList misses;
 };
 

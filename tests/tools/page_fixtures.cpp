@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTransform>
 
@@ -136,6 +137,58 @@ void drawPictureWords(QPainter& p, FixturePage& out, int page) {
         }
 }
 
+// Two children side by side at the foot of the page, each saying one sentence
+// in a bubble above them. The bubbles stand the other way round: the left
+// bubble's tail runs down to the right child, the right one's, over it, to
+// the left child, so the sentences are said right bubble first.
+void drawBubbles(QPainter& p, FixturePage& out, int page) {
+    QFont font("Liberation Sans");
+    font.setPixelSize(32);
+    const QFontMetrics fm(font);
+    const int speakerX[2] = {200, 700};
+    for (int child = 0; child < 2; ++child) {
+        p.setPen(QPen(Qt::black, 3));
+        p.setBrush(QColor(250, 210, 170));
+        p.drawEllipse(QPoint(speakerX[child], 860), 45, 45);
+        p.setBrush(child == 0 ? QColor(90, 140, 220) : QColor(220, 90, 110));
+        p.drawRect(speakerX[child] - 50, 910, 100, 120);
+    }
+    const QRect bubbles[2] = {QRect(40, 120, 400, 170), QRect(462, 360, 400, 170)};
+    const int saidBy[2] = {1, 0};
+    QString texts[2];
+    for (int k = 0, b = 0; b < 2; ++b) {
+        do
+            texts[b] = sentenceFor(page, k++);
+        while (fm.horizontalAdvance(texts[b]) > bubbles[b].width() - 70);
+    }
+    for (int b = 0; b < 2; ++b) {
+        const QRect& r = bubbles[b];
+        const int baseX = r.center().x() + (saidBy[b] > b ? 40 : -40);
+        p.setPen(QPen(Qt::black, 3));
+        p.setBrush(Qt::white);
+        // The bubble and its tail are one outline, open between them.
+        QPainterPath bubble;
+        bubble.addEllipse(r);
+        QPainterPath tail;
+        tail.addPolygon(
+            QPolygonF({QPointF(baseX - 22, r.bottom() - 20), QPointF(baseX + 22, r.bottom() - 20),
+                       QPointF(speakerX[saidBy[b]], 800)}));
+        tail.closeSubpath();
+        p.drawPath(bubble.united(tail));
+        p.setFont(font);
+        const int x = r.center().x() - fm.horizontalAdvance(texts[b]) / 2;
+        const int baseline = r.center().y() + fm.capHeight() / 2;
+        p.drawText(x, baseline, texts[b]);
+    }
+    // Said by the left child first: the right bubble's sentence.
+    for (int b : {1, 0}) {
+        const QRect& r = bubbles[b];
+        const int x = r.center().x() - fm.horizontalAdvance(texts[b]) / 2;
+        out.sentences.push_back(
+            {texts[b], lineBox(fm, texts[b], x, r.center().y() + fm.capHeight() / 2)});
+    }
+}
+
 void drawPhoto(QPainter& p, const QRect& area, int seed) {
     QLinearGradient g(area.topLeft(), area.bottomRight());
     g.setColorAt(0, QColor(250, 230, 200));
@@ -226,8 +279,10 @@ FixturePage drawFixturePage(int page, PageKind kind) {
 
     if (kind == PageKind::PhotoBehind)
         drawPhoto(p, QRect(0, 0, kWidth, 720), page);
-    if (kind != PageKind::PictureWords)
+    if (kind != PageKind::PictureWords && kind != PageKind::Bubbles)
         drawPicture(p, QRect(260, 760, 400, 260));
+    if (kind == PageKind::Bubbles)
+        drawBubbles(p, out, page);
     if (kind == PageKind::Glosses)
         drawGlosses(p, out, page);
     if (kind == PageKind::Table)
@@ -235,10 +290,11 @@ FixturePage drawFixturePage(int page, PageKind kind) {
     if (kind == PageKind::PictureWords)
         drawPictureWords(p, out, page);
 
-    const int columns =
-        kind == PageKind::Glosses || kind == PageKind::Table || kind == PageKind::PictureWords ? 0
-        : kind == PageKind::TwoColumns                                                         ? 2
-                                                                                               : 1;
+    const int columns = kind == PageKind::Glosses || kind == PageKind::Table ||
+                                kind == PageKind::PictureWords || kind == PageKind::Bubbles
+                            ? 0
+                        : kind == PageKind::TwoColumns ? 2
+                                                       : 1;
     const int perColumn = kind == PageKind::TwoColumns ? 5 : 4;
     int k = 0;
     for (int column = 0; column < columns; ++column) {

@@ -35,6 +35,8 @@ enum class PageKind {
     Glosses,      // a list of English words, each with its Chinese gloss beside it
     Table,        // a ruled table of two columns, a sentence in each cell
     PictureWords, // a grid of small pictures, each with its word under it
+    Bubbles,      // two speakers under two speech bubbles whose tails cross; the
+                  // truth is in the speakers' order, left to right
 };
 
 // Page `page` of the book (2 .. 75); the sentences differ from page to page.

@@ -114,6 +114,7 @@ private slots:
     void aGlossReadIntoItsWordIsLeftOutOfTheBox();
     void aGlossMisreadAsLettersIsLeftOut();
     void aSentenceOverTwoLinesHasOneBox();
+    void aSentenceKnowsHowSureItsWordsWere();
     void hotspotsNeverOverlap();
     void sentencesFileRoundTrip();
     void sentencesFileFaults_data();
@@ -200,6 +201,33 @@ void TestMakeRules::wordsBecomeSentences_data() {
     QTest::newRow("a speaker's label alone is no sentence")
         << L{{0, 100, 100, {"Mike:"}}, {1, 100, 400, {"Look."}}} << QStringList{"Look."};
     QTest::newRow("a heading in larger print does not run on") << L{} << QStringList{};
+    // Han the recogniser reads as Latin marks, set apart after its word.
+    QTest::newRow("a gloss read as symbols beside its word")
+        << L{{0, 100, 100, {"pencil", "270:R#", "500:ruler", "670:+R"}}}
+        << QStringList{"pencil", "ruler"};
+    QTest::newRow("a gloss read as a number beside its word")
+        << L{{0, 100, 100, {"flower", "270:7"}}} << QStringList{"flower"};
+    QTest::newRow("a number a word space after its word stays")
+        << L{{0, 100, 100, {"I", "am", "7."}}} << QStringList{"I am 7."};
+}
+
+void TestMakeRules::aSentenceKnowsHowSureItsWordsWere() {
+    std::vector<OcrWord> words = lay({{0, 100, 100, {"I", "see", "ared", "kite."}}});
+    const float read[] = {90, 80, 70, 60};
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i].confidence = read[i];
+    words[2].inDictionary = false;
+    std::vector<FoundSentence> found = buildSentences(words);
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].confidence, 75.0f);
+    QVERIFY(found[0].unknownWord);
+    // A text layer's words are the print itself.
+    SentenceRules exact;
+    exact.exactText = true;
+    found = buildSentences(words, exact);
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].confidence, 100.0f);
+    QVERIFY(!found[0].unknownWord);
 }
 
 void TestMakeRules::wordsBecomeSentences() {

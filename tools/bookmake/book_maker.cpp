@@ -47,13 +47,20 @@ struct SpreadResult {
     std::vector<std::string> reports;
     std::vector<std::vector<std::string>> flags; // per hotspot, the reasons to check it
     std::string sheetError;                      // the review picture could not be written
+    // How sure the recogniser was of each hotspot; empty where no OCR read them.
+    std::vector<HotspotReading> readings;
 };
 
 // Every reason to check each of a spread's hotspots, in hotspot order: the
-// one place where what each step doubts about a spread comes together.
+// one place where what each step doubts about a spread comes together. A
+// hotspot from a text layer or the teacher's sentences file is read surely.
 std::vector<std::vector<std::string>> gatherFlags(const std::vector<WrittenHotspot>& hotspots,
-                                                  const SpreadSounds& sounds) {
+                                                  const SpreadSounds& sounds,
+                                                  const std::vector<HotspotReading>& readings) {
     std::vector<std::vector<std::string>> flags(hotspots.size());
+    for (std::size_t i = 0; i < flags.size() && i < readings.size(); ++i)
+        if (doubtfulReading(readings[i]))
+            flags[i].push_back(kFlagLowOcrConfidence);
     for (std::size_t i = 0; i < flags.size() && i < sounds.flags.size(); ++i)
         flags[i].insert(flags[i].end(), sounds.flags[i].begin(), sounds.flags[i].end());
     return flags;
@@ -261,9 +268,10 @@ private:
                     offers.push_back(right);
                 }
                 --unoffered;
-                r.hotspots = findSpreadHotspots(
-                    reader.get(), spread, twoPages,
-                    {&leftWords, &rightWords, m_options.language == "chi_sim"}, &leftOut);
+                r.hotspots =
+                    findSpreadHotspots(reader.get(), spread, twoPages,
+                                       {&leftWords, &rightWords, m_options.language == "chi_sim"},
+                                       &leftOut, &r.readings);
                 // A helper still reading the spread's half is waited for.
                 if (right) {
                     reader->expect(nullptr);
@@ -288,7 +296,7 @@ private:
             read.get();
             SpreadSounds sounds = makeSpreadSounds(
                 n, r.hotspots, m_options.recordings ? &m_recordings : nullptr, m_options.language);
-            r.flags = gatherFlags(r.hotspots, sounds);
+            r.flags = gatherFlags(r.hotspots, sounds, r.readings);
             r.waves = std::move(sounds.waves);
             r.reports = std::move(sounds.reports);
             const SheetMarks marks{r.flags, std::move(leftOut)};

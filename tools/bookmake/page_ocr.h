@@ -4,6 +4,7 @@
 // own (a sentence never runs from one page onto the other) and its words come
 // back with their boxes in spread-picture pixels.
 
+#include "tools/bookmake/page_blocks.h"
 #include "tools/bookrules/ocr_word.h"
 
 #include <QImage>
@@ -27,6 +28,7 @@ struct ReadAhead {
     const QImage* picture = nullptr;
     QRect area;
     std::atomic<Taker> taker{Nobody};
+    std::vector<FramedBlock> blocks; // set by the helper before it gives the words
     std::promise<std::vector<OcrWord>> words;
     std::shared_future<std::vector<OcrWord>> ready = words.get_future().share();
 
@@ -54,8 +56,11 @@ public:
     bool ready() const { return m_ready; }
     const std::string& language() const { return m_language; }
 
-    // The words of the region `area` of `picture`, in reading order.
-    std::vector<OcrWord> read(const QImage& picture, const QRect& area);
+    // The words of the region `area` of `picture`, in reading order. The
+    // framed blocks (bubbles, boxes) that hold print are read each on its
+    // own; `blocks`, when given, receives every framed block found.
+    std::vector<OcrWord> read(const QImage& picture, const QRect& area,
+                              std::vector<FramedBlock>* blocks = nullptr);
 
     // The next read of that half takes the words read ahead where a helper
     // took it first. readAhead, for a helper: reads the half (and gives its
@@ -64,6 +69,15 @@ public:
     bool readAhead(ReadAhead& ahead);
 
 private:
+    std::vector<OcrWord> readHalf(const QImage& picture, const QRect& area,
+                                  std::vector<FramedBlock>* blocks);
+    std::vector<OcrWord> readBlock(const QImage& gray, const QRect& area, const FramedBlock& block,
+                                   int& paragraph, int& line);
+    std::vector<OcrWord> readPiece(const QImage& gray, const QRect& area, const PixelBox& box,
+                                   int psm, const OcrWord& at);
+    void splitUnknownWords(std::vector<OcrWord>& words, const QImage& gray, const QRect& area);
+    void rereadDoubtfulRuns(std::vector<OcrWord>& words, const QImage& gray, const QRect& area);
+
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     std::shared_ptr<ReadAhead> m_ahead;
     bool m_ready = false;

@@ -24,10 +24,24 @@ struct KnownWords {
 // its left half only. A half with known words takes them instead of OCR
 // (`reader` may then be null); both go through the same sentence rules.
 // `leftOut`, when given, receives the canvas rectangles of the Chinese text an
-// English book leaves out.
+// English book leaves out; `readings`, one per hotspot returned, how sure the
+// recogniser was of its words.
+struct HotspotReading {
+    float confidence = 100;   // the mean of its words' confidences; 100 for a text layer's
+    bool unknownWord = false; // a word of letters an English reader's word list lacks
+    friend bool operator==(const HotspotReading&, const HotspotReading&) = default;
+};
 std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage& spread,
                                                bool twoPages, const KnownWords& known = {},
-                                               std::vector<HotspotRect>* leftOut = nullptr);
+                                               std::vector<HotspotRect>* leftOut = nullptr,
+                                               std::vector<HotspotReading>* readings = nullptr);
+
+// Whether the review should ask for a look at a hotspot read so: a mean
+// confidence below kLowOcrConfidence (no sentence read right on the clean
+// pages the tests draw is that doubtful; a poor JPEG's or a photo's can be),
+// or an unknown word, which on those pages is two words read as one ("ared").
+inline constexpr float kLowOcrConfidence = 60.0f;
+bool doubtfulReading(const HotspotReading& reading);
 
 // A page's text-layer words moved to where the page lies on the spread.
 std::vector<OcrWord> wordsOnSpread(const std::vector<OcrWord>& words, QSize pageSize, int side);

@@ -30,14 +30,15 @@ struct PixelBox {
 };
 
 struct OcrWord {
-    std::string text;       // UTF-8
-    PixelBox box;           // the word's own ink
-    PixelBox lineBox;       // the whole text line it sits on
-    int baseline = 0;       // the line's baseline under the word's centre
-    int firstLetterTop = 0; // the top of the ink of the word's first letter
-    float confidence = 0;   // 0 .. 100
-    int paragraph = 0;      // numbered in reading order over the picture
-    int line = 0;           // numbered in reading order over the picture
+    std::string text;         // UTF-8
+    PixelBox box;             // the word's own ink
+    PixelBox lineBox;         // the whole text line it sits on
+    int baseline = 0;         // the line's baseline under the word's centre
+    int firstLetterTop = 0;   // the top of the ink of the word's first letter
+    float confidence = 0;     // 0 .. 100
+    bool inDictionary = true; // the recogniser's word list holds it
+    int paragraph = 0;        // numbered in reading order over the picture
+    int line = 0;             // numbered in reading order over the picture
 };
 
 } // namespace norvel::bookmake

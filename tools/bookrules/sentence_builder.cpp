@@ -23,6 +23,9 @@ constexpr double kHeightChange = 0.3;
 constexpr double kSmallLetters = 0.55;
 // Under this confidence a word read for Chinese beside English is a gloss.
 constexpr float kMisreadGloss = 40.0f;
+// A gloss stands further from its word than a word space (a third of the
+// print's height) does.
+constexpr double kGlossGap = 0.6;
 // A "word" taller than this many heights of the line's print is no word.
 constexpr double kTallMark = 2.5;
 // From one baseline to the next, in heights of the ink above the baseline:
@@ -180,8 +183,12 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
         if (w.box.height() > kTallMark * height)
             continue;
         Word word{w, codePoints(w.text)};
-        if (!rules.exactText)
+        if (!rules.exactText) {
+            const std::string read = word.ocr.text;
             readBarAsI(word);
+            // A misreading the rules mend is no unknown word.
+            word.ocr.inDictionary = word.ocr.inDictionary || word.ocr.text != read;
+        }
         if (word.cps.empty())
             continue;
         std::vector<Word>& piece = pieces.back().words;
@@ -210,6 +217,27 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
     }
     if (pendingHan && !pieces.back().words.empty())
         pieces.back().glossed = true;
+    // Han script the recogniser could not read comes out as Latin marks; a
+    // gloss set apart after its word is one when the recogniser doubts it,
+    // mixes letters with symbols no word holds ("R#", "7%") or reads a
+    // number there.
+    if (!rules.hanSentences && !rules.exactText)
+        for (Piece& piece : pieces) {
+            std::vector<Word>& words = piece.words;
+            if (words.size() < 2)
+                continue;
+            const Word& last = words.back();
+            const Word& before = words[words.size() - 2];
+            const int gap = last.ocr.box.left - before.ocr.box.right;
+            if (gap > kGlossGap * height && before.ocr.confidence >= kMinSentenceConfidence &&
+                !endsSentence(last.ocr.text) &&
+                (last.ocr.confidence < kMinSentenceConfidence || isMisreadMark(last.cps) ||
+                 isNumberLike(last.cps))) {
+                hanBoxes.push_back(last.ocr.box);
+                words.pop_back();
+                piece.glossed = true;
+            }
+        }
     // A speaker's label set apart before what the speaker says belongs to it.
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         std::vector<Word>& label = pieces[i].words;
@@ -233,6 +261,19 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
         measure(run);
         runs.push_back(std::move(run));
     }
+    // A word alone ("orange" in a word list) has no capitals of its own to
+    // tell its first letter's size by: the line's print does.
+    if (!rules.exactText) {
+        double lineCap = 0;
+        for (const Run& run : runs)
+            lineCap = std::max(lineCap, run.cap);
+        for (Run& run : runs)
+            if (run.words.size() == 1) {
+                Word& w = run.words.front();
+                w.ocr.text = smallLetterRead(w, lineCap);
+                w.cps = codePoints(w.ocr.text);
+            }
+    }
     return runs;
 }
 
@@ -254,6 +295,7 @@ struct Pending {
     int words = 0;
     bool closed = false; // ended by a terminator
     std::vector<float> confidences;
+    bool unknownWord = false;
     int order = 0;
 };
 
@@ -325,8 +367,13 @@ public:
         std::sort(m_done.begin(), m_done.end(),
                   [](const Pending& a, const Pending& b) { return a.order < b.order; });
         std::vector<FoundSentence> out;
-        for (Pending& p : m_done)
-            out.push_back({std::move(p.text), p.box});
+        for (Pending& p : m_done) {
+            const float sum = std::accumulate(p.confidences.begin(), p.confidences.end(), 0.0f);
+            const float mean = m_rules.exactText || p.confidences.empty()
+                                   ? 100.0f
+                                   : sum / static_cast<float>(p.confidences.size());
+            out.push_back({std::move(p.text), p.box, mean, p.unknownWord && !m_rules.exactText});
+        }
         return out;
     }
 
@@ -345,6 +392,10 @@ private:
         p.letters += wordCharacters(w.cps);
         ++p.words;
         p.confidences.push_back(w.ocr.confidence);
+        const auto letters = std::count_if(w.cps.begin(), w.cps.end(), [](char32_t c) {
+            return isWordCharacter(c) && !isDigit(c);
+        });
+        p.unknownWord = p.unknownWord || (!w.ocr.inDictionary && letters >= 2);
         p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});
         p.lastRun = run.box;
         p.lastBaseline = run.baseline;

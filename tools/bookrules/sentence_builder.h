@@ -16,6 +16,12 @@ namespace norvel::bookmake {
 struct FoundSentence {
     std::string text; // UTF-8, words joined by single spaces (none between Han characters)
     PixelBox box;     // the words' extent, each line's full height
+    // The mean of its words' recognition confidences, 0 .. 100; 100 for the
+    // print of a text layer.
+    float confidence = 100;
+    // A word of letters the recogniser's word list does not hold and the
+    // rules did not mend: often two words run together ("ared").
+    bool unknownWord = false;
 };
 
 // A sentence whose median word confidence is below this is a picture read as

@@ -92,6 +92,13 @@ bool isBadgeLike(const std::vector<char32_t>& cps) {
                                  !oneOf(cps.empty() ? U' ' : cps.back(), kTerminators));
 }
 
+bool isMisreadMark(const std::vector<char32_t>& cps) {
+    static constexpr std::array<char32_t, 14> kNoWordHolds = {
+        U'#', U'%', U'+', U'&', U'@', U'=', U'~', U'^', U'*', U'<', U'>', U'{', U'}', U'_'};
+    return wordCharacters(cps) > 0 &&
+           std::any_of(cps.begin(), cps.end(), [](char32_t c) { return oneOf(c, kNoWordHolds); });
+}
+
 void readBarAsI(Word& w) {
     if (!w.cps.empty() && w.cps.front() == U'|' &&
         (w.cps.size() == 1 || w.cps[1] == U'\'' || w.cps[1] == U'’' ||

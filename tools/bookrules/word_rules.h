@@ -39,6 +39,10 @@ bool isSpeakerLabel(const std::string& text);
 // short word that ends no sentence (a letter in a circle, a bullet read as "ve").
 bool isBadgeLike(const std::vector<char32_t>& cps);
 
+// Letters or digits mixed with symbols that no word holds ("R#", "+R", "7%"):
+// marks of another script, or a picture's lines, read as Latin print.
+bool isMisreadMark(const std::vector<char32_t>& cps);
+
 // In sans-serif print a capital I is a plain bar, which OCR reads as "|":
 // alone (the pronoun), before an apostrophe ("I'm") or starting a word ("Is").
 void readBarAsI(Word& w);
