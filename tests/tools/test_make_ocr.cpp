@@ -29,8 +29,9 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
     QTest::addColumn<double>("required");
     QTest::addColumn<QString>("language");
     // Pages of running text are read in the order printed: a column whole,
-    // then the next. Word lists and tables go in the order the recording
-    // reads them, which the sounds' alignment chooses.
+    // then the next; a ruled table row by row, each row left to right. Word
+    // lists go in the order the recording reads them, which the sounds'
+    // alignment chooses.
     QTest::addColumn<bool>("ordered");
     // On a clean page no sentence read right is flagged for review.
     QTest::addColumn<bool>("clean");
@@ -56,7 +57,7 @@ void TestMakeOcr::sentencesFoundWithTheirBoxes_data() {
     // Read for English alone, the glosses come out as Latin marks ("R#", "MSs").
     QTest::newRow("Chinese glosses, English reader")
         << PageKind::Glosses << 0.40 << "eng" << false << true;
-    QTest::newRow("a ruled table") << PageKind::Table << 0.90 << "eng" << false << true;
+    QTest::newRow("a ruled table") << PageKind::Table << 0.90 << "eng" << true << true;
     // Every word is found with its text and a box of IoU 0.5 or more; a
     // short word's box is a few pixels off the 0.8 asked of sentences.
     QTest::newRow("words under pictures")

@@ -6,9 +6,12 @@
 #include "tools/bookrules/hotspot_layout.h"
 #include "tools/bookrules/review_file.h"
 #include "tools/bookrules/review_flags.h"
+#include "tools/bookrules/ruled_table.h"
 #include "tools/bookrules/sentence_builder.h"
 #include "tools/bookrules/wave_format.h"
 
+#include <QLine>
+#include <QSize>
 #include <QTest>
 
 using namespace norvel;
@@ -60,6 +63,24 @@ QStringList texts(const std::vector<FoundSentence>& sentences) {
         out << QString::fromStdString(s.text);
     return out;
 }
+
+// Rules drawn three pixels thick with smoothed edges, as runs a pixel thick;
+// a line with y1 == y2 runs across, else down.
+std::vector<RuledTable> tablesOf(const QList<QLine>& rules) {
+    std::vector<RuleRun> across, down;
+    for (const QLine& r : rules)
+        for (int off = -1; off <= 1; ++off) {
+            if (r.y1() == r.y2())
+                across.push_back({r.y1() + off, r.x1() - 1, r.x2() + 2});
+            else
+                down.push_back({r.x1() + off, r.y1() - 1, r.y2() + 2});
+        }
+    return findRuledTables(across, down);
+}
+
+// A table of two columns (80 .. 580 .. 1080) and two rows (40 .. 180 .. 320).
+const QList<QLine> kTableRules = {{80, 40, 1080, 40}, {80, 180, 1080, 180}, {80, 320, 1080, 320},
+                                  {80, 40, 80, 320},  {580, 40, 580, 320},  {1080, 40, 1080, 320}};
 
 std::vector<std::uint8_t> wave(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
                                std::uint16_t bits, bool data = true) {
@@ -115,6 +136,10 @@ private slots:
     void aGlossMisreadAsLettersIsLeftOut();
     void aSentenceOverTwoLinesHasOneBox();
     void aSentenceKnowsHowSureItsWordsWere();
+    void rulesThatCrossMakeATable_data();
+    void rulesThatCrossMakeATable();
+    void aTableIsReadRowByRowCellByCell_data();
+    void aTableIsReadRowByRowCellByCell();
     void hotspotsNeverOverlap();
     void sentencesFileRoundTrip();
     void sentencesFileFaults_data();
@@ -345,6 +370,77 @@ void TestMakeRules::aSentenceOverTwoLinesHasOneBox() {
     // From the capitals of the first line to the descent under the second.
     QCOMPARE(box.top, 100 - 40);
     QCOMPARE(box.bottom, 150 + 12);
+}
+
+void TestMakeRules::rulesThatCrossMakeATable_data() {
+    QTest::addColumn<QList<QLine>>("rules");
+    QTest::addColumn<QList<QSize>>("tables"); // columns x rows of each, from the top
+    QTest::newRow("a grid") << kTableRules << QList<QSize>{{2, 2}};
+    QTest::newRow("open at its sides: a divider and three rules")
+        << QList<QLine>{{80, 40, 1080, 40},
+                        {80, 180, 1080, 180},
+                        {80, 320, 1080, 320},
+                        {580, 40, 580, 320}}
+        << QList<QSize>{{2, 2}};
+    QTest::newRow("two tables apart") << (kTableRules + QList<QLine>{{80, 600, 700, 600},
+                                                                     {80, 700, 700, 700},
+                                                                     {80, 800, 700, 800},
+                                                                     {80, 900, 700, 900},
+                                                                     {80, 600, 80, 900}})
+                                      << QList<QSize>{{2, 2}, {1, 3}};
+    QTest::newRow("a frame alone") << QList<QLine>{{80, 40, 1080, 40},
+                                                   {80, 400, 1080, 400},
+                                                   {80, 40, 80, 400},
+                                                   {1080, 40, 1080, 400}}
+                                   << QList<QSize>{};
+    // Side by side, the halves of a framed box are columns of running text.
+    QTest::newRow("a frame with an upright divider") << QList<QLine>{{80, 40, 1080, 40},
+                                                                     {80, 400, 1080, 400},
+                                                                     {80, 40, 80, 400},
+                                                                     {580, 40, 580, 400},
+                                                                     {1080, 40, 1080, 400}}
+                                                     << QList<QSize>{};
+    QTest::newRow("rules that never cross")
+        << QList<QLine>{{80, 40, 1080, 40}, {80, 180, 1080, 180}, {1200, 40, 1200, 400}}
+        << QList<QSize>{};
+}
+
+void TestMakeRules::rulesThatCrossMakeATable() {
+    QFETCH(QList<QLine>, rules);
+    QFETCH(QList<QSize>, tables);
+    QList<QSize> found;
+    for (const RuledTable& t : tablesOf(rules))
+        found << QSize(t.columnCount(), t.rowCount());
+    QCOMPARE(found, tables);
+}
+
+void TestMakeRules::aTableIsReadRowByRowCellByCell_data() {
+    QTest::addColumn<std::vector<Line>>("lines");
+    QTest::addColumn<QStringList>("sentences");
+    using L = std::vector<Line>;
+    // The text under the table stands in its column, after it; the text
+    // beside it is a column of its own.
+    QTest::newRow("row by row, each left to right")
+        << L{{0, 100, 100, {"I", "am", "Tom.", "620:We", "like", "cats.", "1200:Hi."}},
+             {0, 100, 250, {"My", "cat.", "620:Hello."}},
+             {1, 100, 400, {"Look", "at", "it."}}}
+        << QStringList{"I am Tom.", "We like cats.", "My cat.", "Hello.", "Look at it.", "Hi."};
+    QTest::newRow("words close across a rule")
+        << L{{0, 400, 100, {"Red", "and", "600:Blue", "sky"}}}
+        << QStringList{"Red and", "Blue sky"};
+    QTest::newRow("a cell's lines run on, not into the cell below")
+        << L{{0, 100, 100, {"The", "dog"}},
+             {0, 100, 150, {"runs", "in"}},
+             {0, 100, 250, {"the", "park."}}}
+        << QStringList{"The dog runs in", "The park."};
+}
+
+void TestMakeRules::aTableIsReadRowByRowCellByCell() {
+    QFETCH(std::vector<Line>, lines);
+    QFETCH(QStringList, sentences);
+    SentenceRules rules;
+    rules.tables = tablesOf(kTableRules);
+    QCOMPARE(texts(buildSentences(lay(lines), rules)), sentences);
 }
 
 void TestMakeRules::hotspotsNeverOverlap() {

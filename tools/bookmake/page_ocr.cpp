@@ -65,40 +65,59 @@ bool thinRun(const QImage& gray, int fixed, int from, int to, bool horizontal) {
 }
 
 // Paints the rules white so that the recogniser sees the text between them
-// (a rule beside a word reads as a letter, one under it joins the lines).
-void eraseRules(QImage& gray) {
+// (a rule beside a word reads as a letter, one under it joins the lines), and
+// gives the rules' runs, in picture pixels (the page's top left at `origin`),
+// for the tables they rule. Both ways are found row by row, each row's pixels
+// read once: a column's run goes on from one row to the next.
+std::vector<RuledTable> eraseRules(QImage& gray, QPoint origin) {
     const int w = gray.width(), h = gray.height();
-    std::vector<std::pair<QPoint, QPoint>> runs; // found first, erased after
-    for (int horizontal = 0; horizontal < 2; ++horizontal) {
-        const int lines = horizontal ? h : w, length = horizontal ? w : h;
-        for (int fixed = 0; fixed < lines; ++fixed) {
-            int start = -1;
-            for (int i = 0; i <= length; ++i) {
-                const bool dark = i < length && (horizontal ? gray.constScanLine(fixed)[i]
-                                                            : gray.constScanLine(i)[fixed]) < kDark;
-                if (dark && start < 0)
-                    start = i;
-                if (!dark && start >= 0) {
-                    if (i - start >= kRuleLength && thinRun(gray, fixed, start, i, horizontal))
-                        runs.push_back(horizontal
-                                           ? std::pair{QPoint(start, fixed), QPoint(i, fixed)}
-                                           : std::pair{QPoint(fixed, start), QPoint(fixed, i)});
-                    start = -1;
-                }
+    std::vector<RuleRun> across, down; // in the page's pixels; erased once all are found
+    std::vector<int> downFrom(static_cast<std::size_t>(w), -1);
+    for (int y = 0; y <= h; ++y) {
+        const uchar* row = y < h ? gray.constScanLine(y) : nullptr;
+        int start = -1;
+        for (int x = 0; x <= w; ++x) {
+            const bool dark = row && x < w && row[x] < kDark;
+            if (dark && start < 0)
+                start = x;
+            if (!dark && start >= 0) {
+                if (x - start >= kRuleLength && thinRun(gray, y, start, x, true))
+                    across.push_back({y, start, x});
+                start = -1;
+            }
+            if (x == w)
+                break;
+            int& from = downFrom[static_cast<std::size_t>(x)];
+            if (dark && from < 0)
+                from = y;
+            if (!dark && from >= 0) {
+                if (y - from >= kRuleLength && thinRun(gray, x, from, y, false))
+                    down.push_back({x, from, y});
+                from = -1;
             }
         }
     }
     // The rule's grey, smoothed edges go with it.
     auto whiten = [&](int x, int y) {
-        if (x >= 0 && y >= 0 && x < w && y < h && gray.constScanLine(y)[x] < kEdge)
-            gray.scanLine(y)[x] = 255;
+        if (x >= 0 && y >= 0 && x < w && y < h) {
+            uchar& pixel = gray.scanLine(y)[x];
+            if (pixel < kEdge)
+                pixel = 255;
+        }
     };
-    for (const auto& [from, to] : runs) {
-        const bool horizontal = from.y() == to.y();
-        for (int i = horizontal ? from.x() : from.y(); i < (horizontal ? to.x() : to.y()); ++i)
+    for (const RuleRun& run : across)
+        for (int off = -2; off <= 2; ++off)
+            for (int x = run.from; x < run.to; ++x)
+                whiten(x, run.fixed + off);
+    for (const RuleRun& run : down)
+        for (int y = run.from; y < run.to; ++y)
             for (int off = -2; off <= 2; ++off)
-                horizontal ? whiten(i, from.y() + off) : whiten(from.x() + off, i);
-    }
+                whiten(run.fixed + off, y);
+    for (RuleRun& run : across)
+        run = {run.fixed + origin.y(), run.from + origin.x(), run.to + origin.x()};
+    for (RuleRun& run : down)
+        run = {run.fixed + origin.x(), run.from + origin.y(), run.to + origin.y()};
+    return findRuledTables(across, down);
 }
 
 PixelBox back(int l, int t, int r, int b, const QRect& area) {
@@ -230,7 +249,8 @@ bool PageReader::readAhead(ReadAhead& ahead) {
         return false;
     try {
         const StageScope timed(MakeStage::Ocr);
-        std::vector<OcrWord> words = readHalf(*ahead.picture, ahead.area, &ahead.blocks);
+        std::vector<OcrWord> words =
+            readHalf(*ahead.picture, ahead.area, &ahead.blocks, &ahead.tables);
         ahead.words.set_value(std::move(words));
     } catch (...) {
         ahead.words.set_exception(std::current_exception());
@@ -239,7 +259,8 @@ bool PageReader::readAhead(ReadAhead& ahead) {
 }
 
 std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area,
-                                      std::vector<FramedBlock>* blocksOut) {
+                                      std::vector<FramedBlock>* blocksOut,
+                                      std::vector<RuledTable>* tablesOut) {
     if (m_ahead && m_ahead->picture == &picture && m_ahead->area == area) {
         const std::shared_ptr<ReadAhead> ahead = std::move(m_ahead);
         if (!ahead->take(ReadAhead::Owner)) {
@@ -247,20 +268,23 @@ std::vector<OcrWord> PageReader::read(const QImage& picture, const QRect& area,
             std::vector<OcrWord> words = ahead->ready.get();
             if (blocksOut)
                 *blocksOut = ahead->blocks;
+            if (tablesOut)
+                *tablesOut = ahead->tables;
             return words;
         }
     }
     const StageScope timed(MakeStage::Ocr);
-    return readHalf(picture, area, blocksOut);
+    return readHalf(picture, area, blocksOut, tablesOut);
 }
 
 std::vector<OcrWord> PageReader::readHalf(const QImage& picture, const QRect& area,
-                                          std::vector<FramedBlock>* blocksOut) {
+                                          std::vector<FramedBlock>* blocksOut,
+                                          std::vector<RuledTable>* tablesOut) {
     std::vector<OcrWord> words;
     if (!m_ready)
         return words;
     QImage page = picture.copy(area).convertToFormat(QImage::Format_Grayscale8);
-    eraseRules(page);
+    std::vector<RuledTable> tables = eraseRules(page, area.topLeft());
     auto enlarge = [&](const QImage& image) {
         return image.scaled(image.width() * kEnlarge, image.height() * kEnlarge,
                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -318,6 +342,8 @@ std::vector<OcrWord> PageReader::readHalf(const QImage& picture, const QRect& ar
     // page's reading where its own was no surer.
     if (blocksOut)
         *blocksOut = std::move(all);
+    if (tablesOut)
+        *tablesOut = std::move(tables);
     return words;
 }
 

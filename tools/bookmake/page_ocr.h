@@ -6,6 +6,7 @@
 
 #include "tools/bookmake/page_blocks.h"
 #include "tools/bookrules/ocr_word.h"
+#include "tools/bookrules/ruled_table.h"
 
 #include <QImage>
 
@@ -29,6 +30,7 @@ struct ReadAhead {
     QRect area;
     std::atomic<Taker> taker{Nobody};
     std::vector<FramedBlock> blocks; // set by the helper before it gives the words
+    std::vector<RuledTable> tables;  // likewise
     std::promise<std::vector<OcrWord>> words;
     std::shared_future<std::vector<OcrWord>> ready = words.get_future().share();
 
@@ -58,9 +60,11 @@ public:
 
     // The words of the region `area` of `picture`, in reading order. The
     // framed blocks (bubbles, boxes) that hold print are read each on its
-    // own; `blocks`, when given, receives every framed block found.
+    // own; `blocks`, when given, receives every framed block found, and
+    // `tables` the ruled tables (their grids, in picture pixels).
     std::vector<OcrWord> read(const QImage& picture, const QRect& area,
-                              std::vector<FramedBlock>* blocks = nullptr);
+                              std::vector<FramedBlock>* blocks = nullptr,
+                              std::vector<RuledTable>* tables = nullptr);
 
     // The next read of that half takes the words read ahead where a helper
     // took it first. readAhead, for a helper: reads the half (and gives its
@@ -70,7 +74,8 @@ public:
 
 private:
     std::vector<OcrWord> readHalf(const QImage& picture, const QRect& area,
-                                  std::vector<FramedBlock>* blocks);
+                                  std::vector<FramedBlock>* blocks,
+                                  std::vector<RuledTable>* tables);
     std::vector<OcrWord> readBlock(const QImage& gray, const QRect& area, const FramedBlock& block,
                                    int& paragraph, int& line);
     std::vector<OcrWord> readPiece(const QImage& gray, const QRect& area, const PixelBox& box,

@@ -124,7 +124,8 @@ std::vector<WrittenHotspot> findSpreadHotspots(PageReader* reader, const QImage&
             words = *given;
             rules.exactText = true;
         } else if (reader) {
-            words = reader->read(spread, QRect(side * half, 0, half, kSpreadHeight), &blocks);
+            words = reader->read(spread, QRect(side * half, 0, half, kSpreadHeight), &blocks,
+                                 &rules.tables);
             rules.doubtIsGloss = reader->language() == "chi_sim+eng";
         }
         const bool englishOnly = !rules.exactText && reader && reader->language() == "eng";

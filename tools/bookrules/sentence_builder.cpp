@@ -44,6 +44,7 @@ struct Run {
     double cap = 0; // ink above the baseline
     int line = 0;
     bool glossed = false; // a gloss stands beside it: it is all of its sentence
+    TableCell cell;       // the ruled table's cell it stands in, if any
 };
 
 void measure(Run& run) {
@@ -167,6 +168,11 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
     struct Piece {
         std::vector<Word> words;
         bool glossed = false; // a Han gloss stands beside it
+        TableCell cell;
+    };
+    auto cellOf = [&](const OcrWord& w) {
+        return tableCellAt(rules.tables, (w.box.left + w.box.right) / 2,
+                           (w.box.top + w.box.bottom) / 2);
     };
     std::vector<Piece> pieces(1);
     const int height = printHeight(line);
@@ -194,10 +200,12 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
         std::vector<Word>& piece = pieces.back().words;
         // Gaps are measured between the words kept: a dropped mark leaves none.
         const int gap = piece.empty() ? 0 : w.box.left - piece.back().ocr.box.right;
+        const TableCell cell = cellOf(w);
+        const bool sameCell = piece.empty() || cell == pieces.back().cell;
         if (wordCharacters(word.cps) == 0) {
             const char32_t last = word.cps.back();
             const bool punctuation = isTerminator(last) || last == U',' || isCloser(last);
-            if (punctuation && !piece.empty() && gap < height) {
+            if (punctuation && !piece.empty() && gap < height && sameCell) {
                 Word& previous = piece.back();
                 previous.ocr.text += w.text;
                 previous.cps.insert(previous.cps.end(), word.cps.begin(), word.cps.end());
@@ -205,8 +213,10 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
             }
             continue;
         }
-        if (!piece.empty() && gap > kApartGap * height)
+        // A table's rule parts its cells however close their print stands.
+        if (!piece.empty() && (gap > kApartGap * height || !sameCell))
             pieces.emplace_back();
+        pieces.back().cell = cell;
         if (pieces.back().words.empty()) {
             // An exercise's number is not part of what is heard.
             if (isExerciseNumber(word.cps))
@@ -242,7 +252,8 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         std::vector<Word>& label = pieces[i].words;
         std::vector<Word>& said = pieces[i + 1].words;
-        if (label.size() == 1 && !said.empty() && isSpeakerLabel(label.front().ocr.text)) {
+        if (label.size() == 1 && !said.empty() && pieces[i].cell == pieces[i + 1].cell &&
+            isSpeakerLabel(label.front().ocr.text)) {
             said.insert(said.begin(), std::move(label.front()));
             label.clear();
         }
@@ -257,7 +268,7 @@ std::vector<Run> splitLine(const std::vector<OcrWord>& original, int lineIndex,
         if (std::all_of(piece.begin(), piece.end(),
                         [](const Word& w) { return isNumberLike(w.cps); }))
             continue;
-        Run run{std::move(piece), {}, 0, 0, lineIndex, glossedPiece.glossed};
+        Run run{std::move(piece), {}, 0, 0, lineIndex, glossedPiece.glossed, glossedPiece.cell};
         measure(run);
         runs.push_back(std::move(run));
     }
@@ -297,13 +308,15 @@ struct Pending {
     std::vector<float> confidences;
     bool unknownWord = false;
     int order = 0;
+    TableCell cell;
 };
 
 // The next line of a sentence has its baseline one line's spacing below the
 // last one's, overlaps it sideways, and is print of the same size: its ink
-// above the baseline is no taller, and no shorter than small letters are.
+// above the baseline is no taller, and no shorter than small letters are; in
+// a table, it stands in the same cell.
 bool continues(const Pending& p, const Run& run) {
-    if (run.line <= p.lastLine || p.lastCap <= 0)
+    if (run.line <= p.lastLine || p.lastCap <= 0 || p.cell != run.cell)
         return false;
     const double drop = run.baseline - p.lastBaseline;
     const bool below =
@@ -360,7 +373,8 @@ public:
         }
     }
 
-    std::vector<FoundSentence> take() {
+    // `cells`: each sentence's table cell.
+    std::vector<FoundSentence> take(std::vector<TableCell>& cells) {
         for (Pending& p : m_open)
             finish(p);
         m_open.clear();
@@ -373,6 +387,7 @@ public:
                                    ? 100.0f
                                    : sum / static_cast<float>(p.confidences.size());
             out.push_back({std::move(p.text), p.box, mean, p.unknownWord && !m_rules.exactText});
+            cells.push_back(p.cell);
         }
         return out;
     }
@@ -382,6 +397,7 @@ private:
         m_open.push_back({});
         m_open.back().order = m_next++;
         m_open.back().lastLine = run.line;
+        m_open.back().cell = run.cell;
         return &m_open.back();
     }
 
@@ -437,9 +453,16 @@ private:
 
 // Sentences side by side in columns are read a column at a time: sentences
 // whose extents overlap sideways, directly or through others, form a column,
-// and columns go from left to right.
-void orderByColumn(std::vector<FoundSentence>& sentences) {
+// and columns go from left to right. A ruled table stands in its columns as
+// one piece as wide as itself, at the place of its first sentence, and is
+// read row by row, each row left to right, a cell's sentences in their order.
+void orderByColumn(std::vector<FoundSentence>& sentences, const std::vector<TableCell>& cells,
+                   const std::vector<RuledTable>& tables) {
     const std::size_t n = sentences.size();
+    auto extent = [&](std::size_t i) {
+        return cells[i].table >= 0 ? tables[static_cast<std::size_t>(cells[i].table)].box
+                                   : sentences[i].box;
+    };
     std::vector<std::size_t> column(n);
     std::iota(column.begin(), column.end(), 0);
     auto root = [&](std::size_t i) {
@@ -449,14 +472,14 @@ void orderByColumn(std::vector<FoundSentence>& sentences) {
     };
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {
-            const PixelBox& a = sentences[i].box;
-            const PixelBox& b = sentences[j].box;
+            const PixelBox a = extent(i);
+            const PixelBox b = extent(j);
             if (a.left < b.right && b.left < a.right)
                 column[root(j)] = root(i);
         }
     std::vector<int> left(n, 0);
     for (std::size_t i = 0; i < n; ++i)
-        left[i] = sentences[i].box.left;
+        left[i] = extent(i).left;
     std::vector<int> columnLeft(n, 1 << 30);
     for (std::size_t i = 0; i < n; ++i)
         columnLeft[root(i)] = std::min(columnLeft[root(i)], left[i]);
@@ -466,8 +489,26 @@ void orderByColumn(std::vector<FoundSentence>& sentences) {
         return columnLeft[root(a)] < columnLeft[root(b)];
     });
     std::vector<FoundSentence> sorted;
-    for (std::size_t i : order)
-        sorted.push_back(std::move(sentences[i]));
+    std::vector<bool> tableRead(tables.size(), false);
+    for (std::size_t i : order) {
+        const int table = cells[i].table;
+        if (table < 0) {
+            sorted.push_back(std::move(sentences[i]));
+            continue;
+        }
+        if (tableRead[static_cast<std::size_t>(table)])
+            continue;
+        tableRead[static_cast<std::size_t>(table)] = true;
+        std::vector<std::size_t> inTable;
+        for (std::size_t k = 0; k < n; ++k)
+            if (cells[k].table == table)
+                inTable.push_back(k);
+        std::stable_sort(inTable.begin(), inTable.end(), [&](std::size_t a, std::size_t b) {
+            return cells[a].cell < cells[b].cell;
+        });
+        for (std::size_t k : inTable)
+            sorted.push_back(std::move(sentences[k]));
+    }
     sentences = std::move(sorted);
 }
 
@@ -499,8 +540,9 @@ std::vector<FoundSentence> buildSentences(const std::vector<OcrWord>& words,
                 leftOut->push_back(box);
         }
     }
-    std::vector<FoundSentence> sentences = assembler.take();
-    orderByColumn(sentences);
+    std::vector<TableCell> cells;
+    std::vector<FoundSentence> sentences = assembler.take(cells);
+    orderByColumn(sentences, cells, rules.tables);
     return sentences;
 }
 

@@ -7,6 +7,7 @@
 // letter badges set apart beside a sentence.
 
 #include "tools/bookrules/ocr_word.h"
+#include "tools/bookrules/ruled_table.h"
 
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ struct SentenceRules {
     // Read for Chinese beside English: a word the recogniser all but rejects
     // is a Han gloss it could not read, and is left out like one.
     bool doubtIsGloss = false;
+    // The page's ruled tables: a cell's text is a sentence of its own, never
+    // joined to another cell's, and a table is read row by row, each row left
+    // to right, where it stands among the page's columns.
+    std::vector<RuledTable> tables = {};
 };
 
 // `words` in reading order. `leftOut`, when given, receives the boxes of the
