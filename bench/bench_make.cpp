@@ -246,6 +246,32 @@ void BM_HotspotsOfOneSpread(benchmark::State& state) {
 }
 BENCHMARK(BM_HotspotsOfOneSpread)->Unit(benchmark::kMillisecond)->Iterations(kSpreads);
 
+// The rules of a page half painted out (on every page the OCR reads), beside
+// the least a pass over its pixels costs: Qt copying the same picture.
+QImage tablePageGray() {
+    return norvel::test::drawFixturePage(2, norvel::test::PageKind::Table)
+        .image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+void BM_EraseRulesOfOnePage(benchmark::State& state) {
+    const QImage page = tablePageGray();
+    for (auto _ : state) {
+        QImage gray = page.copy();
+        auto tables = norvel::bookmake::eraseRules(gray, QPoint(0, 0));
+        benchmark::DoNotOptimize(tables);
+    }
+}
+BENCHMARK(BM_EraseRulesOfOnePage)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyOfOnePage(benchmark::State& state) {
+    const QImage page = tablePageGray();
+    for (auto _ : state) {
+        QImage gray = page.copy();
+        benchmark::DoNotOptimize(gray.bits());
+    }
+}
+BENCHMARK(BM_CopyOfOnePage)->Unit(benchmark::kMicrosecond);
+
 // One thread: Tesseract reading the whole spread picture as it is, text only.
 void BM_TesseractAloneOneSpread(benchmark::State& state) {
     tesseract::TessBaseAPI api;

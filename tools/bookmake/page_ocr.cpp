@@ -64,6 +64,8 @@ bool thinRun(const QImage& gray, int fixed, int from, int to, bool horizontal) {
     return light * 5 >= (to - from) * 4;
 }
 
+} // namespace
+
 // Paints the rules white so that the recogniser sees the text between them
 // (a rule beside a word reads as a letter, one under it joins the lines), and
 // gives the rules' runs, in picture pixels (the page's top left at `origin`),
@@ -119,6 +121,8 @@ std::vector<RuledTable> eraseRules(QImage& gray, QPoint origin) {
         run = {run.fixed + origin.x(), run.from + origin.y(), run.to + origin.y()};
     return findRuledTables(across, down);
 }
+
+namespace {
 
 PixelBox back(int l, int t, int r, int b, const QRect& area) {
     return {l / kEnlarge + area.x(), t / kEnlarge + area.y(),

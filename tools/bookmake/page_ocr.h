@@ -45,6 +45,12 @@ struct ReadAhead {
     }
 };
 
+// Paints the long thin rules of the 8-bit page picture `gray` white (a
+// table's, a frame's: a rule beside a word reads as a letter, one under it
+// joins the lines) and gives the tables they rule, in picture pixels, the
+// page's top left corner at `origin`.
+std::vector<RuledTable> eraseRules(QImage& gray, QPoint origin);
+
 // One recogniser per thread: Tesseract's engine is not shared between threads.
 class PageReader {
 public:
