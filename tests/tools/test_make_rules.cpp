@@ -415,32 +415,47 @@ void TestMakeRules::rulesThatCrossMakeATable() {
 }
 
 void TestMakeRules::aTableIsReadRowByRowCellByCell_data() {
+    QTest::addColumn<QList<QLine>>("rules");
     QTest::addColumn<std::vector<Line>>("lines");
     QTest::addColumn<QStringList>("sentences");
     using L = std::vector<Line>;
     // The text under the table stands in its column, after it; the text
     // beside it is a column of its own.
     QTest::newRow("row by row, each left to right")
+        << kTableRules
         << L{{0, 100, 100, {"I", "am", "Tom.", "620:We", "like", "cats.", "1200:Hi."}},
              {0, 100, 250, {"My", "cat.", "620:Hello."}},
              {1, 100, 400, {"Look", "at", "it."}}}
         << QStringList{"I am Tom.", "We like cats.", "My cat.", "Hello.", "Look at it.", "Hi."};
     QTest::newRow("words close across a rule")
-        << L{{0, 400, 100, {"Red", "and", "600:Blue", "sky"}}}
+        << kTableRules << L{{0, 400, 100, {"Red", "and", "600:Blue", "sky"}}}
         << QStringList{"Red and", "Blue sky"};
     QTest::newRow("a cell's lines run on, not into the cell below")
+        << kTableRules
         << L{{0, 100, 100, {"The", "dog"}},
              {0, 100, 150, {"runs", "in"}},
              {0, 100, 250, {"the", "park."}}}
         << QStringList{"The dog runs in", "The park."};
+    // A page's frame with a rule under its heading: a cell of two columns.
+    QTest::newRow("columns inside a cell")
+        << QList<QLine>{{80, 40, 1080, 40},
+                        {80, 180, 1080, 180},
+                        {80, 700, 1080, 700},
+                        {80, 40, 80, 700},
+                        {1080, 40, 1080, 700}}
+        << L{{0, 100, 100, {"My", "day"}},
+             {1, 100, 250, {"I", "get", "up.", "620:We", "play."}},
+             {1, 100, 350, {"I", "eat.", "620:We", "sing."}}}
+        << QStringList{"My day", "I get up.", "I eat.", "We play.", "We sing."};
 }
 
 void TestMakeRules::aTableIsReadRowByRowCellByCell() {
+    QFETCH(QList<QLine>, rules);
     QFETCH(std::vector<Line>, lines);
     QFETCH(QStringList, sentences);
-    SentenceRules rules;
-    rules.tables = tablesOf(kTableRules);
-    QCOMPARE(texts(buildSentences(lay(lines), rules)), sentences);
+    SentenceRules sentenceRules;
+    sentenceRules.tables = tablesOf(rules);
+    QCOMPARE(texts(buildSentences(lay(lines), sentenceRules)), sentences);
 }
 
 void TestMakeRules::hotspotsNeverOverlap() {

@@ -455,7 +455,7 @@ private:
 // whose extents overlap sideways, directly or through others, form a column,
 // and columns go from left to right. A ruled table stands in its columns as
 // one piece as wide as itself, at the place of its first sentence, and is
-// read row by row, each row left to right, a cell's sentences in their order.
+// read row by row, each row left to right.
 void orderByColumn(std::vector<FoundSentence>& sentences, const std::vector<TableCell>& cells,
                    const std::vector<RuledTable>& tables) {
     const std::size_t n = sentences.size();
@@ -506,8 +506,19 @@ void orderByColumn(std::vector<FoundSentence>& sentences, const std::vector<Tabl
         std::stable_sort(inTable.begin(), inTable.end(), [&](std::size_t a, std::size_t b) {
             return cells[a].cell < cells[b].cell;
         });
-        for (std::size_t k : inTable)
-            sorted.push_back(std::move(sentences[k]));
+        // A cell as wide as a page (a page's border with a rule under its
+        // heading) may hold columns of its own: they are read as anywhere.
+        for (std::size_t from = 0; from < inTable.size();) {
+            std::size_t to = from;
+            std::vector<FoundSentence> inCell;
+            for (; to < inTable.size() && cells[inTable[to]].cell == cells[inTable[from]].cell;
+                 ++to)
+                inCell.push_back(std::move(sentences[inTable[to]]));
+            orderByColumn(inCell, std::vector<TableCell>(inCell.size()), {});
+            for (FoundSentence& s : inCell)
+                sorted.push_back(std::move(s));
+            from = to;
+        }
     }
     sentences = std::move(sorted);
 }
