@@ -31,10 +31,10 @@ constexpr double leadGuard = 0.03, quietTailGuard = 0.05;
 // loud frames and the room's floor, a word's last breath still lifts the
 // room's mean level and the sounding span reaches it; in a louder room it
 // lies wholly under the room, and what is seen of the sentence ends early by
-// about what the room hides: some 20 ms for each dB more (measured: 60-75 ms
+// about what the room hides: some 25 ms for each dB more (measured: 60-75 ms
 // of an end lost with the floor 24 dB under the speech).
 double tailGuardIn(const Activity& activity) {
-    constexpr double seenDepth = 26, perDb = 0.020, longest = 0.15;
+    constexpr double seenDepth = 26, perDb = 0.025, longest = 0.15;
     const double hidden = perDb * (seenDepth - (activity.speech - activity.floor));
     return std::clamp(quietTailGuard + hidden, quietTailGuard, longest);
 }

@@ -188,8 +188,7 @@ Span soundingSpan(const Activity& activity, Span speech, Span limits) {
         double sum = 0;
         for (std::ptrdiff_t j = i; j < i + breath; ++j)
             sum += levels[static_cast<std::size_t>(j)];
-        return sum / breath >
-               std::max(mean + std::max(2 * stray, leastLift), activity.speech - 60);
+        return sum / breath > std::max(mean + std::max(2 * stray, leastLift), activity.speech - 60);
     };
     while (last < highest && last >= 0 &&
            (lifted(activity.levels, activity.roomMean, activity.roomStray, last) ||
