@@ -253,10 +253,8 @@ private slots:
     }
 
     // Every boundary of the test set's pages, per language mode: how far each
-    // clip's edge (its guard included) lies from the speech's true edge. And
-    // no clip loses its sentence's end where the room is 30 dB under the
-    // speech; in a louder room the last breath of a word lies under the
-    // room's own level, where no measure of level can tell it from the room.
+    // clip's edge (its guard included) lies from the speech's true edge; and
+    // no clip of them loses its sentence's end.
     void boundariesOverPagesOfEveryKind() {
         std::map<std::string, std::vector<double>> errors; // per language mode
         for (const TestPage& p : testSet()) {
@@ -273,8 +271,7 @@ private slots:
             }
             qInfo("%s, seed %u, room %.0f dB under: the most of an end lost %.0f ms", p.lang,
                   p.seed, p.noiseBelow, 1000 * lost);
-            if (p.noiseBelow >= 30)
-                QVERIFY2(lost <= 0.030, qPrintable(QString::number(lost)));
+            QVERIFY2(lost <= 0.030, qPrintable(QString::number(lost)));
         }
         for (auto& [lang, e] : errors) {
             std::sort(e.begin(), e.end());
@@ -284,6 +281,50 @@ private slots:
             QVERIFY2(p90 <= 0.070, qPrintable(QString::number(p90)));
             QVERIFY2(e.back() <= 0.100, qPrintable(QString::number(e.back())));
         }
+    }
+
+    // A page read in a room ever louder: each clip keeps its sentence's end,
+    // the last breath of a word under the room's own level included, and
+    // runs on neither into the next sentence's speech nor past its own by
+    // more than the longest guard (and a frame). One voice's endings
+    // ("please", "read") trail off so faintly that a room 25-30 dB under the
+    // speech hides them without lifting its level at all, and the guard grows
+    // only in a louder room.
+    void wordEndsSurviveTheRoom_data() {
+        QTest::addColumn<int>("page"); // in the test set
+        QTest::addColumn<double>("noiseBelow");
+        for (const int page : {0, 3, 4, 7})
+            for (const double noiseBelow : {30.0, 25.0, 20.0, 15.0})
+                QTest::addRow("page %d, room %.0f dB under", page, noiseBelow)
+                    << page << noiseBelow;
+    }
+
+    void wordEndsSurviveTheRoom() {
+        QFETCH(int, page);
+        QFETCH(double, noiseBelow);
+        TestPage p = testSet()[static_cast<std::size_t>(page)];
+        p.noiseBelow = noiseBelow;
+        const auto recorded = recordPage(p);
+        QVERIFY(!recorded.truth.empty());
+        AlignProblem problem = AlignProblem::Failed;
+        const auto segments = alignSentences(recorded.pcm, p.sentences, p.lang, &problem);
+        QVERIFY(segments && segments->size() == p.sentences.size());
+        QString report;
+        double lost = 0, over = 0;
+        for (std::size_t k = 0; k < segments->size(); ++k) {
+            const double end = (*segments)[k].end, truth = recorded.truth[k].end;
+            report +=
+                QString("%1: %2 (truth %3)\n").arg(k).arg(end, 0, 'f', 3).arg(truth, 0, 'f', 3);
+            lost = std::max(lost, truth - end);
+            over = std::max(over, end - truth);
+            if (k + 1 < segments->size())
+                QVERIFY2(end <= recorded.truth[k + 1].start, qPrintable(report));
+        }
+        qInfo("the most of an end lost %.0f ms, the most run on %.0f ms", 1000 * lost, 1000 * over);
+        QVERIFY2(over <= 0.175, qPrintable(report));
+        QEXPECT_FAIL("page 3, room 30 dB under", "an ending wholly under the room", Continue);
+        QEXPECT_FAIL("page 3, room 25 dB under", "an ending wholly under the room", Continue);
+        QVERIFY2(lost <= 0.030, qPrintable(report));
     }
 
     // Every cut of the test set's recordings, and of the pages above, is

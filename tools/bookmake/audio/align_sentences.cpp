@@ -25,7 +25,20 @@ constexpr double referenceEdge = 0.3;  // quiet before the first and after the l
 constexpr double referencePause = 0.3; // quiet between two sentences of the reading
 // Kept around the sound so the softest edges, under the room's floor, are
 // not clipped; a sentence fades out more slowly than it starts.
-constexpr double leadGuard = 0.03, tailGuard = 0.05;
+constexpr double leadGuard = 0.03, quietTailGuard = 0.05;
+
+// The guard after a sentence's last sound. Down to some 26 dB between the
+// loud frames and the room's floor, a word's last breath still lifts the
+// room's mean level and the sounding span reaches it; in a louder room it
+// lies wholly under the room, and what is seen of the sentence ends early by
+// about what the room hides: some 25 ms for each dB more (measured: 60-75 ms
+// of an end lost with the floor 24 dB under the speech).
+double tailGuardIn(const Activity& activity) {
+    constexpr double seenDepth = 26, perDb = 0.025, longest = 0.15;
+    const double hidden = perDb * (seenDepth - (activity.speech - activity.floor));
+    return std::clamp(quietTailGuard + hidden, quietTailGuard, longest);
+}
+
 // Under this a quiet run is a stop inside a word rather than a pause.
 constexpr double minPause = 0.12;
 // A reader this much faster than the synthesis has left sentences out.
@@ -87,7 +100,7 @@ double carried(const std::vector<FrameRange>& path, double seconds, bool first) 
 // A cut that no boundary pause bounds may hold quiet at its ends, or be
 // nothing but quiet: it keeps only its sound and the guards (nothing, when
 // no frame of it speaks).
-void fitToSound(const Activity& activity, Segment& segment) {
+void fitToSound(const Activity& activity, double tailGuard, Segment& segment) {
     const auto frames = static_cast<std::ptrdiff_t>(activity.levels.size());
     const auto from =
         std::clamp<std::ptrdiff_t>(std::lround(segment.start / activityHop), 0, frames);
@@ -240,6 +253,7 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
     const auto chosen = choosePauses(expected, pauses);
 
     const double length = static_cast<double>(recording.samples.size()) / recording.rate;
+    const double tailGuard = tailGuardIn(activity);
     std::vector<Segment> segments(sentences.size());
     const Span first = soundingSpan(activity, {spoken.start, spoken.start}, {0, spoken.start});
     segments.front().start = std::max(0.0, first.start - leadGuard);
@@ -265,7 +279,7 @@ std::optional<std::vector<Segment>> alignSentences(const Pcm& recording,
     const Span last = soundingSpan(activity, {spoken.end, spoken.end}, {spoken.end, length});
     segments.back().end = std::max(segments.back().start, std::min(length, last.end + tailGuard));
     for (Segment& segment : segments)
-        fitToSound(activity, segment);
+        fitToSound(activity, tailGuard, segment);
     const double pace = (spoken.end - spoken.start) / readingLength;
     for (std::size_t k = 0; k < segments.size(); ++k)
         segments[k].predicted = (reading->sentences[k].end - reading->sentences[k].start) * pace;

@@ -99,6 +99,17 @@ Activity measureActivity(const Pcm& pcm) {
     };
     a.floor = std::min(a.threshold, floorOf(a.levels));
     a.voiceFloor = floorOf(a.voiceLevels);
+    // A frame's level strays about its mean by a deviation, the tenth
+    // percentile 1.28 deviations under it; a mean over ten frames that
+    // overlap by half strays some 2.2 times less.
+    const auto roomOf = [&](const std::vector<double>& levels, double& mean, double& stray) {
+        const double background = percentile(levels, 0.10);
+        const double deviation = (background - percentile(levels, 0.02)) / 0.77;
+        mean = background + 1.28 * deviation;
+        stray = deviation / 2.2;
+    };
+    roomOf(a.levels, a.roomMean, a.roomStray);
+    roomOf(a.voiceLevels, a.voiceRoomMean, a.voiceRoomStray);
     return a;
 }
 
@@ -163,6 +174,25 @@ Span soundingSpan(const Activity& activity, Span speech, Span limits) {
     while (first > lowest && first - 1 < n && sounds(first - 1, -1))
         --first;
     while (last < highest && last >= 0 && sounds(last, 1))
+        ++last;
+    // Past that, a word's last breath may lie under the room's level: the
+    // end runs on while the next tenth of a second is clearly louder, on the
+    // whole, than the room alone (and than 60 dB under the speech, nothing
+    // one hears, in a room all but silent).
+    constexpr std::ptrdiff_t breath = 10;
+    constexpr double leastLift = 0.2; // dB
+    const auto lifted = [&](const std::vector<double>& levels, double mean, double stray,
+                            std::ptrdiff_t i) {
+        if (i + breath > n)
+            return false;
+        double sum = 0;
+        for (std::ptrdiff_t j = i; j < i + breath; ++j)
+            sum += levels[static_cast<std::size_t>(j)];
+        return sum / breath > std::max(mean + std::max(2 * stray, leastLift), activity.speech - 60);
+    };
+    while (last < highest && last >= 0 &&
+           (lifted(activity.levels, activity.roomMean, activity.roomStray, last) ||
+            lifted(activity.voiceLevels, activity.voiceRoomMean, activity.voiceRoomStray, last)))
         ++last;
     return {std::max(limits.start, static_cast<double>(first) * activityHop),
             std::min(limits.end, static_cast<double>(last) * activityHop)};

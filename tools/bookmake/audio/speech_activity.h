@@ -23,6 +23,11 @@ struct Activity {
     // The same below 1 kHz, where a voice's fading end outlasts the hiss.
     std::vector<double> voiceLevels;
     double voiceFloor = -120;
+    // The room's mean level in each band and how far a mean over a tenth of a
+    // second of it strays: a word's last breath, under the room's own level,
+    // still lifts that mean.
+    double roomMean = -120, voiceRoomMean = -120;
+    double roomStray = 0, voiceRoomStray = 0;
     bool active(std::size_t frame) const { return levels[frame] > threshold; }
 };
 
