@@ -43,15 +43,15 @@ std::string_view nextField(std::string_view& rest) {
     return field;
 }
 
-std::optional<int> number(std::string_view field) {
+} // namespace
+
+std::optional<int> wholeNumber(std::string_view field) {
     int value = 0;
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (ec != std::errc() || end != field.data() + field.size() || field.empty())
         return std::nullopt;
     return value;
 }
-
-} // namespace
 
 std::string writeReviewFile(const SpreadHotspots& hotspots, int spreads) {
     std::ostringstream out;
@@ -92,7 +92,7 @@ std::optional<SpreadHotspots> parseReviewFile(const std::string& text, int sprea
         std::string_view rest = line;
         const std::string_view first = nextField(rest);
         if (first == "spread") {
-            const auto n = number(nextField(rest));
+            const auto n = wholeNumber(nextField(rest));
             if (!n || !trimmed(rest).empty())
                 return fault("want \"spread N\"");
             if (*n < 1 || *n > spreads)
@@ -109,7 +109,7 @@ std::optional<SpreadHotspots> parseReviewFile(const std::string& text, int sprea
         int values[4] = {};
         bool good = !first.empty();
         for (int& v : values) {
-            const auto field = number(nextField(rest));
+            const auto field = wholeNumber(nextField(rest));
             good = good && field.has_value();
             v = field.value_or(0);
         }

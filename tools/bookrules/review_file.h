@@ -12,11 +12,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norvel::bookmake {
 
 using SpreadHotspots = std::map<int, std::vector<WrittenHotspot>>;
+
+// A field of the review files that is a whole decimal number and nothing else.
+std::optional<int> wholeNumber(std::string_view field);
 
 // Lists spreads 1 .. spreads, each with its hotspots from `hotspots` (or none).
 std::string writeReviewFile(const SpreadHotspots& hotspots, int spreads);

@@ -2,8 +2,8 @@
 #include "tools/bookrules/review_flags.h"
 
 #include "logic/book/book.h"
+#include "tools/bookrules/review_file.h"
 
-#include <charconv>
 #include <sstream>
 #include <string_view>
 
@@ -21,14 +21,6 @@ std::string oneLine(std::string s) {
         if (c == '\t' || c == '\n' || c == '\r')
             c = ' ';
     return s;
-}
-
-std::optional<int> number(std::string_view field) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc() || end != field.data() + field.size() || field.empty())
-        return std::nullopt;
-    return value;
 }
 
 // The next tab-separated field; the last one takes the rest of the line.
@@ -67,12 +59,13 @@ std::optional<std::vector<HotspotFlag>> parseFlagsFile(const std::string& text,
         };
         if (line.find('\t') == std::string_view::npos)
             return fault("not spread, number, reason and text separated by tabs");
-        const auto spread = number(nextField(line, false));
-        const auto place = number(nextField(line, false));
+        const auto spread = wholeNumber(nextField(line, false));
+        const auto place = wholeNumber(nextField(line, false));
         const std::string_view reason = nextField(line, false);
         const std::string_view said = nextField(line, true);
         if (!spread || *spread < 1 || *spread > book::kMaxSpreads)
-            return fault("the spread is not a number from 1 to " + std::to_string(book::kMaxSpreads));
+            return fault("the spread is not a number from 1 to " +
+                         std::to_string(book::kMaxSpreads));
         if (!place || *place < 0 || *place >= kMaxHotspotsPerSpread)
             return fault("the hotspot number is not a number from 0 to " +
                          std::to_string(kMaxHotspotsPerSpread - 1));
