@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "studio/recording_view.h"
 
+#include "studio/waveform_paint.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -59,27 +61,11 @@ void RecordingView::paintEvent(QPaintEvent*) {
         p.setPen(palette().text().color());
         p.drawText(part.adjusted(3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(i + 1));
     }
-    p.setPen(QColor(30, 110, 200));
-    const std::size_t n = m_clip->samples.size();
-    for (int x = 0; x < w; ++x) {
-        const std::size_t from = n * std::size_t(x) / std::size_t(w);
-        const std::size_t to =
-            std::min(n, std::max(from + 1, n * std::size_t(x + 1) / std::size_t(w)));
-        const auto [lo, hi] = std::minmax_element(m_clip->samples.begin() + std::ptrdiff_t(from),
-                                                  m_clip->samples.begin() + std::ptrdiff_t(to));
-        p.drawLine(x, int(h / 2 - *hi * (h / 2 - 2) / 32768.0), x,
-                   int(h / 2 - *lo * (h / 2 - 2) / 32768.0));
-    }
-    for (const SentenceSpan& s : m_spans) {
-        p.setPen(QPen(QColor(0, 150, 60), 2));
-        p.drawLine(QPointF(xOf(s.start), 0), QPointF(xOf(s.start), h));
-        p.setPen(QPen(QColor(200, 0, 60), 2));
-        p.drawLine(QPointF(xOf(s.end), 0), QPointF(xOf(s.end), h));
-    }
-    if (m_head >= 0) {
-        p.setPen(QPen(palette().text().color(), 1));
-        p.drawLine(QPointF(xOf(m_head), 0), QPointF(xOf(m_head), h));
-    }
+    paintWaveform(p, *m_clip, w, h);
+    for (const SentenceSpan& s : m_spans)
+        paintMarkers(p, xOf(s.start), xOf(s.end), h);
+    if (m_head >= 0)
+        paintPlayHead(p, palette(), xOf(m_head), h);
 }
 
 void RecordingView::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "studio/waveform_view.h"
 
+#include "studio/waveform_paint.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -53,31 +55,15 @@ void WaveformView::paintEvent(QPaintEvent*) {
         p.drawText(rect(), Qt::AlignCenter, tr("No sound"));
         return;
     }
-    // Each column shows the lowest and the highest sample under it.
-    p.setPen(QColor(30, 110, 200));
-    const std::size_t n = m_clip.samples.size();
-    for (int x = 0; x < w; ++x) {
-        const std::size_t from = n * std::size_t(x) / std::size_t(w);
-        const std::size_t to = std::max(from + 1, n * std::size_t(x + 1) / std::size_t(w));
-        const auto [lo, hi] =
-            std::minmax_element(m_clip.samples.begin() + std::ptrdiff_t(from),
-                                m_clip.samples.begin() + std::ptrdiff_t(std::min(to, n)));
-        p.drawLine(x, int(h / 2 - *hi * (h / 2 - 2) / 32768.0), x,
-                   int(h / 2 - *lo * (h / 2 - 2) / 32768.0));
-    }
+    paintWaveform(p, m_clip, w, h);
     if (m_markers) {
         const QColor shade(0, 0, 0, 70);
         p.fillRect(QRectF(0, 0, xOf(m_start), h), shade);
         p.fillRect(QRectF(xOf(m_end), 0, w - xOf(m_end), h), shade);
-        p.setPen(QPen(QColor(0, 150, 60), 2));
-        p.drawLine(QPointF(xOf(m_start), 0), QPointF(xOf(m_start), h));
-        p.setPen(QPen(QColor(200, 0, 60), 2));
-        p.drawLine(QPointF(xOf(m_end), 0), QPointF(xOf(m_end), h));
+        paintMarkers(p, xOf(m_start), xOf(m_end), h);
     }
-    if (m_head >= 0) {
-        p.setPen(QPen(palette().text().color(), 1));
-        p.drawLine(QPointF(xOf(m_head), 0), QPointF(xOf(m_head), h));
-    }
+    if (m_head >= 0)
+        paintPlayHead(p, palette(), xOf(m_head), h);
 }
 
 void WaveformView::mousePressEvent(QMouseEvent* event) {

@@ -14,15 +14,6 @@ namespace {
 // strange file can take (an hour at 48 kHz is 330 MB of samples).
 constexpr double kLongestRecording = 3600;
 
-bookaudio::Pcm toPcm(const SoundClip& clip) {
-    bookaudio::Pcm pcm;
-    pcm.rate = clip.rate;
-    pcm.samples.reserve(clip.samples.size());
-    for (std::int16_t s : clip.samples)
-        pcm.samples.push_back(float(s) / 32768.0f);
-    return pcm;
-}
-
 } // namespace
 
 std::optional<SoundClip> readRecording(const std::string& path, std::string& error) {

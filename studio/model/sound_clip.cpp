@@ -20,6 +20,8 @@ std::uint16_t le16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
+} // namespace
+
 bookaudio::Pcm toPcm(const SoundClip& clip) {
     bookaudio::Pcm pcm;
     pcm.rate = clip.rate;
@@ -28,8 +30,6 @@ bookaudio::Pcm toPcm(const SoundClip& clip) {
         pcm.samples.push_back(float(s) / 32768.0f);
     return pcm;
 }
-
-} // namespace
 
 std::optional<SoundClip> readWave(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||

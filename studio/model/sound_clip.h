@@ -5,6 +5,7 @@
 // WAVE, trimmed of silence and at the book's one loudness.
 
 #include "studio/model/studio_book.h"
+#include "tools/bookmake/audio/book_audio.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,9 @@ struct SoundClip {
 
     double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0.0; }
 };
+
+// The clip as the book maker's sound steps take it (samples from -1 to 1).
+bookaudio::Pcm toPcm(const SoundClip& clip);
 
 // A PCM WAVE (8 or 16 bits, any number of channels, mixed to mono); nothing
 // for any other encoding or a damaged file.
