@@ -7,9 +7,9 @@
 // shown and the package stored byte for byte. Screenshots land in
 // <build>/e2e-shots/.
 
-#include "platform/own_resources.h"
-#include "logic/package/video_package_format.h"
 #include "logic/package/resource_ids.h"
+#include "logic/package/video_package_format.h"
+#include "platform/own_resources.h"
 #include "tests/e2e/x_session.h"
 #include "tests/player/package_fixtures.h"
 #include "tests/support/fixture_book.h"
@@ -20,6 +20,7 @@
 #include <csignal>
 #include <memory>
 
+using norvel::e2e::makePrivateRuntimeDir;
 using norvel::e2e::pollUntil;
 using norvel::e2e::Program;
 using norvel::e2e::XServer;
@@ -111,8 +112,7 @@ void TestE2eAnimation::init() {
     m_content = std::make_unique<QTemporaryDir>();
     m_runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(m_content->isValid() && m_runtime->isValid());
-    QFile::setPermissions(m_runtime->path(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(makePrivateRuntimeDir(m_runtime->path()));
     QVERIFY(norvel::test::buildFixtureBook(m_content->path(), norvel::test::FixtureBook{}));
     // All six units get the clip, stored: only Unit One is played.
     for (const char* package : video::kUnitPackages)

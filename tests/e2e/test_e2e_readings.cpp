@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 
+using norvel::e2e::makePrivateRuntimeDir;
 using norvel::e2e::pollUntil;
 using norvel::e2e::Program;
 using norvel::e2e::XServer;
@@ -117,8 +118,7 @@ void TestE2eReadings::init() {
     m_content = std::make_unique<QTemporaryDir>();
     m_runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(m_content->isValid() && m_runtime->isValid());
-    QFile::setPermissions(m_runtime->path(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(makePrivateRuntimeDir(m_runtime->path()));
     norvel::test::FixtureBook book;
     book.hotspots[1] = kSentences;
     QVERIFY(norvel::test::buildFixtureBook(m_content->path(), book));

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 
+using norvel::e2e::makePrivateRuntimeDir;
 using norvel::e2e::pollUntil;
 using norvel::e2e::Program;
 using norvel::e2e::XServer;
@@ -124,9 +125,7 @@ void TestE2eScreens::boardOnTheScreen() {
     XServer x(screen);
     QVERIFY2(x.start(), qPrintable(x.error()));
     QTemporaryDir home;
-    QVERIFY(home.isValid() && QDir(home.path()).mkpath("run"));
-    QFile::setPermissions(home.filePath("run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(home.isValid() && makePrivateRuntimeDir(home.filePath("run")));
     const QString sound = home.filePath("sound.raw");
     Program norvel(x, home.filePath("run"));
     norvel.setEnv("HOME", home.path());

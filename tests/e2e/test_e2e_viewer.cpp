@@ -3,10 +3,10 @@
 // a page turn by the Next sign, the end by Escape, and a second copy refused
 // while the first runs on. Screenshots land in <build>/e2e-shots/.
 
-#include "logic/book/book.h"
 #include "controls/my_button_next.h"
-#include "platform/own_resources.h"
+#include "logic/book/book.h"
 #include "logic/package/resource_ids.h"
+#include "platform/own_resources.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/fixture_book.h"
 
@@ -17,6 +17,7 @@
 #include <memory>
 
 using norvel::e2e::CompositorStandIn;
+using norvel::e2e::makePrivateRuntimeDir;
 using norvel::e2e::pollUntil;
 using norvel::e2e::Program;
 using norvel::e2e::XServer;
@@ -84,8 +85,7 @@ void TestE2eViewer::init() {
     m_content = std::make_unique<QTemporaryDir>();
     m_runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(m_content->isValid() && m_runtime->isValid());
-    QFile::setPermissions(m_runtime->path(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(makePrivateRuntimeDir(m_runtime->path()));
     norvel::test::FixtureBook book;
     QVERIFY(norvel::test::buildFixtureBook(m_content->path(), book));
 }

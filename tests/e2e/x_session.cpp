@@ -2,13 +2,20 @@
 #include "tests/e2e/x_session.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
 
 namespace norvel::e2e {
+
+bool makePrivateRuntimeDir(const QString& path) {
+    return QDir().mkpath(path) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 bool pollUntil(const std::function<bool()>& probe, int timeoutMs, int intervalMs) {
     QElapsedTimer clock;

@@ -104,6 +104,11 @@ private:
     QString m_output;
 };
 
+// Makes `path` (and its parents) a runtime folder as the session's own is:
+// the user's alone (0700), so that the program's lock goes there. False when
+// it cannot be made.
+bool makePrivateRuntimeDir(const QString& path);
+
 // Calls probe until it returns true or timeoutMs have passed, pumping the
 // event loop in between; the last result.
 bool pollUntil(const std::function<bool()>& probe, int timeoutMs, int intervalMs = 50);

@@ -6,10 +6,10 @@
 // the pupil's own copy of the package is stored again. Screenshots land in
 // <build>/e2e-shots/.
 
-#include "logic/book/book.h"
 #include "content/page_image.h"
-#include "platform/module.h"
+#include "logic/book/book.h"
 #include "logic/package/video_package_format.h"
+#include "platform/module.h"
 #include "tests/e2e/x_session.h"
 
 #include <QCryptographicHash>
@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <memory>
 
+using norvel::e2e::makePrivateRuntimeDir;
 using norvel::e2e::pollUntil;
 using norvel::e2e::Program;
 using norvel::e2e::XServer;
@@ -134,9 +135,7 @@ void TestE2eLauncher::init() {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tree->isValid() && m_home->isValid());
     QVERIFY(run("cp", {"-a", kStage + "/.", m_tree->path()}));
-    QVERIFY(QDir(m_home->path()).mkpath("run"));
-    QFile::setPermissions(m_home->filePath("run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(makePrivateRuntimeDir(m_home->filePath("run")));
     m_x = std::make_unique<XServer>(kFullHd);
     QVERIFY2(m_x->start(), qPrintable(m_x->error()));
 }
