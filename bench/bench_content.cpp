@@ -6,6 +6,7 @@
 // Beside it, the hotspot read of a turn on documents ten and a hundred times
 // the book's, against the frame it must stay well inside.
 
+#include "bench/bench_support.h"
 #include "content/hotspots.h"
 #include "content/hotspots_document.h"
 #include "content/page_image.h"
@@ -324,14 +325,9 @@ void BM_TurboJpegHalfScale(benchmark::State& state) {
     for (auto _ : state) {
         n = n % kSpreads + 1;
         auto& bytes = fixture->jpegs[std::size_t(n - 1)];
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
-                            &height, &subsampling, &colourspace);
-        const tjscalingfactor half{1, 2};
-        const int w = TJSCALED(width, half), h = TJSCALED(height, half);
-        if (w != norvel::book::kCanvasWidth || h != norvel::book::kCanvasHeight ||
-            tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
-                          pixels.data(), w, 0, h, TJPF_BGRX, 0) != 0) {
+        int w = 0, h = 0;
+        if (!norvel::bench::turboDecode(handle, bytes.data(), bytes.size(), 4, pixels, &w, &h) ||
+            w != norvel::book::kCanvasWidth || h != norvel::book::kCanvasHeight) {
             state.SkipWithError("libjpeg-turbo did not decode the picture");
             break;
         }
@@ -384,11 +380,8 @@ void BM_TurboJpegAtScale(benchmark::State& state) {
         int width = 0, height = 0, subsampling = 0, colourspace = 0;
         tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
                             &height, &subsampling, &colourspace);
-        const tjscalingfactor scale{norvel::jpegScaleEighths(QSize(width, height), target), 8};
-        const int w = TJSCALED(width, scale), h = TJSCALED(height, scale);
-        pixels.resize(std::size_t(w) * std::size_t(h) * 4);
-        if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
-                          pixels.data(), w, 0, h, TJPF_BGRX, 0) != 0) {
+        const int eighths = norvel::jpegScaleEighths(QSize(width, height), target);
+        if (!norvel::bench::turboDecode(handle, bytes.data(), bytes.size(), eighths, pixels)) {
             state.SkipWithError("libjpeg-turbo did not decode the picture");
             break;
         }
@@ -440,18 +433,6 @@ void BM_BoardBytesCopied(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardBytesCopied)->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual and keeps their times for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -468,7 +449,7 @@ int main(int argc, char** argv) {
     // a file system's clock tick can be; a book's document is older than that.
     QThread::msleep(2100);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    norvel::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto content = reporter.times.find("BM_PageTurnContent");

@@ -6,6 +6,7 @@
 // repaint it causes, timed beside painting the spread's picture alone, the
 // limit for a repaint, and against the 16.7 ms of a frame.
 
+#include "bench/bench_support.h"
 #include "logic/book/book.h"
 #include "studio/spread_view.h"
 #include "studio/studio_window.h"
@@ -58,15 +59,8 @@ void BM_TurboJpegOpeningPictures(benchmark::State& state) {
     for (auto _ : state) {
         for (int n = 1; n <= book->spreadCount() + 1; ++n) {
             const auto& bytes = *book->spread(n <= book->spreadCount() ? n : 1).picture;
-            int width = 0, height = 0, sub = 0, colour = 0;
-            tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
-                                &width, &height, &sub, &colour);
-            const tjscalingfactor scale =
-                n <= book->spreadCount() ? tjscalingfactor{1, 8} : tjscalingfactor{1, 1};
-            const int w = TJSCALED(width, scale), h = TJSCALED(height, scale);
-            pixels.resize(std::size_t(w) * h * 4);
-            tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
-                          pixels.data(), w, 0, h, TJPF_BGRX, 0);
+            norvel::bench::turboDecode(handle, bytes.data(), bytes.size(),
+                                       n <= book->spreadCount() ? 1 : 8, pixels);
             benchmark::DoNotOptimize(pixels.data());
         }
     }
@@ -130,17 +124,6 @@ void BM_PaintSpreadPictureAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintSpreadPictureAlone)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -170,7 +153,7 @@ int main(int argc, char** argv) {
     edit = &f;
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    norvel::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto open = reporter.times.find("BM_StudioOpenAndFirstSpread");

@@ -18,8 +18,10 @@
 // of the source tree); otherwise a book of generated 1804 x 1140 pictures with
 // hotspots and sentence sounds.
 
+#include "bench/bench_support.h"
 #include "controls/my_button_next.h"
 #include "controls/my_button_up.h"
+#include "logic/board/board_scale.h"
 #include "logic/book/book.h"
 #include "logic/package/pe_writer.h"
 #include "platform/module.h"
@@ -28,7 +30,6 @@
 #include "viewer/my_static.h"
 #include "viewer/norvel_dlg.h"
 #include "viewer/turn_page_event.h"
-#include "logic/board/board_scale.h"
 #include "widgets/device_paint.h"
 
 #include <benchmark/benchmark.h>
@@ -219,14 +220,7 @@ void BM_TurboJpegAtScale(benchmark::State& state) {
     std::size_t n = 0;
     for (auto _ : state) {
         auto& bytes = pictures[n++ % 2];
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
-                            &height, &subsampling, &colourspace);
-        const tjscalingfactor scale{eighths, 8};
-        const int w = TJSCALED(width, scale), h = TJSCALED(height, scale);
-        pixels.resize(std::size_t(w) * std::size_t(h) * 4);
-        if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
-                          pixels.data(), w, 0, h, TJPF_BGRX, 0) != 0) {
+        if (!norvel::bench::turboDecode(handle, bytes.data(), bytes.size(), eighths, pixels)) {
             state.SkipWithError("libjpeg-turbo did not decode the picture");
             break;
         }
