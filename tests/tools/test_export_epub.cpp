@@ -362,6 +362,13 @@ private:
     QTemporaryDir m_dir;
     FixtureTruth m_fixture;
 
+    // The rows of a test run on the fixture and on the demo book.
+    static void bothBooks() {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("fixture") << "fixture";
+        QTest::newRow("demo book") << "demo";
+    }
+
     QString bookOf(const QString& row) const {
         return row == "fixture" ? m_fixture.folder : QStringLiteral(NORVEL_DEMO_FOLDER);
     }
@@ -372,11 +379,7 @@ private slots:
         QVERIFY(buildFixture(m_dir.path() + "/fixture", m_fixture));
     }
 
-    void readsBack_data() {
-        QTest::addColumn<QString>("row");
-        QTest::newRow("fixture") << "fixture";
-        QTest::newRow("demo book") << "demo";
-    }
+    void readsBack_data() { bothBooks(); }
 
     // Every hotspot's text, place and sound read back from the package, the
     // pages and the overlays, against the content folder it came from.
@@ -633,11 +636,7 @@ private slots:
         QVERIFY(package.items["picture-003"].properties.isEmpty());
     }
 
-    void epubCheckFindsNothing_data() {
-        QTest::addColumn<QString>("row");
-        QTest::newRow("fixture") << "fixture";
-        QTest::newRow("demo book") << "demo";
-    }
+    void epubCheckFindsNothing_data() { bothBooks(); }
 
     // EPUBCheck reports no error and no warning.
     void epubCheckFindsNothing() {
@@ -652,11 +651,7 @@ private slots:
                  (check.out + check.err).constData());
     }
 
-    void sameBytesTwice_data() {
-        QTest::addColumn<QString>("row");
-        QTest::newRow("fixture") << "fixture";
-        QTest::newRow("demo book") << "demo";
-    }
+    void sameBytesTwice_data() { bothBooks(); }
 
     // Exporting again, in another time zone, gives the same bytes.
     void sameBytesTwice() {
