@@ -4,6 +4,7 @@
 
 #include "logic/book/hotspot_writer.h"
 #include "logic/package/pe_reader.h"
+#include "posix/unique_fd.h"
 #include "studio/model/book_check.h"
 #include "studio/model/book_editor.h"
 #include "studio/model/book_save.h"
@@ -60,6 +61,19 @@ QStringList changedNames(const std::map<QString, QByteArray>& before,
             names << name;
     names.sort();
     return names;
+}
+
+// The lock a viewer holds on `book` in the users' folder `users` while it
+// shows it; an empty one when it cannot be taken.
+UniqueFd holdViewerLock(const QString& users, const QString& book) {
+    const QString folder = users + "/" + QFileInfo(book).fileName();
+    if (!QDir().mkpath(folder))
+        return UniqueFd();
+    UniqueFd fd(
+        ::open((folder + "/.lock").toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd || ::flock(fd.get(), LOCK_EX) != 0)
+        return UniqueFd();
+    return fd;
 }
 
 BookEditor openEditor(const QString& dir) {
@@ -299,12 +313,8 @@ private slots:
 
     void aBookOpenInTheViewerIsNotSaved() {
         QTemporaryDir users;
-        const QString folder = users.path() + "/" + QFileInfo(m_dir.path()).fileName();
-        QVERIFY(QDir().mkpath(folder));
-        const int fd =
-            ::open((folder + "/.lock").toLocal8Bit().constData(), O_RDWR | O_CREAT, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        UniqueFd viewer = holdViewerLock(users.path(), m_dir.path());
+        QVERIFY(viewer);
 
         const auto before = filesOf(m_content);
         BookEditor editor = openEditor(m_dir.path());
@@ -315,7 +325,7 @@ private slots:
         QVERIFY(filesOf(m_content) == before);
         QVERIFY(editor.isChanged());
 
-        ::close(fd); // the viewer ended
+        viewer.reset(); // the viewer ended
         QCOMPARE(editor.save(users.path().toStdString()).state, SaveState::Saved);
     }
 
@@ -734,14 +744,10 @@ private slots:
                  std::vector<std::string>{"odd length"});
         QVERIFY(editor.setText(1, 1, "Hello."));
         QTemporaryDir users;
-        const QString folder = users.path() + "/" + QFileInfo(m_dir.path()).fileName();
-        QVERIFY(QDir().mkpath(folder));
-        const int fd =
-            ::open((folder + "/.lock").toLocal8Bit().constData(), O_RDWR | O_CREAT, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        UniqueFd viewer = holdViewerLock(users.path(), m_dir.path());
+        QVERIFY(viewer);
         QCOMPARE(editor.save(users.path().toStdString()).state, SaveState::OpenInViewer);
-        ::close(fd);
+        viewer.reset();
         QFile file(m_content + "-review/flags.txt");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("1\t1\todd length\tHi.\n"));
