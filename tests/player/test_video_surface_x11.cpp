@@ -64,6 +64,18 @@ QImage shot() {
     return screen;
 }
 
+// A window with no frame at `geometry`, filled with `fill` where it is valid.
+void placeWindow(QWidget& window, const QRect& geometry, const QColor& fill = QColor()) {
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setGeometry(geometry);
+    if (!fill.isValid())
+        return;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, fill);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+}
+
 bool near(QRgb a, QRgb b) {
     return qAbs(qRed(a) - qRed(b)) <= 24 && qAbs(qGreen(a) - qGreen(b)) <= 24 &&
            qAbs(qBlue(a) - qBlue(b)) <= 24;
@@ -92,12 +104,7 @@ void TestVideoSurfaceX11::scaledByTheServer() {
     QFETCH(QSize, area);
     QFETCH(QRect, picture);
     QWidget window;
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setGeometry(QRect(QPoint(50, 40), area));
-    QPalette white = window.palette();
-    white.setColor(QPalette::Window, Qt::white);
-    window.setPalette(white);
-    window.setAutoFillBackground(true);
+    placeWindow(window, QRect(QPoint(50, 40), area), Qt::white);
     auto* surface = new CVideoSurface(&window);
     QVERIFY(surface->displayScales());
     window.show();
@@ -135,8 +142,7 @@ void TestVideoSurfaceX11::scaledByTheServer() {
 
 void TestVideoSurfaceX11::backWhenUncovered() {
     QWidget window;
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setGeometry(40, 40, 400, 300);
+    placeWindow(window, QRect(40, 40, 400, 300));
     auto* surface = new CVideoSurface(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -146,12 +152,7 @@ void TestVideoSurfaceX11::backWhenUncovered() {
     // A window over the picture, then gone: no new frame comes.
     {
         QWidget cover;
-        cover.setWindowFlag(Qt::FramelessWindowHint);
-        QPalette grey = cover.palette();
-        grey.setColor(QPalette::Window, QColor(128, 128, 128));
-        cover.setPalette(grey);
-        cover.setAutoFillBackground(true);
-        cover.setGeometry(0, 0, 300, 250);
+        placeWindow(cover, QRect(0, 0, 300, 250), QColor(128, 128, 128));
         cover.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cover));
         QVERIFY(pollUntil([&] { return near(shot().pixel(red), qRgb(128, 128, 128)); }, 3000));
@@ -162,12 +163,7 @@ void TestVideoSurfaceX11::backWhenUncovered() {
 
 void TestVideoSurfaceX11::clearFrameTakesItOff() {
     QWidget window;
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setGeometry(40, 40, 400, 300);
-    QPalette white = window.palette();
-    white.setColor(QPalette::Window, Qt::white);
-    window.setPalette(white);
-    window.setAutoFillBackground(true);
+    placeWindow(window, QRect(40, 40, 400, 300), Qt::white);
     auto* surface = new CVideoSurface(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
