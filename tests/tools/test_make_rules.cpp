@@ -253,6 +253,14 @@ void TestMakeRules::aSentenceKnowsHowSureItsWordsWere() {
     QCOMPARE(found.size(), std::size_t(1));
     QCOMPARE(found[0].confidence, 100.0f);
     QVERIFY(!found[0].unknownWord);
+    // A name inside a sentence is unknown to any word list and no misreading;
+    // the same letters starting a sentence may be one.
+    words = lay({{0, 100, 100, {"Welcome", "to", "Mivora", "English!"}}});
+    words[2].inDictionary = false;
+    QVERIFY(!buildSentences(words)[0].unknownWord);
+    words = lay({{0, 100, 100, {"Ared", "kite."}}});
+    words[0].inDictionary = false;
+    QVERIFY(buildSentences(words)[0].unknownWord);
 }
 
 void TestMakeRules::wordsBecomeSentences() {

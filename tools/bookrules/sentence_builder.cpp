@@ -411,7 +411,13 @@ private:
         const auto letters = std::count_if(w.cps.begin(), w.cps.end(), [](char32_t c) {
             return isWordCharacter(c) && !isDigit(c);
         });
-        p.unknownWord = p.unknownWord || (!w.ocr.inDictionary && letters >= 2);
+        // A capitalised word inside a sentence ("Welcome to Mivora English!")
+        // is a name, which no word list holds: it says nothing of the reading.
+        const bool name =
+            p.words > 1 && w.cps.size() >= 2 && w.cps[0] >= U'A' && w.cps[0] <= U'Z' &&
+            std::all_of(w.cps.begin() + 1, w.cps.end(),
+                        [](char32_t c) { return (c >= U'a' && c <= U'z') || !isWordCharacter(c); });
+        p.unknownWord = p.unknownWord || (!w.ocr.inDictionary && letters >= 2 && !name);
         p.box = p.box.united({w.ocr.box.left, run.box.top, w.ocr.box.right, run.box.bottom});
         p.lastRun = run.box;
         p.lastBaseline = run.baseline;
